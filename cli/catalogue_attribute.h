@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "encoding/encoded_attribute.h"
+
+namespace relicsmith::cli {
+
+/// An attribute of an item description given by catalogue code, encoded as
+/// the attribute window would encode it; or the error that names the key.
+struct CatalogueAttribute {
+    std::unique_ptr<EncodedAttribute> pNode;
+    std::string strError;
+};
+
+/// Resolves {"code": "...", "params": [...]} against Properties.txt in
+/// `catalogueDir`. `strKey` names the element in messages ("attributes[2]").
+CatalogueAttribute ResolveCatalogueAttribute(const nlohmann::json& value, const std::filesystem::path& catalogueDir,
+                                             const std::string& strKey);
+
+}  // namespace relicsmith::cli

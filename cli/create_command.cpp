@@ -1,0 +1,69 @@
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "commands.h"
+#include "encoding/item_file.h"
+#include "item_description.h"
+
+namespace relicsmith::cli {
+
+namespace {
+
+struct CreateOptions {
+    std::string strItem;
+    std::string strOut;
+    std::optional<uint32_t> nSeed;
+    bool bExplain = false;
+    std::string strCatalogueDir = ".";
+};
+
+void PrintSpans(const PackResult& record) {
+    std::printf("%9s %6s  %-22s %s\n", "first bit", "width", "field", "value");
+    for (const FieldSpan& span : record.spans) {
+        std::printf("%9u %6u  %-22s %u\n", span.nFirstBit, span.nWidth, span.Label().c_str(), span.nValue);
+    }
+}
+
+int RunCreate(const CreateOptions& options) {
+    ItemDescription item = ReadItemDescription(options.strItem, options.strCatalogueDir);
+    if (!item.strError.empty()) {
+        std::cerr << item.strError << '\n';
+        return 2;
+    }
+    SaveRequest request;
+    request.inputs.form = item.form;
+    request.inputs.names = item.names;
+    request.inputs.pAttributes = item.attributes.Head();
+    request.strFileName = options.strOut;
+    request.nSeed = options.nSeed;
+    const SaveOutcome outcome = SaveItemFile(request);
+    for (const std::string& strMessage : outcome.messages) {
+        std::cerr << strMessage << '\n';
+    }
+    if (!outcome.bWritten) {
+        return 1;
+    }
+    if (options.bExplain) {
+        PrintSpans(*outcome.record);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void RegisterCreateCommand(CLI::App& app, CommandContext& context) {
+    auto options = std::make_shared<CreateOptions>();
+    CLI::App* pCommand = app.add_subcommand("create", "Pack an item described in JSON and write the item file");
+    pCommand->add_option("item", options->strItem, "The item description (JSON)")->required();
+    pCommand->add_option("--out", options->strOut, "The item file to write")->required();
+    pCommand->add_option("--seed", options->nSeed, "Seed of the random fields (default: the clock in seconds)");
+    pCommand->add_flag("--explain", options->bExplain, "Print every field written: first bit, width, name, value");
+    pCommand->add_option("--catalogue-dir", options->strCatalogueDir,
+                         "Folder holding Properties.txt for attributes given by code")
+        ->capture_default_str();
+    pCommand->callback([options, &context] { context.nExitCode = RunCreate(*options); });
+}
+
+}  // namespace relicsmith::cli

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "encoding/encoded_attribute.h"
+#include "encoding/item_form.h"
+
+namespace relicsmith::cli {
+
+/// An item description read from JSON: the form, the list selections and
+/// the attribute list, or the first error found (naming the key).
+struct ItemDescription {
+    ItemForm form;
+    NameSelections names;
+    EncodedAttributeList attributes;
+    std::string strError;
+};
+
+/// Reads an item description. Attributes given by catalogue code are looked
+/// up in Properties.txt in `catalogueDir`.
+ItemDescription ParseItemDescription(const nlohmann::json& document, const std::filesystem::path& catalogueDir);
+
+/// Reads and parses a JSON file; an unreadable or malformed file gives an error.
+ItemDescription ReadItemDescription(const std::filesystem::path& path, const std::filesystem::path& catalogueDir);
+
+}  // namespace relicsmith::cli

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace relicsmith {
+
+// Capacities of the text fields of a catalogue row, in characters; longer
+// texts are cut to these lengths.
+inline constexpr size_t kCodeCapacity = 29;
+inline constexpr size_t kNameCapacity = 49;
+inline constexpr size_t kLabelCapacity = 79;
+inline constexpr size_t kTemplateCapacity = 79;
+/// A line holds at most this many characters, its line feed included.
+inline constexpr size_t kMaxLineLength = 1023;
+
+/// One parameter group of a catalogue row.
+struct PropertyParam {
+    uint8_t nKind = 0;
+    uint8_t nBits = 0;
+    int32_t nMin = 0;
+    std::string szLabel;
+
+    bool operator==(const PropertyParam&) const = default;
+};
+
+/// One parsed row of Properties.txt.
+struct PropertyDef {
+    uint16_t nId = 0;
+    std::string szCode;
+    std::string szName;
+    uint8_t nParams = 0;  ///< never above 4
+    std::array<PropertyParam, 4> params;
+    std::string szTemplate;
+
+    bool operator==(const PropertyDef&) const = default;
+};
+
+inline constexpr std::string_view kMsgPropertiesMissing = "Cannot Open Att Src File!";
+
+/// Parses one data line as read (line feed included or not).
+PropertyDef ParsePropertyLine(std::string_view line);
+
+/// What the catalogue list shows of one row.
+struct PropertyListing {
+    std::string szName;
+    std::string szCode;
+};
+
+/// Properties.txt, kept open while the catalogue lives. Rows are not held in
+/// memory: every read rewinds the file and reads up to the row concerned.
+class PropertyCatalogue {
+public:
+    /// Opens and lists the file. A file that cannot be opened gives an empty
+    /// catalogue and "Cannot Open Att Src File!" in `error`.
+    static PropertyCatalogue Open(const std::filesystem::path& path = "Properties.txt");
+
+    PropertyCatalogue() = default;
+
+    bool IsOpen() const { return m_pPropertiesFile != nullptr; }
+    /// Number of rows listed (`m_nProperties`).
+    int32_t Count() const { return m_nProperties; }
+    /// Name and code of every row, in file order; index = row number.
+    const std::vector<PropertyListing>& Listing() const { return m_listing; }
+    /// The message of a failed open, if any.
+    const std::optional<std::string>& Error() const { return m_error; }
+
+    /// Reads row `nRow` (0 <= nRow < Count()) afresh from the file.
+    std::optional<PropertyDef> ReadPropertyRow(int32_t nRow) const;
+
+private:
+    struct FileCloser {
+        void operator()(std::FILE* pFile) const {
+            if (pFile) std::fclose(pFile);
+        }
+    };
+    std::unique_ptr<std::FILE, FileCloser> m_pPropertiesFile;
+    int32_t m_nProperties = 0;
+    std::vector<PropertyListing> m_listing;
+    std::optional<std::string> m_error;
+};
+
+}  // namespace relicsmith

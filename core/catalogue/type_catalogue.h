@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace relicsmith {
+
+/// One node of the item type tree: a category or an entry, told apart only
+/// by whether it has children. Children stand in file order.
+struct TypeNode {
+    std::string strLabel;
+    std::vector<TypeNode> children;
+
+    bool operator==(const TypeNode&) const = default;
+};
+
+/// The item type tree: the top-level nodes in file order.
+struct TypeCatalogue {
+    std::vector<TypeNode> roots;
+
+    bool operator==(const TypeCatalogue&) const = default;
+};
+
+inline constexpr std::string_view kMsgTypeIdFileMissing = "Error Opening File!\nTypeID.txt";
+
+/// The result of loading TypeID.txt: the tree, or the message to show.
+struct TypeCatalogueLoad {
+    TypeCatalogue catalogue;
+    std::optional<std::string> error;
+};
+
+/// Builds the tree from the file's bytes as read in text mode (CR LF already
+/// folded, nothing after a Ctrl-Z).
+TypeCatalogue ParseTypeCatalogue(std::string_view text);
+
+/// Reads a file in text mode: a CR LF pair becomes one line feed, and a
+/// Ctrl-Z byte (0x1A) ends the text. nullopt when it cannot be opened.
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
+
+/// Loads TypeID.txt from `path`; a file that cannot be opened gives an empty
+/// tree and "Error Opening File!\nTypeID.txt".
+TypeCatalogueLoad LoadTypeCatalogue(const std::filesystem::path& path = "TypeID.txt");
+
+/// The type code of a node: empty for none or for a node with children, else
+/// the first three characters of its label (or the whole shorter label).
+std::string TypeCodeOf(const TypeNode* pNode);
+
+/// The display name of a label: the label without its first four characters.
+std::string DisplayNameOf(std::string_view strLabel);
+
+}  // namespace relicsmith

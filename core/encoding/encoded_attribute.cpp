@@ -1,0 +1,69 @@
+#include "encoding/encoded_attribute.h"
+
+#include <utility>
+
+namespace relicsmith {
+
+std::unique_ptr<EncodedAttribute> EncodedAttribute::WithBits(int32_t nBits) {
+    auto pNode = std::make_unique<EncodedAttribute>();
+    pNode->nBitCount = nBits < 0 ? 0 : nBits;
+    pNode->pBits.assign((static_cast<size_t>(pNode->nBitCount) + 7) / 8, 0);
+    return pNode;
+}
+
+EncodedAttributeList& EncodedAttributeList::operator=(EncodedAttributeList&& other) noexcept {
+    if (this != &other) {
+        Clear();
+        m_pAttributes = std::move(other.m_pAttributes);
+    }
+    return *this;
+}
+
+const EncodedAttribute* EncodedAttributeList::At(size_t nIndex) const {
+    const EncodedAttribute* pNode = m_pAttributes.get();
+    for (size_t i = 0; pNode && i < nIndex; ++i) {
+        pNode = pNode->pNext.get();
+    }
+    return pNode;
+}
+
+size_t EncodedAttributeList::Size() const {
+    size_t nCount = 0;
+    for (const EncodedAttribute* pNode = m_pAttributes.get(); pNode; pNode = pNode->pNext.get()) {
+        ++nCount;
+    }
+    return nCount;
+}
+
+void EncodedAttributeList::Append(std::unique_ptr<EncodedAttribute> pNode) {
+    if (!pNode) {
+        return;
+    }
+    pNode->pNext.reset();
+    std::unique_ptr<EncodedAttribute>* pLink = &m_pAttributes;
+    while (*pLink) {
+        pLink = &(*pLink)->pNext;
+    }
+    *pLink = std::move(pNode);
+}
+
+bool EncodedAttributeList::RemoveAt(size_t nIndex) {
+    std::unique_ptr<EncodedAttribute>* pLink = &m_pAttributes;
+    for (size_t i = 0; *pLink && i < nIndex; ++i) {
+        pLink = &(*pLink)->pNext;
+    }
+    if (!*pLink) {
+        return false;
+    }
+    std::unique_ptr<EncodedAttribute> pRemoved = std::move(*pLink);
+    *pLink = std::move(pRemoved->pNext);
+    return true;
+}
+
+void EncodedAttributeList::Clear() {
+    while (m_pAttributes) {
+        m_pAttributes = std::move(m_pAttributes->pNext);
+    }
+}
+
+}  // namespace relicsmith

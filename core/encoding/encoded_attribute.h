@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace relicsmith {
+
+/// One magic attribute already packed to bits: bit i is bit (i mod 8) of
+/// byte i / 8 of `pBits`. A node of a singly linked list kept in the order of
+/// adding.
+struct EncodedAttribute {
+    int32_t nBitCount = 0;
+    std::vector<uint8_t> pBits;  ///< (nBitCount + 7) / 8 bytes
+    std::unique_ptr<EncodedAttribute> pNext;
+
+    /// A node with a zeroed buffer large enough for `nBits` bits.
+    static std::unique_ptr<EncodedAttribute> WithBits(int32_t nBits);
+};
+
+/// Owns a list of EncodedAttribute nodes. Nodes are freed from the head, one
+/// at a time, so a long list never recurses deeply on destruction.
+class EncodedAttributeList {
+public:
+    EncodedAttributeList() = default;
+    EncodedAttributeList(EncodedAttributeList&&) noexcept = default;
+    EncodedAttributeList& operator=(EncodedAttributeList&& other) noexcept;
+    EncodedAttributeList(const EncodedAttributeList&) = delete;
+    EncodedAttributeList& operator=(const EncodedAttributeList&) = delete;
+    ~EncodedAttributeList() { Clear(); }
+
+    /// The head node, null while the list is empty.
+    const EncodedAttribute* Head() const { return m_pAttributes.get(); }
+    const EncodedAttribute* At(size_t nIndex) const;
+    size_t Size() const;
+    bool Empty() const { return !m_pAttributes; }
+
+    /// Appends a node at the tail.
+    void Append(std::unique_ptr<EncodedAttribute> pNode);
+    /// Unlinks and frees node `nIndex`; false when there is no such node.
+    bool RemoveAt(size_t nIndex);
+    void Clear();
+
+private:
+    std::unique_ptr<EncodedAttribute> m_pAttributes;
+};
+
+}  // namespace relicsmith

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "encoding/encoded_attribute.h"
+#include "encoding/item_form.h"
+#include "encoding/runtime_random.h"
+
+namespace relicsmith {
+
+inline constexpr uint32_t kRecordBytes = 1024;
+inline constexpr uint32_t kRecordBits = kRecordBytes * 8;
+
+// Bit positions of the record fields that other code patches in place.
+inline constexpr uint32_t kLocationBit = 58;
+inline constexpr uint32_t kLocationWidth = 3;
+inline constexpr uint32_t kGemCountBit = 108;
+inline constexpr uint32_t kGemCountWidth = 3;
+inline constexpr uint32_t kIdentifierBit = 111;
+inline constexpr uint32_t kIdentifierWidth = 32;
+
+/// One field written into a record: where it lies and what it holds.
+/// Names are fixed texts; `nIndex` tells repeated fields apart (the n-th
+/// name character, the n-th attribute) and is -1 for the others.
+struct FieldSpan {
+    std::string_view szName;
+    int32_t nIndex = -1;
+    uint32_t nFirstBit = 0;
+    uint32_t nWidth = 0;
+    uint32_t nValue = 0;
+
+    /// The name with its index, e.g. "attribute[2]".
+    std::string Label() const;
+    bool operator==(const FieldSpan&) const = default;
+};
+
+/// Everything packing reads: the form, the list selections and the head of
+/// the attribute list (which is read, never changed).
+struct ItemInputs {
+    ItemForm form;
+    NameSelections names;
+    const EncodedAttribute* pAttributes = nullptr;
+};
+
+/// The outcome of packing one record.
+struct PackResult {
+    /// Set when the record cannot be built ("Set is Not Supported!", ...);
+    /// nothing else is meaningful then.
+    std::optional<std::string> refusal;
+    /// Messages raised while packing, in order (the attribute budget).
+    std::vector<std::string> messages;
+    /// The record; only the first ByteCount() bytes belong to it.
+    std::array<uint8_t, kRecordBytes> byRecord{};
+    /// Bits written before the zero padding (`m_nRecordBits`).
+    uint32_t nRecordBits = 0;
+    /// The form with the five gated numbers clamped as written.
+    ItemForm form;
+    /// Every field written, in stream order, padding included.
+    std::vector<FieldSpan> spans;
+    /// Attributes copied into the record (a prefix of the list).
+    uint32_t nAttributesWritten = 0;
+
+    uint32_t ByteCount() const { return (nRecordBits + 7) / 8; }
+};
+
+/// The refusal for a type code that is not exactly three characters.
+inline constexpr std::string_view kMsgTypeIdLength = "Type ID MUST be 3 characters long!";
+inline constexpr std::string_view kMsgSetNotSupported = "Set is Not Supported!";
+inline constexpr std::string_view kMsgCraftedNotSupported = "Crafted is Not Supported!";
+
+/// The message shown when attributes are left out of a record.
+std::string TooManyAttributesMessage();
+
+/// The refusal a quality index gets before anything is packed, if any.
+std::optional<std::string> QualityRefusal(int32_t nQualityIndex);
+
+/// Packs one item record. Seeds `rng` with `nSeed` and draws every random
+/// field from it, in record order. A type code that is not three characters
+/// long, or quality Set or Crafted, is refused.
+PackResult PackItemRecord(const ItemInputs& inputs, uint32_t nSeed,
+                          RuntimeRandom& rng = ProcessRandom());
+
+}  // namespace relicsmith
