@@ -39,7 +39,6 @@ void EncodedAttributeList::Append(std::unique_ptr<EncodedAttribute> pNode) {
     if (!pNode) {
         return;
     }
-    pNode->pNext.reset();
     std::unique_ptr<EncodedAttribute>* pLink = &m_pAttributes;
     while (*pLink) {
         pLink = &(*pLink)->pNext;

@@ -36,7 +36,7 @@ public:
     size_t Size() const;
     bool Empty() const { return !m_pAttributes; }
 
-    /// Appends a node at the tail.
+    /// Appends a node at the tail (with any nodes already linked behind it).
     void Append(std::unique_ptr<EncodedAttribute> pNode);
     /// Unlinks and frees node `nIndex`; false when there is no such node.
     bool RemoveAt(size_t nIndex);
