@@ -1,0 +1,87 @@
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace relicsmith::testing_cli {
+
+/// What one run of relicsmith-cli printed and returned.
+struct CliRun {
+    int nExitCode = -1;
+    std::string strOut;
+    std::string strErr;
+};
+
+inline std::string Quote(const std::string& strArg) {
+    std::string strQuoted = "'";
+    for (const char c : strArg) {
+        if (c == '\'') {
+            strQuoted += "'\\''";
+        } else {
+            strQuoted += c;
+        }
+    }
+    return strQuoted + "'";
+}
+
+inline std::string Slurp(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+/// A fresh folder, removed again at the end of the test.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::random_device device;
+        m_path = std::filesystem::temp_directory_path() / ("relicsmith-cli-" + std::to_string(device()));
+        std::filesystem::create_directories(m_path);
+    }
+    ~ScratchFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& strName) const { return m_path / strName; }
+
+    void WriteText(const std::string& strName, const std::string& strText) const {
+        std::ofstream(m_path / strName, std::ios::binary) << strText;
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+/// Runs the built relicsmith-cli with `args` in the folder `workDir`.
+inline CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& workDir) {
+    const std::filesystem::path out = workDir / ".cli-stdout";
+    const std::filesystem::path err = workDir / ".cli-stderr";
+    std::string strCommand = "cd " + Quote(workDir.string()) + " && " + Quote(RELICSMITH_CLI);
+    for (const std::string& strArg : args) strCommand += " " + Quote(strArg);
+    strCommand += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
+    const int nStatus = std::system(strCommand.c_str());
+    CliRun run;
+    run.nExitCode = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+    run.strOut = Slurp(out);
+    run.strErr = Slurp(err);
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return run;
+}
+
+inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
+    const std::string strText = Slurp(path);
+    return {strText.begin(), strText.end()};
+}
+
+}  // namespace relicsmith::testing_cli

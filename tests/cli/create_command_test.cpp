@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "cli_runner.h"
+#include "encoding/item_record.h"
+
+namespace relicsmith {
+namespace {
+
+using testing_cli::ReadBytes;
+using testing_cli::RunCli;
+using testing_cli::ScratchFolder;
+
+std::vector<uint8_t> Packed(const ItemInputs& inputs, uint32_t nSeed) {
+    RuntimeRandom rng;
+    const PackResult result = PackItemRecord(inputs, nSeed, rng);
+    return {result.byRecord.begin(), result.byRecord.begin() + result.ByteCount()};
+}
+
+TEST(CreateCommand, WritesTheRecordTheCorePacks) {
+    ScratchFolder folder;
+    folder.WriteText("item.json", R"({
+        "type": "rin", "quality": 6, "rarePrefix": 13, "rareSuffix": 155, "magicPrefix": 4, "magicSuffix": 7,
+        "addName": true, "name": "Ada", "defenseEnabled": true, "defense": 0,
+        "durabilityEnabled": true, "maxDurability": 300, "durability": 12,
+        "quantityEnabled": true, "quantity": 20, "socketed": true, "sockets": 3,
+        "ethereal": true, "starter": true, "identified": false,
+        "attributes": ["1110000001010", ""]
+    })");
+    const auto run = RunCli({"create", "item.json", "--out", "ring.vli", "--seed", "77"}, folder.Path());
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_EQ(run.strErr, "");
+
+    ItemInputs inputs;
+    inputs.form.m_strTypeId = "rin";
+    inputs.form.m_bAddName = 1;
+    inputs.form.m_strName = "Ada";
+    inputs.form.m_bDefense = 1;
+    inputs.form.m_bDurability = 1;
+    inputs.form.m_nMaxDurability = 300;
+    inputs.form.m_nDurability = 12;
+    inputs.form.m_bQuantity = 1;
+    inputs.form.m_nQuantity = 20;
+    inputs.form.m_bSocketed = 1;
+    inputs.form.m_nSockets = 3;
+    inputs.form.m_bEthereal = 1;
+    inputs.form.m_bStarterItem = 1;
+    inputs.form.m_bIdentified = 0;
+    inputs.names = NameSelections{.nQuality = kQualityRare, .nMagicPrefix = 4, .nMagicSuffix = 7,
+                                  .nRarePrefix = 13, .nRareSuffix = 155};
+    EncodedAttributeList list;
+    auto pNode = EncodedAttribute::WithBits(13);
+    pNode->pBits = {0x07, 0x0A};  // "1110000001010" in stream order
+    list.Append(std::move(pNode));
+    list.Append(EncodedAttribute::WithBits(0));
+    inputs.pAttributes = list.Head();
+    EXPECT_EQ(ReadBytes(folder / "ring.vli"), Packed(inputs, 77));
+}
+
+TEST(CreateCommand, ExplainListsEveryField) {
+    ScratchFolder folder;
+    folder.WriteText("item.json", R"({"type": "rin"})");
+    const auto run = RunCli({"create", "item.json", "--out", "ring.vli", "--seed", "1", "--explain"}, folder.Path());
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("      111     32  random identifier"), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find("      157      9  end marker             511"), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find("       76      8  type code[0]           114"), std::string::npos) << run.strOut;
+}
+
+TEST(CreateCommand, SameSeedSameBytes) {
+    ScratchFolder folder;
+    folder.WriteText("item.json", R"({"type": "jew", "picture": true, "quality": 3})");
+    ASSERT_EQ(RunCli({"create", "item.json", "--out", "a.vli", "--seed", "9"}, folder.Path()).nExitCode, 0);
+    ASSERT_EQ(RunCli({"create", "item.json", "--out", "b.vli", "--seed", "9"}, folder.Path()).nExitCode, 0);
+    EXPECT_EQ(ReadBytes(folder / "a.vli"), ReadBytes(folder / "b.vli"));
+    EXPECT_EQ(ReadBytes(folder / "a.vli").size(), 22u);
+}
+
+struct RefusalCase {
+    const char* szName;
+    std::string strJson;
+    int nExitCode;
+    std::string strMessage;
+};
+
+class CreateRefusal : public testing::TestWithParam<RefusalCase> {};
+
+// Every refusal exits non-zero, says why on standard error and leaves the
+// existing output file as it was.
+TEST_P(CreateRefusal, ExitsNonZeroAndWritesNothing) {
+    ScratchFolder folder;
+    folder.WriteText("item.json", GetParam().strJson);
+    folder.WriteText("out.vli", "old contents");
+    const auto run = RunCli({"create", "item.json", "--out", "out.vli", "--seed", "1"}, folder.Path());
+    EXPECT_EQ(run.nExitCode, GetParam().nExitCode);
+    EXPECT_NE(run.strErr.find(GetParam().strMessage), std::string::npos) << run.strErr;
+    EXPECT_EQ(testing_cli::Slurp(folder / "out.vli"), "old contents");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CreateRefusal,
+    testing::Values(
+        RefusalCase{"ShortTypeCode", R"({"type": "ri"})", 1, "Type ID MUST be 3 characters long!"},
+        RefusalCase{"Set", R"({"type": "rin", "quality": 5})", 1, "Set is Not Supported!"},
+        RefusalCase{"Crafted", R"({"type": "rin", "quality": 8})", 1, "Crafted is Not Supported!"},
+        RefusalCase{"UnknownKey", R"({"type": "rin", "colour": 1})", 2, "colour: unknown key"},
+        RefusalCase{"WrongType", R"({"type": "rin", "sockets": "3"})", 2, "sockets: expected an integer"},
+        RefusalCase{"FlagNotBoolean", R"({"type": "rin", "ethereal": 1})", 2, "ethereal: expected true or false"},
+        RefusalCase{"QualityOutOfRange", R"({"type": "rin", "quality": 9})", 2, "quality:"},
+        RefusalCase{"RowOutOfRange", R"({"type": "rin", "rareSuffix": 156})", 2, "rareSuffix:"},
+        RefusalCase{"NumberTooLarge", R"({"type": "rin", "defense": 4294967296})", 2, "defense:"},
+        RefusalCase{"BadBitString", R"({"type": "rin", "attributes": ["012"]})", 2, "attributes[0]:"},
+        RefusalCase{"NotAnObject", R"([1, 2])", 2, "JSON object"},
+        RefusalCase{"NotJson", R"({"type": )", 2, "not valid JSON"}),
+    [](const testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.szName); });
+
+TEST(CreateCommand, UnwritableTargetIsReported) {
+    ScratchFolder folder;
+    folder.WriteText("item.json", R"({"type": "rin"})");
+    const auto run = RunCli({"create", "item.json", "--out", "missing/x.vli"}, folder.Path());
+    EXPECT_EQ(run.nExitCode, 1);
+    EXPECT_NE(run.strErr.find("Error Creating File!"), std::string::npos);
+}
+
+TEST(CreateCommand, TooManyAttributesStillWritesAndWarns) {
+    ScratchFolder folder;
+    folder.WriteText("item.json", R"({"type": "rin", "attributes": [")" + std::string(8100, '1') + R"("]})");
+    const auto run = RunCli({"create", "item.json", "--out", "x.vli", "--seed", "3"}, folder.Path());
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_NE(run.strErr.find("Too many attributes!\nSome are not saved!\nFile size <= 1024 bytes"), std::string::npos);
+    EXPECT_EQ(ReadBytes(folder / "x.vli").size(), 21u);
+}
+
+}  // namespace
+}  // namespace relicsmith
