@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "encoding/bit_stream.h"
+#include "encoding/bit_writer.h"
 
 namespace relicsmith {
 
@@ -15,26 +16,36 @@ constexpr uint32_t kEndMarkerWidth = 9;
 // Writes fields into the record buffer and notes each one as a span.
 class RecordWriter {
 public:
-    explicit RecordWriter(PackResult& result) : m_result(result) { m_result.spans.reserve(64); }
+    RecordWriter(PackResult& result, SpanRecording spans)
+        : m_result(result), m_writer(result.byRecord), m_bSpans(spans == SpanRecording::Record) {
+        if (m_bSpans) m_result.spans.reserve(64);
+    }
 
-    void Field(std::string_view szName, uint32_t nValue, uint32_t nWidth, int32_t nIndex = -1) {
-        const uint32_t nMasked = nWidth >= 32 ? nValue : (nValue & ((1u << nWidth) - 1u));
-        m_result.spans.push_back(FieldSpan{szName, nIndex, m_nCursor, nWidth, nMasked});
-        WriteBits(nValue, m_result.byRecord, m_nCursor, nWidth);
+    RELICSMITH_ALWAYS_INLINE void Field(std::string_view szName, uint32_t nValue, uint32_t nWidth,
+                                        int32_t nIndex = -1) {
+        if (m_bSpans) {
+            const uint32_t nMasked = nWidth >= 32 ? nValue : (nValue & ((1u << nWidth) - 1u));
+            m_result.spans.push_back(FieldSpan{szName, nIndex, m_writer.Cursor(), nWidth, nMasked});
+        }
+        m_writer.Put(nValue, nWidth);
     }
 
     void Bits(std::string_view szName, int32_t nIndex, const EncodedAttribute& attribute) {
         const auto nCount = static_cast<uint32_t>(attribute.nBitCount);
-        const uint32_t nHead = ReadBits(attribute.pBits, 0, std::min<uint32_t>(nCount, 9)) & 0x1FF;
-        m_result.spans.push_back(FieldSpan{szName, nIndex, m_nCursor, nCount, nHead});
-        CopyBits(attribute.pBits, nCount, m_result.byRecord, m_nCursor);
+        if (m_bSpans) {
+            const uint32_t nHead = ReadBits(attribute.pBits, 0, std::min<uint32_t>(nCount, 9)) & 0x1FF;
+            m_result.spans.push_back(FieldSpan{szName, nIndex, m_writer.Cursor(), nCount, nHead});
+        }
+        m_writer.PutBits(attribute.pBits, nCount);
     }
 
-    uint32_t Cursor() const { return m_nCursor; }
+    uint32_t Cursor() const { return m_writer.Cursor(); }
+    void Finish() { m_writer.Finish(); }
 
 private:
     PackResult& m_result;
-    uint32_t m_nCursor = 0;
+    BitWriter m_writer;
+    bool m_bSpans;
 };
 
 int32_t Clamp(int32_t nValue, int32_t nLow, int32_t nHigh) { return std::clamp(nValue, nLow, nHigh); }
@@ -107,17 +118,28 @@ std::optional<std::string> QualityRefusal(int32_t nQualityIndex) {
 
 PackResult PackItemRecord(const ItemInputs& inputs, uint32_t nSeed, RuntimeRandom& rng) {
     PackResult result;
+    PackItemRecordInto(inputs, nSeed, result, rng);
+    return result;
+}
+
+void PackItemRecordInto(const ItemInputs& inputs, uint32_t nSeed, PackResult& result, RuntimeRandom& rng,
+                        SpanRecording spans) {
+    result.refusal.reset();
+    result.messages.clear();
+    result.spans.clear();
+    result.nRecordBits = 0;
+    result.nAttributesWritten = 0;
     result.form = inputs.form;
     ItemForm& form = result.form;
     const NameSelections& names = inputs.names;
 
     if (form.m_strTypeId.size() != 3) {
         result.refusal = std::string(kMsgTypeIdLength);
-        return result;
+        return;
     }
 
     rng.Seed(nSeed);
-    RecordWriter writer(result);
+    RecordWriter writer(result, spans);
 
     // Fixed part.
     writer.Field("magic byte 1", 0x4A, 8);
@@ -150,10 +172,9 @@ PackResult PackItemRecord(const ItemInputs& inputs, uint32_t nSeed, RuntimeRando
     if (const auto refusal = QualityRefusal(names.nQuality)) {
         // Refused before any quality field is written; nothing of the
         // record is kept.
-        PackResult refused;
-        refused.form = inputs.form;
-        refused.refusal = refusal;
-        return refused;
+        result.spans.clear();
+        result.refusal = refusal;
+        return;
     }
     writer.Field("quality", static_cast<uint32_t>(names.nQuality + 1), 4);
     writer.Field("picture flag", form.m_bRingAmuletJewelCharm != 0, 1);
@@ -214,7 +235,7 @@ PackResult PackItemRecord(const ItemInputs& inputs, uint32_t nSeed, RuntimeRando
     if (const uint32_t nRest = result.nRecordBits % 8; nRest != 0) {
         writer.Field("padding", 0, 8 - nRest);
     }
-    return result;
+    writer.Finish();
 }
 
 }  // namespace relicsmith

@@ -85,4 +85,13 @@ std::optional<std::string> QualityRefusal(int32_t nQualityIndex);
 PackResult PackItemRecord(const ItemInputs& inputs, uint32_t nSeed,
                           RuntimeRandom& rng = ProcessRandom());
 
+/// Whether packing notes every field it writes as a span.
+enum class SpanRecording { Record, Skip };
+
+/// The same, into a result kept between saves: its record buffer is reused
+/// without clearing (only the record's own bytes are written) and its lists
+/// keep their storage. With SpanRecording::Skip, `spans` stays empty.
+void PackItemRecordInto(const ItemInputs& inputs, uint32_t nSeed, PackResult& result,
+                        RuntimeRandom& rng = ProcessRandom(), SpanRecording spans = SpanRecording::Record);
+
 }  // namespace relicsmith

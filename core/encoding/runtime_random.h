@@ -1,8 +1,35 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace relicsmith {
+
+namespace detail {
+
+// Jump-ahead coefficients: after k steps the state is
+// kJumpMul[k] * state + kJumpAdd[k] (mod 2^32), so the states of a run of
+// draws can be computed side by side instead of one after another.
+struct JumpTable {
+    std::array<uint32_t, 33> nMul{};
+    std::array<uint32_t, 33> nAdd{};
+};
+
+constexpr JumpTable MakeJumpTable() {
+    JumpTable table;
+    table.nMul[0] = 1;
+    table.nAdd[0] = 0;
+    for (std::size_t k = 1; k < table.nMul.size(); ++k) {
+        table.nMul[k] = table.nMul[k - 1] * 214013u;
+        table.nAdd[k] = table.nAdd[k - 1] * 214013u + 2531011u;
+    }
+    return table;
+}
+
+inline constexpr JumpTable kJump = MakeJumpTable();
+
+}  // namespace detail
 
 /// The C runtime's pseudo-random generator, reproduced exactly so that a seed
 /// gives the same item bytes on every platform: the state advances as
@@ -20,12 +47,16 @@ public:
     /// 32 draws, the first ending as bit 31 and the last as bit 0: the
     /// random identifier of an item record.
     uint32_t DrawIdentifier() { return DrawBits(32); }
-    /// `nDraws` draws (at most 32) packed the same way.
+    /// `nDraws` draws (at most 32) packed the same way: the lowest bit of
+    /// each result, the first draw ending highest.
     uint32_t DrawBits(unsigned nDraws) {
+        if (nDraws > 32) nDraws = 32;
         uint32_t nValue = 0;
-        for (unsigned i = 0; i < nDraws; ++i) {
-            nValue = (nValue << 1) | (static_cast<uint32_t>(Next()) & 1u);
+        for (unsigned k = 1; k <= nDraws; ++k) {
+            const uint32_t nState = detail::kJump.nMul[k] * m_nState + detail::kJump.nAdd[k];
+            nValue = (nValue << 1) | ((nState >> 16) & 1u);
         }
+        m_nState = detail::kJump.nMul[nDraws] * m_nState + detail::kJump.nAdd[nDraws];
         return nValue;
     }
 

@@ -1,0 +1,113 @@
+// Packing an item record against a plain copy of 1024 bytes, measured in the
+// same run. The goal: a full 8192-bit record costs at most 10 times the copy.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "encoding/item_record.h"
+
+namespace {
+
+using namespace relicsmith;
+
+void BM_CopyBaseline(benchmark::State& state) {
+    std::array<uint8_t, kRecordBytes> source{};
+    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 31);
+    std::array<uint8_t, kRecordBytes> target{};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(source.data());
+        std::memcpy(target.data(), source.data(), target.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyBaseline);
+
+void BM_PackExample(benchmark::State& state) {
+    ItemInputs inputs;
+    inputs.form.m_strTypeId = "rin";
+    RuntimeRandom rng;
+    // The record buffer is kept between saves, as the main window keeps it.
+    PackResult result;
+    for (auto _ : state) {
+        PackItemRecordInto(inputs, 12345, result, rng);
+        benchmark::DoNotOptimize(result.byRecord.data());
+    }
+}
+BENCHMARK(BM_PackExample);
+
+// A record filled to its 8192 bits: a rare item with every option and the
+// 24 attributes the attribute window allows, about 327 bits each, so that the record ends a few bits short of 8192.
+void PackFull(benchmark::State& state, SpanRecording spans) {
+    EncodedAttributeList list;
+    for (int i = 0; i < 24; ++i) {
+        auto pNode = EncodedAttribute::WithBits(i == 0 ? 345 : 327);
+        for (size_t b = 0; b < pNode->pBits.size(); ++b) pNode->pBits[b] = static_cast<uint8_t>(b * 7 + i);
+        list.Append(std::move(pNode));
+    }
+    ItemInputs inputs;
+    inputs.form.m_strTypeId = "rin";
+    inputs.form.m_bAddName = 1;
+    inputs.form.m_strName = "Relicsmith";
+    inputs.form.m_bDefense = 1;
+    inputs.form.m_bDurability = 1;
+    inputs.form.m_nMaxDurability = 20;
+    inputs.form.m_bQuantity = 1;
+    inputs.form.m_bSocketed = 1;
+    inputs.names.nQuality = kQualityRare;
+    inputs.pAttributes = list.Head();
+    RuntimeRandom rng;
+    PackResult result;
+    for (auto _ : state) {
+        PackItemRecordInto(inputs, 12345, result, rng, spans);
+        benchmark::DoNotOptimize(result.byRecord.data());
+    }
+    state.counters["record_bits"] = result.nRecordBits;
+}
+
+// What a save does: the record and nothing else.
+void BM_PackFullRecord(benchmark::State& state) { PackFull(state, SpanRecording::Skip); }
+BENCHMARK(BM_PackFullRecord);
+
+// The same with every field noted as a span, as the record view asks for.
+void BM_PackFullRecordWithSpans(benchmark::State& state) { PackFull(state, SpanRecording::Record); }
+BENCHMARK(BM_PackFullRecordWithSpans);
+
+// Keeps each run's time per iteration so the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    const std::map<std::string, double>& Times() const { return m_times; }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto& times = reporter.Times();
+    const auto baseline = times.find("BM_CopyBaseline");
+    if (baseline != times.end() && baseline->second > 0) {
+        for (const char* szName : {"BM_PackExample", "BM_PackFullRecord", "BM_PackFullRecordWithSpans"}) {
+            if (const auto it = times.find(szName); it != times.end()) {
+                std::printf("%-20s %6.2f x the 1024-byte copy%s\n", szName, it->second / baseline->second,
+                            std::string(szName) == "BM_PackFullRecord" ? " (goal: at most 10)" : "");
+            }
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}
