@@ -2,6 +2,12 @@
 
 namespace relicsmith::cli {
 
-void RegisterCatalogueCommands(CLI::App&, CommandContext&) {}
+void RegisterTypesCommand(CLI::App& app, CommandContext& context);
+void RegisterAttributesCommand(CLI::App& app, CommandContext& context);
+
+void RegisterCatalogueCommands(CLI::App& app, CommandContext& context) {
+    RegisterTypesCommand(app, context);
+    RegisterAttributesCommand(app, context);
+}
 
 }  // namespace relicsmith::cli

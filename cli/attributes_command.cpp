@@ -1,0 +1,7 @@
+#include "commands.h"
+
+namespace relicsmith::cli {
+
+void RegisterAttributesCommand(CLI::App&, CommandContext&) {}
+
+}  // namespace relicsmith::cli
