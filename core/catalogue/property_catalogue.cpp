@@ -1,16 +1,196 @@
 #include "catalogue/property_catalogue.h"
 
-// Placeholder bodies: the reader is being written.
+#include <algorithm>
+#include <limits>
+
 namespace relicsmith {
 
-PropertyDef ParsePropertyLine(std::string_view) { return {}; }
+namespace {
 
-PropertyCatalogue PropertyCatalogue::Open(const std::filesystem::path&) {
+constexpr char kTab = '\t';
+constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
+// Text mode ends a file at a Ctrl-Z byte; we do the same on every platform.
+constexpr int kEndOfFileMark = 0x1A;
+
+constexpr size_t kIdDigits = 9;
+
+bool IsCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The number atoi reads. Numbers beyond the 32-bit range, which atoi leaves
+// undefined, saturate.
+int32_t ReadDecimal(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i])) ++i;
+    bool bNegative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        bNegative = text[i] == '-';
+        ++i;
+    }
+    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    int64_t nMagnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (nMagnitude <= kLimit) nMagnitude = nMagnitude * 10 + (text[i] - '0');
+    }
+    const int64_t nValue = bNegative ? -nMagnitude : nMagnitude;
+    return static_cast<int32_t>(std::clamp<int64_t>(nValue, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+uint8_t LowByte(int32_t nValue) {
+    return static_cast<uint8_t>(static_cast<uint32_t>(nValue) & 0xFFu);
+}
+
+std::string Capped(std::string_view text, size_t nCapacity) {
+    return std::string(text.substr(0, nCapacity));
+}
+
+// Identifier digits, most significant first. Only "1" counts as a one: any
+// other character reads as a 0 digit, so the identifier always fits 9 bits.
+// A field shorter than nine characters gives the value of the digits it has.
+uint16_t ReadIdentifier(std::string_view text) {
+    uint16_t nId = 0;
+    for (const char c : text.substr(0, kIdDigits)) {
+        nId = static_cast<uint16_t>(nId * 2 + (c == '1' ? 1 : 0));
+    }
+    return nId;
+}
+
+// Splits a line into its fields. Every field ends at a TAB; the last one also
+// at the end of the line. Fields missing from a short row read as empty.
+class FieldCursor {
+public:
+    explicit FieldCursor(std::string_view line) : m_line(line) {}
+
+    std::string_view Next() {
+        if (m_nPos > m_line.size()) return {};
+        const size_t nEnd = std::min(m_line.find(kTab, m_nPos), m_line.size());
+        const std::string_view field = m_line.substr(m_nPos, nEnd - m_nPos);
+        m_nPos = nEnd + 1;
+        return field;
+    }
+
+private:
+    std::string_view m_line;
+    size_t m_nPos = 0;
+};
+
+// Reads lines the way a text-mode stream with a 1024-byte line buffer gives
+// them, with two choices of our own: a line longer than the limit is cut at
+// kMaxLineLength characters and the rest of it skipped, so it never turns
+// into further rows; and the carriage return of a CR LF pair is dropped.
+class LineReader {
+public:
+    explicit LineReader(std::FILE* pFile) : m_pFile(pFile) {}
+
+    /// The next line without its line feed; false at the end of the file.
+    bool ReadLine(std::string& strLine) {
+        strLine.clear();
+        if (m_bEnd) return false;
+        bool bAny = false;
+        for (;;) {
+            const int c = std::getc(m_pFile);
+            if (c == EOF || c == kEndOfFileMark) {
+                m_bEnd = true;
+                break;
+            }
+            bAny = true;
+            if (c == kLineFeed) break;
+            if (strLine.size() < kMaxLineLength) strLine.push_back(static_cast<char>(c));
+        }
+        // A CR before the line feed, or at the very end of the file, is part
+        // of the line end.
+        if (!strLine.empty() && strLine.back() == kCarriageReturn) strLine.pop_back();
+        return bAny;
+    }
+
+    bool Failed() const { return std::ferror(m_pFile) != 0; }
+
+private:
+    std::FILE* m_pFile;
+    bool m_bEnd = false;
+};
+
+// Rows are the lines after the header, except empty ones: a blank line is
+// no row, so it can neither be listed nor chosen. Listing and row reads both
+// go through here, which keeps list index and row number the same.
+bool ReadDataLine(LineReader& reader, std::string& strLine) {
+    while (reader.ReadLine(strLine)) {
+        if (!strLine.empty()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+PropertyDef ParsePropertyLine(std::string_view line) {
+    // The line ends at its first line feed; a CR in front of it belongs to
+    // the line end.
+    if (const size_t nFeed = line.find(kLineFeed); nFeed != std::string_view::npos) {
+        line = line.substr(0, nFeed);
+        if (line.ends_with(kCarriageReturn)) line.remove_suffix(1);
+    }
+
+    PropertyDef def;
+    FieldCursor fields(line);
+    def.nId = ReadIdentifier(fields.Next());
+    def.szCode = Capped(fields.Next(), kCodeCapacity);
+    def.szName = Capped(fields.Next(), kNameCapacity);
+    // A count above 4 names groups that do not exist: it is cut to 4.
+    def.nParams = std::min<uint8_t>(LowByte(ReadDecimal(fields.Next())), static_cast<uint8_t>(def.params.size()));
+    for (PropertyParam& param : def.params) {
+        // File order inside a group: kind, minimum, width, label.
+        param.nKind = LowByte(ReadDecimal(fields.Next()));
+        param.nMin = ReadDecimal(fields.Next());
+        param.nBits = LowByte(ReadDecimal(fields.Next()));
+        param.szLabel = Capped(fields.Next(), kLabelCapacity);
+    }
+    def.szTemplate = Capped(fields.Next(), kTemplateCapacity);
+    return def;
+}
+
+PropertyCatalogue PropertyCatalogue::Open(const std::filesystem::path& path) {
     PropertyCatalogue catalogue;
-    catalogue.m_error = std::string(kMsgPropertiesMissing);
+    // Binary mode: the text-mode rules (CR LF, Ctrl-Z) are applied by
+    // LineReader, the same on every platform.
+    std::unique_ptr<std::FILE, FileCloser> pFile(std::fopen(path.string().c_str(), "rb"));
+    if (!pFile) {
+        catalogue.m_error = std::string(kMsgPropertiesMissing);
+        return catalogue;
+    }
+    LineReader reader(pFile.get());
+    std::string strLine;
+    reader.ReadLine(strLine);  // the header, never examined
+    while (ReadDataLine(reader, strLine)) {
+        PropertyDef def = ParsePropertyLine(strLine);
+        catalogue.m_listing.push_back({std::move(def.szName), std::move(def.szCode)});
+    }
+    // Something that opens but cannot be read (a folder, say) is no
+    // catalogue either.
+    if (reader.Failed()) {
+        catalogue.m_listing.clear();
+        catalogue.m_error = std::string(kMsgPropertiesMissing);
+        return catalogue;
+    }
+    catalogue.m_nProperties = static_cast<int32_t>(catalogue.m_listing.size());
+    catalogue.m_pPropertiesFile = std::move(pFile);
     return catalogue;
 }
 
-std::optional<PropertyDef> PropertyCatalogue::ReadPropertyRow(int32_t) const { return std::nullopt; }
+std::optional<PropertyDef> PropertyCatalogue::ReadPropertyRow(int32_t nRow) const {
+    if (!m_pPropertiesFile || nRow < 0 || nRow >= m_nProperties) return std::nullopt;
+    std::FILE* pFile = m_pPropertiesFile.get();
+    std::rewind(pFile);
+    LineReader reader(pFile);
+    std::string strLine;
+    reader.ReadLine(strLine);
+    for (int32_t n = 0; n <= nRow; ++n) {
+        // The file may have been cut short since it was listed.
+        if (!ReadDataLine(reader, strLine)) return std::nullopt;
+    }
+    return ParsePropertyLine(strLine);
+}
 
 }  // namespace relicsmith

@@ -45,7 +45,10 @@ struct PropertyDef {
 
 inline constexpr std::string_view kMsgPropertiesMissing = "Cannot Open Att Src File!";
 
-/// Parses one data line as read (line feed included or not).
+/// Parses one data line as read (line feed included or not). Never fails:
+/// fields missing from a short row read as empty (numbers 0), texts are cut
+/// to their capacities, a parameter count above 4 reads as 4, and an
+/// identifier character other than "1" reads as a 0 digit.
 PropertyDef ParsePropertyLine(std::string_view line);
 
 /// What the catalogue list shows of one row.
@@ -56,6 +59,9 @@ struct PropertyListing {
 
 /// Properties.txt, kept open while the catalogue lives. Rows are not held in
 /// memory: every read rewinds the file and reads up to the row concerned.
+/// The first line is a header; every further non-empty line is a row (a
+/// blank line is none). CR LF reads as LF, a Ctrl-Z byte ends the file, and
+/// a line longer than kMaxLineLength characters is cut there.
 class PropertyCatalogue {
 public:
     /// Opens and lists the file. A file that cannot be opened gives an empty
