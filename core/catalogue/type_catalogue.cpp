@@ -1,14 +1,129 @@
 #include "catalogue/type_catalogue.h"
 
-// Placeholder bodies: the loader is being written.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
 namespace relicsmith {
 
-TypeCatalogue ParseTypeCatalogue(std::string_view) { return {}; }
+namespace {
 
-std::optional<std::string> ReadTextFile(const std::filesystem::path&) { return std::nullopt; }
+constexpr char kCtrlZ = '\x1A';
 
-TypeCatalogueLoad LoadTypeCatalogue(const std::filesystem::path&) {
-    return {{}, std::string(kMsgTypeIdFileMissing)};
+struct FileCloser {
+    void operator()(std::FILE* pFile) const {
+        if (pFile) std::fclose(pFile);
+    }
+};
+
+// A node of the level table: the path of child indexes from the root. Paths
+// stay valid while the tree grows because nodes are only ever appended.
+using NodePath = std::vector<size_t>;
+
+class TreeBuilder {
+public:
+    TreeBuilder() { m_levels[0] = NodePath{}; }
+
+    void AddCategory(int64_t nLevel, std::string strLabel) { Add(nLevel - 1, nLevel, std::move(strLabel)); }
+    void AddEntry(int64_t nLevel, std::string strLabel) { Add(nLevel, nLevel + 1, std::move(strLabel)); }
+
+    TypeCatalogue Finish() { return TypeCatalogue{std::move(m_root.children)}; }
+
+private:
+    static constexpr int64_t kLastLevel = 4;
+
+    // Input outside the level table is placed by one rule: a parent index
+    // below 0 reads entry 0 (the root), one above 4 reads entry 4, and an
+    // entry that was never set falls back to the nearest set entry below it
+    // (entry 0 always holds the root). Only entries 1 to 4 are ever written;
+    // a node whose table entry would lie outside them, or on the root, is
+    // still added but remembered nowhere.
+    void Add(int64_t nParentLevel, int64_t nOwnLevel, std::string strLabel) {
+        int64_t nRead = nParentLevel < 0 ? 0 : (nParentLevel > kLastLevel ? kLastLevel : nParentLevel);
+        while (!m_levels[static_cast<size_t>(nRead)]) --nRead;
+        NodePath path = *m_levels[static_cast<size_t>(nRead)];
+
+        TypeNode* pParent = &m_root;
+        for (const size_t nIndex : path) pParent = &pParent->children[nIndex];
+        pParent->children.push_back(TypeNode{std::move(strLabel), {}});
+        path.push_back(pParent->children.size() - 1);
+
+        if (nOwnLevel >= 1 && nOwnLevel <= kLastLevel) m_levels[static_cast<size_t>(nOwnLevel)] = std::move(path);
+    }
+
+    TypeNode m_root;
+    std::array<std::optional<NodePath>, kLastLevel + 1> m_levels;
+};
+
+}  // namespace
+
+std::string FoldTextMode(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == kCtrlZ) break;
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        text.push_back(c);
+    }
+    return text;
+}
+
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path) {
+    const std::unique_ptr<std::FILE, FileCloser> pFile(std::fopen(path.string().c_str(), "rb"));
+    if (!pFile) return std::nullopt;
+    std::string bytes;
+    std::array<char, 4096> buffer{};
+    size_t nRead = 0;
+    while ((nRead = std::fread(buffer.data(), 1, buffer.size(), pFile.get())) > 0) bytes.append(buffer.data(), nRead);
+    // A folder opens on some systems and then fails to read.
+    if (std::ferror(pFile.get())) return std::nullopt;
+    return FoldTextMode(bytes);
+}
+
+TypeCatalogue ParseTypeCatalogue(std::string_view text) {
+    TreeBuilder builder;
+    // Wide enough that no file that fits in memory can overflow it.
+    int64_t nLevel = 1;
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i++];
+        switch (c) {
+        case ' ':
+        case '\t':
+        case '\n':
+            break;
+        case '<': {
+            const size_t nEnd = text.find('>', i);
+            const size_t nStop = nEnd == std::string_view::npos ? text.size() : nEnd;
+            builder.AddCategory(nLevel, std::string(text.substr(i, nStop - i)));
+            i = nEnd == std::string_view::npos ? text.size() : nEnd + 1;
+            break;
+        }
+        case '{':
+            ++nLevel;
+            break;
+        case '}':
+            --nLevel;
+            break;
+        default: {
+            const size_t nStart = i - 1;
+            const size_t nEnd = text.find('\n', i);
+            const size_t nStop = nEnd == std::string_view::npos ? text.size() : nEnd;
+            builder.AddEntry(nLevel, std::string(text.substr(nStart, nStop - nStart)));
+            i = nEnd == std::string_view::npos ? text.size() : nEnd + 1;
+            break;
+        }
+        }
+    }
+    return builder.Finish();
+}
+
+TypeCatalogueLoad LoadTypeCatalogue(const std::filesystem::path& path) {
+    std::optional<std::string> text = ReadTextFile(path);
+    if (!text) return {{}, std::string(kMsgTypeIdFileMissing)};
+    return {ParseTypeCatalogue(*text), std::nullopt};
 }
 
 std::string TypeCodeOf(const TypeNode* pNode) {

@@ -36,8 +36,12 @@ struct TypeCatalogueLoad {
 /// folded, nothing after a Ctrl-Z).
 TypeCatalogue ParseTypeCatalogue(std::string_view text);
 
-/// Reads a file in text mode: a CR LF pair becomes one line feed, and a
-/// Ctrl-Z byte (0x1A) ends the text. nullopt when it cannot be opened.
+/// Text mode over raw bytes: a CR LF pair becomes one line feed, and a
+/// Ctrl-Z byte (0x1A) ends the text. A CR not followed by LF stays as it is.
+std::string FoldTextMode(std::string_view bytes);
+
+/// Reads a file in text mode (see FoldTextMode). nullopt when it cannot be
+/// opened or read.
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
 
 /// Loads TypeID.txt from `path`; a file that cannot be opened gives an empty
