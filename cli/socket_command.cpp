@@ -1,7 +1,57 @@
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "commands.h"
+#include "socketing/socketing_model.h"
 
 namespace relicsmith::cli {
 
-void RegisterSocketCommand(CLI::App&, CommandContext&) {}
+namespace {
+
+struct SocketOptions {
+    std::string strBase;
+    std::vector<std::string> gems;
+    std::string strOut;
+    std::optional<uint32_t> nSeed;
+};
+
+int Report(const SocketingResult& result) {
+    if (result.Done()) return 0;
+    std::cerr << *result.refusal << '\n';
+    return 1;
+}
+
+// The same steps the socketing window takes: load the base item, add each gem
+// in turn, save. The first refusal stops the run before anything is written.
+int RunSocket(const SocketOptions& options) {
+    SocketingSeams seams;
+    if (options.nSeed) {
+        const uint32_t nSecond = *options.nSeed;
+        seams.clockSeconds = [nSecond] { return nSecond; };
+    }
+    SocketingModel model(std::move(seams));
+    if (const int nCode = Report(model.OpenItem(options.strBase))) return nCode;
+    for (const std::string& strGem : options.gems) {
+        if (const int nCode = Report(model.AddGem(strGem))) return nCode;
+    }
+    return Report(model.SaveItem(options.strOut));
+}
+
+}  // namespace
+
+void RegisterSocketCommand(CLI::App& app, CommandContext& context) {
+    auto options = std::make_shared<SocketOptions>();
+    CLI::App* pCommand =
+        app.add_subcommand("socket", "Append gem files to an item file and write the combination");
+    pCommand->add_option("base", options->strBase, "The base item file")->required();
+    pCommand->add_option("gems", options->gems, "The gem files, in socket order")->required();
+    pCommand->add_option("--out", options->strOut, "The combined item file to write")->required();
+    pCommand->add_option("--seed", options->nSeed,
+                         "The clock's second used to seed each gem's identifier (default: the clock)");
+    pCommand->callback([options, &context] { context.nExitCode = RunSocket(*options); });
+}
 
 }  // namespace relicsmith::cli
