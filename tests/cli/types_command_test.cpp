@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli_runner.h"
+
+namespace relicsmith {
+namespace {
+
+using testing_cli::RunCli;
+using testing_cli::ScratchFolder;
+using testing_cli::Slurp;
+
+const std::filesystem::path kWorkedExample = std::filesystem::path(RELICSMITH_TEST_DATA_DIR) / "typeid" / "worked_example.txt";
+
+constexpr const char* kWorkedExampleOutline =
+    "Category A\n"
+    "  Category A1\n"
+    "    rin Ring\n"
+    "  Category A2\n"
+    "    amu Amulett\n"
+    "Category B\n"
+    "  jew Juwel\n";
+
+TEST(TypesCommand, PrintsTheTreeFromTheWorkingFolderOrTheCatalogueFolder) {
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder / "cat");
+    folder.WriteText("TypeID.txt", Slurp(kWorkedExample));
+    folder.WriteText("cat/TypeID.txt", "<Other>\r\nrin Ring\r\n");
+
+    const auto fromWorkingFolder = RunCli({"types"}, folder.Path());
+    EXPECT_EQ(fromWorkingFolder.nExitCode, 0) << fromWorkingFolder.strErr;
+    EXPECT_EQ(fromWorkingFolder.strOut, kWorkedExampleOutline);
+    EXPECT_EQ(fromWorkingFolder.strErr, "");
+
+    const auto fromOption = RunCli({"types", "--catalogue-dir", "cat"}, folder.Path());
+    EXPECT_EQ(fromOption.nExitCode, 0) << fromOption.strErr;
+    EXPECT_EQ(fromOption.strOut, "Other\n  rin Ring\n");
+}
+
+// A label spanning lines must not break the one-node-per-line outline.
+TEST(TypesCommand, ControlCharactersInLabelsAreEscaped) {
+    ScratchFolder folder;
+    folder.WriteText("TypeID.txt", "<Two\nLines>\nrin a\\b\tc\x01\n<>\n");
+    const auto run = RunCli({"types"}, folder.Path());
+    EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "Two\\nLines\n  rin a\\\\b\tc\\x01\n\n");
+}
+
+TEST(TypesCommand, EmptyCataloguePrintsNothing) {
+    ScratchFolder folder;
+    folder.WriteText("TypeID.txt", " \n\t\n");
+    const auto run = RunCli({"types"}, folder.Path());
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_EQ(run.strOut, "");
+    EXPECT_EQ(run.strErr, "");
+}
+
+TEST(TypesCommand, MissingCatalogueFailsWithTheWindowsMessage) {
+    ScratchFolder folder;
+    for (const auto& args : {std::vector<std::string>{"types"}, std::vector<std::string>{"types", "--catalogue-dir", "nowhere"}}) {
+        const auto run = RunCli(args, folder.Path());
+        EXPECT_NE(run.nExitCode, 0);
+        EXPECT_EQ(run.strErr, "Error Opening File!\nTypeID.txt\n");
+        EXPECT_EQ(run.strOut, "");
+    }
+}
+
+TEST(TypesCommand, DefaultCatalogueNestsClassesUnderCategories) {
+    ScratchFolder folder;
+    const auto run = RunCli({"types", "--catalogue-dir", RELICSMITH_DEFAULT_DATA_DIR}, folder.Path());
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_EQ(run.strOut.rfind("Weapons\n  Axes\n    hax Hand Axe\n", 0), 0u);
+    EXPECT_NE(run.strOut.find("\nRings\n  rin Ring\nAmulets\n  amu Amulet\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace relicsmith
