@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "cli_runner.h"
+
+namespace relicsmith {
+namespace {
+
+using testing_cli::RunCli;
+using testing_cli::ScratchFolder;
+
+TEST(AttributesCommand, ListsEveryRowInFileOrderWithItsUsedParameters) {
+    ScratchFolder folder;
+    const auto run = RunCli({"attributes", "--catalogue-dir", RELICSMITH_TEST_DATA_DIR "/attributes"}, folder.Path());
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_EQ(run.strErr, "");
+    EXPECT_EQ(run.strOut,
+              "0\t7\tstr\tStrength\tkind 0, min 0, width 8\n"
+              "1\t19\tskill\tSkill levels\tkind 3, min 0, width 9\tkind 0, min 0, width 3\n"
+              "2\t32\tdaytime\tBy time of day\tkind 8, min 0, width 2\tkind 0, min -10, width 5\n"
+              "3\t511\tstr\tStrength again\tkind 0, min 0, width 4\n"
+              "4\t1\tmixed\tMixed kinds\tkind 0, min 5, width 7\tkind 4, min 0, width 5\tkind 3, min 10, width 9"
+              "\tkind 7, min 0, width 40\n"
+              "5\t341\tbare\tNo parameters\n"
+              "6\t3\ttwoskills\tTwo skills\tkind 3, min 0, width 9\tkind 3, min 0, width 9\n");
+}
+
+TEST(AttributesCommand, ReadsTheWorkingFolderByDefault) {
+    ScratchFolder folder;
+    folder.WriteText("Properties.txt", "header\r\n000000101\tlife\tLife\t1\t0\t-32\t9\tLife\t\t\t\t\t\t\t\t\t\t\t\t\t#1\r\n");
+    const auto run = RunCli({"attributes"}, folder.Path());
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "0\t5\tlife\tLife\tkind 0, min -32, width 9\n");
+}
+
+TEST(AttributesCommand, MissingCatalogueIsAnError) {
+    ScratchFolder folder;
+    for (const auto& args : {std::vector<std::string>{"attributes"},
+                             std::vector<std::string>{"attributes", "--catalogue-dir", "nowhere"}}) {
+        const auto run = RunCli(args, folder.Path());
+        EXPECT_NE(run.nExitCode, 0);
+        EXPECT_EQ(run.strErr, "Cannot Open Att Src File!\n");
+        EXPECT_EQ(run.strOut, "");
+    }
+}
+
+// The build puts the default catalogue next to the programs, so the tool
+// started in its own folder finds it.
+TEST(AttributesCommand, DefaultCatalogueIsFoundNextToTheProgram) {
+    const auto run = RunCli({"attributes"}, std::filesystem::path(RELICSMITH_CLI).parent_path());
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_EQ(run.strOut.rfind("0\t0\tstr\tStrength\tkind 0, min -32, width 8\n", 0), 0u) << run.strOut;
+}
+
+}  // namespace
+}  // namespace relicsmith
