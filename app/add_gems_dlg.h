@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDialog>
+
+#include "encoding/runtime_random.h"
+#include "socketing/socketing_model.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace relicsmith {
+
+class Prompts;
+
+/// The top line of the socketing window.
+inline constexpr const char* kSocketingNote = "Versichere dich das dein Item genug Sockel hat!";
+
+/// The socketing window: loads a base item, appends, deletes and duplicates
+/// gem files and saves the item followed by its gems. It is run modally; each
+/// opening starts with no item, no gems and the caption "Gems hinzufügen".
+class CAddGemsDlg : public QDialog {
+    Q_OBJECT
+public:
+    /// `seams` and `rng` give the clock, the file access and the generator;
+    /// the process's own by default.
+    CAddGemsDlg(Prompts& prompts, QWidget* pParent, SocketingSeams seams = {}, RuntimeRandom& rng = ProcessRandom());
+    ~CAddGemsDlg() override;
+
+    /// The state the window shows.
+    const SocketingModel& Model() const { return m_model; }
+
+    // Handlers, in the order the window connects them.
+    void OnOpenItem();
+    void OnAddGem();
+    void OnDeleteGem();
+    void OnSaveItem();
+    void OnDuplicateGem();
+    void OnCloseButton();
+
+    // Controls, in template order (which is the tab order).
+    QPushButton* m_btnOpenItem = nullptr;   // 1050
+    QListWidget* m_listGems = nullptr;      // 1052
+    QPushButton* m_btnAddGem = nullptr;     // 1053
+    QPushButton* m_btnDeleteGem = nullptr;  // 1054
+    QPushButton* m_btnSaveItem = nullptr;   // 1055
+    QPushButton* m_btnClose = nullptr;      // 1037
+    QPushButton* m_btnDuplicateGem = nullptr;  // 1056
+    QLabel* m_stNote = nullptr;
+
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+
+private:
+    void CreateControls();
+    /// Starts afresh: no item, no gems, the window's own caption.
+    void OnInitDialog();
+    /// Shows the model's list and caption. The selection stays on its line
+    /// when `bKeepSelection` is set and the line still exists.
+    void ShowModel(bool bKeepSelection);
+    /// Shows a refusal; true when the operation was done.
+    bool Report(const SocketingResult& result);
+    /// The selected line, -1 when none.
+    int SelectedEntry() const;
+
+    Prompts& m_prompts;
+    SocketingSeams m_seams;
+    RuntimeRandom* m_pRandom;
+    SocketingModel m_model;
+};
+
+}  // namespace relicsmith

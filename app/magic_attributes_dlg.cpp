@@ -1,0 +1,309 @@
+#include "magic_attributes_dlg.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <memory>
+
+#include "dialog_units.h"
+#include "form_text.h"
+#include "name_tables.h"
+#include "prompts.h"
+
+namespace relicsmith {
+
+namespace {
+
+/// The closed part of a drop-down list, in dialog units; the rest of a
+/// combo's template height is its dropped-down list.
+constexpr int kComboClosedHeight = 13;
+constexpr int kNameColumnWidth = 280;
+constexpr int kCodeColumnWidth = 100;
+
+ListSelection SelectionOf(const QComboBox* pList) {
+    ListSelection selection;
+    selection.nIndex = pList->currentIndex();
+    if (selection.nIndex >= 0) selection.strText = ToFormBytes(pList->currentText());
+    return selection;
+}
+
+void EmptyInput(QComboBox* pInput) {
+    pInput->clear();
+    pInput->setEditText(QString());
+}
+
+}  // namespace
+
+CMagicAttributesDlg::CMagicAttributesDlg(Prompts& prompts, QWidget* pParent)
+    : QDialog(pParent), m_prompts(prompts) {
+    CreateControls();
+
+    // Notifications, in the order of the window's handler table (the window's
+    // destruction is left to the members: the list and the file are freed
+    // with them).
+    connect(m_btnAdd, &QPushButton::clicked, this, &CMagicAttributesDlg::OnAddAttribute);
+    connect(m_btnRemove, &QPushButton::clicked, this, &CMagicAttributesDlg::OnRemoveAttribute);
+    connect(m_btnRemoveAll, &QPushButton::clicked, this, &CMagicAttributesDlg::OnRemoveAllAttributes);
+    connect(m_btnClose, &QPushButton::clicked, this, &CMagicAttributesDlg::OnCloseButton);
+    // A row becomes selected and current in either order; both changes are
+    // watched and the handler acts once the row holds both states.
+    QItemSelectionModel* pSelection = m_lvProperties->selectionModel();
+    connect(pSelection, &QItemSelectionModel::selectionChanged, this, &CMagicAttributesDlg::OnPropertyItemChanged);
+    connect(pSelection, &QItemSelectionModel::currentChanged, this, &CMagicAttributesDlg::OnPropertyItemChanged);
+}
+
+CMagicAttributesDlg::~CMagicAttributesDlg() = default;
+
+void CMagicAttributesDlg::CreateControls() {
+    setWindowTitle(QString::fromUtf8(kAttributesCaption));
+    setFont(DialogFont());
+    const DialogUnits units(font());
+    setFixedSize(units.Size(285, 313));
+
+    auto button = [&](const QString& strText, int nX, int nY, int nWidth, int nHeight, bool bTabStop) {
+        auto* pButton = new QPushButton(strText, this);
+        units.Place(pButton, nX, nY, nWidth, nHeight);
+        if (!bTabStop) pButton->setFocusPolicy(Qt::ClickFocus);
+        return pButton;
+    };
+    auto label = [&](const QString& strText, int nX, int nY, int nWidth, int nHeight) {
+        auto* pLabel = new QLabel(strText, this);
+        units.Place(pLabel, nX, nY, nWidth, nHeight);
+        pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return pLabel;
+    };
+    auto combo = [&](int nX, int nY, int nWidth, int nHeight, bool bEditable) {
+        auto* pCombo = new QComboBox(this);
+        units.Place(pCombo, nX, nY, nWidth, kComboClosedHeight);
+        // The template's height includes the dropped-down list; show as many
+        // rows as fit in it.
+        pCombo->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
+        const int nRowHeight = std::max(1, pCombo->fontMetrics().height() + 2);
+        pCombo->setMaxVisibleItems(std::max(1, units.Y(nHeight - kComboClosedHeight) / nRowHeight));
+        if (bEditable) {
+            pCombo->setEditable(true);
+            // Enter adds the attribute; it must not also add the typed text
+            // to the input's own list.
+            pCombo->setInsertPolicy(QComboBox::NoInsert);
+            pCombo->setEnabled(false);
+        } else {
+            pCombo->hide();
+        }
+        return pCombo;
+    };
+
+    // The controls in template order: creation order is the tab order.
+    m_btnAdd = button(QStringLiteral("Hinzuf\u00fcgen"), 230, 195, 50, 15, true);
+    m_btnAdd->setDefault(true);
+    m_btnRemove = button(QStringLiteral("Entfernen"), 230, 220, 51, 15, true);
+    m_lbAttributes = new QListWidget(this);
+    units.Place(m_lbAttributes, 5, 120, 270, 60);
+    m_lbAttributes->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lbAttributes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_btnRemoveAll = button(QStringLiteral("Alles Entfernen"), 230, 245, 51, 15, false);
+    m_stParam1 = label(QStringLiteral("Param1"), 5, 185, 120, 10);
+    m_stParam2 = label(QStringLiteral("Param2"), 5, 210, 120, 10);
+    m_stParam3 = label(QStringLiteral("Param3"), 5, 235, 120, 10);
+    m_cbParam1 = combo(5, 195, 70, 70, true);
+    m_cbParam2 = combo(5, 220, 70, 70, true);
+    m_cbParam3 = combo(5, 245, 70, 70, true);
+
+    m_lvProperties = new QTreeWidget(this);
+    units.Place(m_lvProperties, 5, 5, 270, 110);
+    m_lvProperties->setColumnCount(2);
+    m_lvProperties->setHeaderLabels({QStringLiteral("name"), QStringLiteral("code")});
+    m_lvProperties->setRootIsDecorated(false);
+    m_lvProperties->setItemsExpandable(false);
+    m_lvProperties->setUniformRowHeights(true);
+    m_lvProperties->setSortingEnabled(false);
+    m_lvProperties->header()->setSectionsClickable(false);
+    m_lvProperties->header()->setSectionsMovable(false);
+    m_lvProperties->header()->setStretchLastSection(false);
+    m_lvProperties->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lvProperties->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lvProperties->setAllColumnsShowFocus(true);
+    m_lvProperties->setColumnWidth(0, kNameColumnWidth);
+    m_lvProperties->setColumnWidth(1, kCodeColumnWidth);
+
+    m_stParam4 = label(QStringLiteral("Param4"), 5, 260, 120, 10);
+    m_cbParam4 = combo(5, 270, 70, 70, true);
+    m_cbSkill = combo(80, 195, 145, 95, false);
+    m_cbSkillTab = combo(80, 195, 145, 95, false);
+    m_cbTimeOfDay = combo(80, 195, 145, 70, false);
+    m_btnClose = button(QStringLiteral("Schliesen"), 230, 270, 52, 15, false);
+    m_stLimitNote = label(QString::fromUtf8(kAttributesLimitNote), 75, 296, 149, 9);
+    m_stLimitNote->setEnabled(false);
+
+    QWidget* const tabOrder[] = {
+        m_btnAdd,   m_btnRemove, m_lbAttributes, m_cbParam1,   m_cbParam2,    m_cbParam3,
+        m_lvProperties, m_cbParam4, m_cbSkill,   m_cbSkillTab, m_cbTimeOfDay,
+    };
+    for (size_t i = 1; i < std::size(tabOrder); ++i) {
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    }
+
+    // The lists' fixed entries, in stored order: an entry's index is what an
+    // attribute encodes.
+    m_cbSkill->addItems(LoadSkillList(QStringLiteral("skills.txt")));
+    m_cbSkillTab->addItems(LoadSkillList(QStringLiteral("skill_tabs.txt")));
+    m_cbTimeOfDay->addItems(LoadSkillList(QStringLiteral("times_of_day.txt")));
+    for (QComboBox* pList : {m_cbSkill, m_cbSkillTab, m_cbTimeOfDay}) pList->setCurrentIndex(-1);
+}
+
+void CMagicAttributesDlg::Create(QWidget* pOwner, const std::filesystem::path& propertiesPath) {
+    // Owned by the main form: it stays above it and goes with it, but it is
+    // a window of its own that never blocks the form. It has no close box;
+    // "Schliesen" hides it.
+    setParent(pOwner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    setModal(false);
+    hide();
+    OnInitDialog(propertiesPath);
+}
+
+void CMagicAttributesDlg::OnInitDialog(const std::filesystem::path& propertiesPath) {
+    m_lvProperties->clear();
+    m_nSelectedFocusedRow = -1;
+    m_catalogue = PropertyCatalogue::Open(propertiesPath);
+    if (const auto& error = m_catalogue.Error()) {
+        m_prompts.ShowMessage(parentWidget(), FromFormBytes(*error));
+        return;
+    }
+
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(m_catalogue.Listing().size()));
+    for (const PropertyListing& listing : m_catalogue.Listing()) {
+        // The tree takes ownership of its rows.
+        rows.append(new QTreeWidgetItem(QStringList{FromFormBytes(listing.szName), FromFormBytes(listing.szCode)}));
+    }
+    m_lvProperties->addTopLevelItems(rows);
+
+    for (QComboBox* pList : {m_cbSkill, m_cbSkillTab, m_cbTimeOfDay}) {
+        pList->setCurrentIndex(pList->count() > 0 ? 0 : -1);
+    }
+}
+
+std::optional<int> CMagicAttributesDlg::SelectedPropertyRow() const {
+    const QList<QTreeWidgetItem*> selected = m_lvProperties->selectedItems();
+    if (selected.isEmpty()) return std::nullopt;
+    return m_lvProperties->indexOfTopLevelItem(selected.front());
+}
+
+void CMagicAttributesDlg::ShowOnlyList(QComboBox* pList) {
+    for (QComboBox* pEach : {m_cbSkill, m_cbSkillTab, m_cbTimeOfDay}) pEach->setVisible(pEach == pList);
+}
+
+void CMagicAttributesDlg::OnAddAttribute() {
+    const std::optional<int> row = SelectedPropertyRow();
+    if (!row || *row < 0 || *row >= m_catalogue.Count()) return;
+    const std::optional<PropertyDef> def = m_catalogue.ReadPropertyRow(*row);
+    if (!def) return;
+
+    const auto inputs = ParamInputs();
+    AttributeInputs values;
+    for (size_t j = 0; j < inputs.size(); ++j) values.strParams[j] = ToFormBytes(inputs[j]->currentText());
+    values.skill = SelectionOf(m_cbSkill);
+    values.skillTab = SelectionOf(m_cbSkillTab);
+    values.timeOfDay = SelectionOf(m_cbTimeOfDay);
+
+    AttributeEncoding encoding = EncodeAttribute(*def, values, *m_pAllocator);
+    if (!encoding.Ok()) {
+        m_prompts.ShowMessage(this, FromFormBytes(encoding.strError));
+        return;
+    }
+    // The inputs show what was encoded.
+    for (size_t j = 0; j < inputs.size(); ++j) {
+        if (encoding.inputTexts[j]) inputs[j]->setEditText(FromFormBytes(*encoding.inputTexts[j]));
+    }
+    const QString strLine = FromFormBytes(encoding.strLine);
+    if (m_attributes.Add(std::move(encoding.pNode), std::move(encoding.strLine))) {
+        m_lbAttributes->addItem(strLine);
+    }
+}
+
+void CMagicAttributesDlg::OnRemoveAttribute() {
+    const QList<QListWidgetItem*> selected = m_lbAttributes->selectedItems();
+    if (selected.isEmpty()) return;
+    const int nLine = m_lbAttributes->row(selected.front());
+    if (nLine < 0) return;
+    const AttributeRemoval removal = m_attributes.RemoveAt(static_cast<size_t>(nLine));
+    if (!removal.strError.empty()) {
+        m_prompts.ShowMessage(this, FromFormBytes(removal.strError));
+        return;
+    }
+    std::unique_ptr<QListWidgetItem> pRemoved(m_lbAttributes->takeItem(nLine));
+    if (removal.nSelect) {
+        m_lbAttributes->setCurrentRow(static_cast<int>(*removal.nSelect));
+    } else {
+        m_lbAttributes->clearSelection();
+    }
+}
+
+void CMagicAttributesDlg::OnRemoveAllAttributes() {
+    m_attributes.RemoveAll();
+    m_lbAttributes->clear();
+}
+
+void CMagicAttributesDlg::OnCloseButton() { hide(); }
+
+void CMagicAttributesDlg::OnPropertyItemChanged() {
+    int nRow = -1;
+    if (QTreeWidgetItem* pCurrent = m_lvProperties->currentItem(); pCurrent && pCurrent->isSelected()) {
+        nRow = m_lvProperties->indexOfTopLevelItem(pCurrent);
+    }
+    if (nRow == m_nSelectedFocusedRow) return;
+    m_nSelectedFocusedRow = nRow;
+    if (nRow < 0) return;
+
+    const std::optional<int> row = SelectedPropertyRow();
+    if (!row || *row < 0 || *row >= m_catalogue.Count()) return;
+    const std::optional<PropertyDef> def = m_catalogue.ReadPropertyRow(*row);
+    if (!def) return;
+
+    const auto inputs = ParamInputs();
+    const auto labels = ParamLabels();
+    const size_t nParams = std::min<size_t>(def->nParams, inputs.size());
+    for (size_t j = 0; j < nParams; ++j) {
+        const PropertyParam& param = def->params[j];
+        labels[j]->setText(FromFormBytes(param.szLabel));
+        QComboBox* pList = nullptr;
+        switch (param.nKind) {
+            case kKindSkill: pList = m_cbSkill; break;
+            case kKindSkillTab: pList = m_cbSkillTab; break;
+            case kKindTimeOfDay: pList = m_cbTimeOfDay; break;
+            default: break;
+        }
+        if (pList) {
+            // A list parameter is not typed: its input is switched off. Only
+            // the first parameter's list has a place in the window; a later
+            // one reads the list as it stands, so its input is also emptied
+            // rather than left showing a number nobody reads.
+            inputs[j]->setEnabled(false);
+            if (j == 0) {
+                ShowOnlyList(pList);
+            } else {
+                EmptyInput(inputs[j]);
+            }
+            continue;
+        }
+        // Every other kind is typed; offer the two ends of its range.
+        const TypedRange range = TypedRangeOf(param.nMin, param.nBits);
+        inputs[j]->setEnabled(true);
+        EmptyInput(inputs[j]);
+        inputs[j]->addItem(FormatFormInteger(range.nLow));
+        inputs[j]->addItem(FormatFormInteger(range.nHigh));
+        inputs[j]->setCurrentIndex(-1);
+        inputs[j]->setEditText(QString());
+        if (j == 0) ShowOnlyList(nullptr);
+    }
+    for (size_t k = nParams; k < inputs.size(); ++k) {
+        labels[k]->setText(QStringLiteral("Param%1").arg(k));
+        EmptyInput(inputs[k]);
+        inputs[k]->setEnabled(false);
+    }
+}
+
+}  // namespace relicsmith

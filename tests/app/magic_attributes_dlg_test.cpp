@@ -1,0 +1,476 @@
+// The attribute window driven through its real widgets: the selection step,
+// adding, removing, hiding and the window without a catalogue.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_test_support.h"
+#include "dialog_units.h"
+#include "encoding/bit_stream.h"
+#include "magic_attributes_dlg.h"
+
+namespace relicsmith::testing_app {
+namespace {
+
+struct Group {
+    int nKind = 0;
+    int nMin = 0;
+    int nBits = 0;
+    std::string strLabel;
+};
+
+/// One data row of Properties.txt: 21 TAB-separated fields, the groups in
+/// the file's order kind, minimum, width, label.
+std::string Row(const std::string& strId, const std::string& strCode, const std::string& strName, int nParams,
+                std::array<Group, 4> groups, const std::string& strTemplate) {
+    std::string strRow = strId + '\t' + strCode + '\t' + strName + '\t' + std::to_string(nParams);
+    for (const Group& group : groups) {
+        strRow += '\t' + std::to_string(group.nKind) + '\t' + std::to_string(group.nMin) + '\t' +
+                  std::to_string(group.nBits) + '\t' + group.strLabel;
+    }
+    return strRow + '\t' + strTemplate + '\n';
+}
+
+enum CatalogueRow : int {
+    kTwoTyped = 0,    // id 17: typed 1..64 in 6 bits, typed -10..21 in 5 bits
+    kSkillFirst,      // id 97: skill in 9 bits, typed 0..7
+    kTabThenSkill,    // id 188: skill tab in 5 bits, skill in 9 bits
+    kTimeOfDayFirst,  // id 200: time of day in 2 bits, typed 0..15
+    kNoParams,        // id 300
+    kHighKind,        // id 5: one typed parameter of kind 11, 0..15
+};
+
+std::string Catalogue() {
+    return "id\tcode\tname\tparams\tk1\tmin1\tbits1\tlabel1\tk2\tmin2\tbits2\tlabel2\tk3\tmin3\tbits3\tlabel3\t"
+           "k4\tmin4\tbits4\tlabel4\ttemplate\n" +
+           Row("000010001", "dmg", "Damage", 2, {{{0, 1, 6, "Min"}, {0, -10, 5, "Max"}, {}, {}}}, "#1-$2 Damage") +
+           Row("001100001", "oskill", "Skill levels", 2, {{{3, 0, 9, "Skill"}, {0, 0, 3, "Levels"}, {}, {}}},
+               "#2 to $1") +
+           Row("010111100", "tabskill", "Tab and skill", 2, {{{4, 0, 5, "Tab"}, {3, 0, 9, "Skill"}, {}, {}}},
+               "$1 / $2") +
+           Row("011001000", "daytime", "By time of day", 2, {{{8, 0, 2, "When"}, {0, 0, 4, "Amount"}, {}, {}}},
+               "#2 $1") +
+           Row("100101100", "indestructible", "Indestructible", 0, {}, "Indestructible #1") +
+           Row("000000101", "wide", "High kind", 1, {{{11, 0, 4, "Big kind"}, {}, {}, {}}}, "$1");
+}
+
+/// Reads `nWidth` bits of an encoded attribute from `nFirst` on.
+int Bits(const EncodedAttribute& node, uint32_t nFirst, uint32_t nWidth) {
+    return ReadBits(node.pBits, nFirst, nWidth);
+}
+
+class AttributeWindowTest : public WorkFolderTest {
+protected:
+    void SetUp() override {
+        WorkFolderTest::SetUp();
+        WriteText("Properties.txt", Catalogue());
+    }
+    void TearDown() override {
+        m_pDlg.reset();
+        m_pOwner.reset();
+        WorkFolderTest::TearDown();
+    }
+
+    /// Builds the window as the main form does: constructed, then created
+    /// hidden under its owner.
+    CMagicAttributesDlg& Open() {
+        m_pOwner = std::make_unique<QWidget>();
+        m_pDlg = std::make_unique<CMagicAttributesDlg>(m_prompts);
+        m_pDlg->Create(m_pOwner.get());
+        return *m_pDlg;
+    }
+
+    CMagicAttributesDlg& Dlg() { return *m_pDlg; }
+
+    /// Selects a catalogue row as a click does (selected and current).
+    void Pick(int nRow) {
+        QTreeWidgetItem* pItem = Dlg().m_lvProperties->topLevelItem(nRow);
+        ASSERT_NE(pItem, nullptr) << nRow;
+        Dlg().m_lvProperties->setCurrentItem(pItem);
+    }
+    std::array<QComboBox*, 4> Inputs() {
+        return {Dlg().m_cbParam1, Dlg().m_cbParam2, Dlg().m_cbParam3, Dlg().m_cbParam4};
+    }
+    std::array<QLabel*, 4> Labels() {
+        return {Dlg().m_stParam1, Dlg().m_stParam2, Dlg().m_stParam3, Dlg().m_stParam4};
+    }
+    static QStringList Entries(const QComboBox* pCombo) {
+        QStringList entries;
+        for (int i = 0; i < pCombo->count(); ++i) entries.append(pCombo->itemText(i));
+        return entries;
+    }
+    QStringList Lines() {
+        QStringList lines;
+        for (int i = 0; i < Dlg().m_lbAttributes->count(); ++i) lines.append(Dlg().m_lbAttributes->item(i)->text());
+        return lines;
+    }
+    /// The attribute identifiers in list order.
+    std::vector<int> Ids() {
+        std::vector<int> ids;
+        for (const EncodedAttribute* pNode = Dlg().AttributesHead(); pNode; pNode = pNode->pNext.get()) {
+            ids.push_back(Bits(*pNode, 0, 9));
+        }
+        return ids;
+    }
+    /// Which drop-down list the window shows: "skill", "tab", "time", "" or
+    /// "several".
+    std::string VisibleList() {
+        std::string strVisible;
+        const std::pair<QComboBox*, const char*> lists[] = {
+            {Dlg().m_cbSkill, "skill"}, {Dlg().m_cbSkillTab, "tab"}, {Dlg().m_cbTimeOfDay, "time"}};
+        for (const auto& [pList, szName] : lists) {
+            if (pList->isHidden()) continue;
+            strVisible = strVisible.empty() ? szName : "several";
+        }
+        return strVisible;
+    }
+
+    ScriptedPrompts m_prompts;
+    std::unique_ptr<QWidget> m_pOwner;
+    std::unique_ptr<CMagicAttributesDlg> m_pDlg;
+};
+
+TEST_F(AttributeWindowTest, ListsTheCatalogueInFileOrderWithTheListsAtTheirFirstEntry) {
+    Open();
+    EXPECT_TRUE(m_prompts.messages.isEmpty());
+    EXPECT_TRUE(Dlg().isHidden());
+    EXPECT_EQ(Dlg().windowTitle(), QStringLiteral("Magische Attribute Hinzuf\u00fcgen"));
+    QTreeWidget* pList = Dlg().m_lvProperties;
+    ASSERT_EQ(pList->topLevelItemCount(), 6);
+    EXPECT_EQ(pList->headerItem()->text(0), QStringLiteral("name"));
+    EXPECT_EQ(pList->headerItem()->text(1), QStringLiteral("code"));
+    EXPECT_EQ(pList->columnWidth(0), 280);
+    EXPECT_EQ(pList->columnWidth(1), 100);
+    // Unsorted: "Tab and skill" stays before "By time of day".
+    EXPECT_EQ(pList->topLevelItem(kTabThenSkill)->text(0), QStringLiteral("Tab and skill"));
+    EXPECT_EQ(pList->topLevelItem(kTimeOfDayFirst)->text(1), QStringLiteral("daytime"));
+    EXPECT_FALSE(pList->isSortingEnabled());
+    EXPECT_EQ(pList->selectionMode(), QAbstractItemView::SingleSelection);
+
+    EXPECT_EQ(Dlg().m_cbSkill->count(), 216);
+    EXPECT_EQ(Dlg().m_cbSkillTab->count(), 21);
+    EXPECT_EQ(Dlg().m_cbTimeOfDay->count(), 4);
+    for (QComboBox* pCombo : {Dlg().m_cbSkill, Dlg().m_cbSkillTab, Dlg().m_cbTimeOfDay}) {
+        EXPECT_EQ(pCombo->currentIndex(), 0);
+        EXPECT_TRUE(pCombo->isHidden());
+    }
+    for (QComboBox* pInput : Inputs()) EXPECT_FALSE(pInput->isEnabled());
+    EXPECT_EQ(Dlg().m_cbSkill->itemText(156), QStringLiteral("Raven (Druid)"));
+}
+
+struct SelectionCase {
+    const char* szName;
+    int nBefore;  // row selected first, -1 for none
+    int nRow;
+    std::array<const char*, 4> labels;
+    std::array<bool, 4> enabled;
+    /// The range entries of each input; inputs whose entries are not fixed
+    /// (a disabled first input keeps its earlier list) are left out.
+    std::array<std::optional<QStringList>, 4> entries;
+    const char* szVisibleList;
+};
+
+class AttributeSelectionTest : public AttributeWindowTest, public testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(AttributeSelectionTest, LabelsInputsRangesAndListFollowTheRow) {
+    const SelectionCase& c = GetParam();
+    Open();
+    if (c.nBefore >= 0) Pick(c.nBefore);
+    // Typed text must not survive a new selection.
+    for (QComboBox* pInput : Inputs()) pInput->setEditText(QStringLiteral("9"));
+    Pick(c.nRow);
+
+    for (size_t j = 0; j < 4; ++j) {
+        SCOPED_TRACE("input " + std::to_string(j + 1));
+        EXPECT_EQ(Labels()[j]->text(), QString::fromUtf8(c.labels[j]));
+        EXPECT_EQ(Inputs()[j]->isEnabled(), c.enabled[j]);
+        if (c.entries[j]) {
+            EXPECT_EQ(Entries(Inputs()[j]), *c.entries[j]);
+        }
+        if (Inputs()[j]->isEnabled() || j > 0) {
+            EXPECT_EQ(Inputs()[j]->currentText(), QString());
+        }
+    }
+    EXPECT_EQ(VisibleList(), c.szVisibleList);
+}
+
+const QStringList kNone;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AttributeSelectionTest,
+    testing::Values(
+        SelectionCase{"TwoTyped", -1, kTwoTyped, {"Min", "Max", "Param2", "Param3"}, {true, true, false, false},
+                      {QStringList{"1", "64"}, QStringList{"-10", "21"}, kNone, kNone}, ""},
+        SelectionCase{"SkillFirst", kTwoTyped, kSkillFirst, {"Skill", "Levels", "Param2", "Param3"},
+                      {false, true, false, false}, {std::nullopt, QStringList{"0", "7"}, kNone, kNone}, "skill"},
+        SelectionCase{"TabThenSkill", kTwoTyped, kTabThenSkill, {"Tab", "Skill", "Param2", "Param3"},
+                      {false, false, false, false}, {std::nullopt, kNone, kNone, kNone}, "tab"},
+        SelectionCase{"TimeOfDayFirst", -1, kTimeOfDayFirst, {"When", "Amount", "Param2", "Param3"},
+                      {false, true, false, false}, {std::nullopt, QStringList{"0", "15"}, kNone, kNone}, "time"},
+        // No parameters: every input emptied and off; the lists stay as the
+        // previous row left them.
+        SelectionCase{"NoParamsAfterSkill", kSkillFirst, kNoParams, {"Param0", "Param1", "Param2", "Param3"},
+                      {false, false, false, false}, {kNone, kNone, kNone, kNone}, "skill"},
+        SelectionCase{"NoParamsAfterTyped", kTwoTyped, kNoParams, {"Param0", "Param1", "Param2", "Param3"},
+                      {false, false, false, false}, {kNone, kNone, kNone, kNone}, ""},
+        // A kind without a rule of its own is typed like the others.
+        SelectionCase{"HighKindAfterList", kTabThenSkill, kHighKind, {"Big kind", "Param1", "Param2", "Param3"},
+                      {true, false, false, false}, {QStringList{"0", "15"}, kNone, kNone, kNone}, ""}),
+    [](const testing::TestParamInfo<SelectionCase>& row) { return std::string(row.param.szName); });
+
+TEST_F(AttributeWindowTest, ActsOnlyWhenARowBecomesSelectedAndCurrent) {
+    Open();
+    Pick(kTwoTyped);
+    Dlg().m_cbParam1->setEditText(QStringLiteral("5"));
+    QItemSelectionModel* pSelection = Dlg().m_lvProperties->selectionModel();
+
+    // Deselecting keeps the current row: nothing is redone.
+    pSelection->clearSelection();
+    EXPECT_EQ(Dlg().m_cbParam1->currentText(), QStringLiteral("5"));
+    // Moving the current row alone (no selection) does nothing either.
+    const QModelIndex other = Dlg().m_lvProperties->model()->index(kSkillFirst, 0);
+    pSelection->setCurrentIndex(other, QItemSelectionModel::NoUpdate);
+    EXPECT_EQ(Dlg().m_stParam1->text(), QStringLiteral("Min"));
+    EXPECT_TRUE(Dlg().m_cbParam1->isEnabled());
+    // Selecting the current row makes it selected and current: the step runs.
+    pSelection->select(other, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(Dlg().m_stParam1->text(), QStringLiteral("Skill"));
+    EXPECT_FALSE(Dlg().m_cbParam1->isEnabled());
+}
+
+TEST_F(AttributeWindowTest, ClickingARowRunsTheSelectionStep) {
+    Open();
+    Dlg().show();
+    QTreeWidget* pList = Dlg().m_lvProperties;
+    const QRect rect = pList->visualItemRect(pList->topLevelItem(kTimeOfDayFirst));
+    QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(Dlg().m_stParam2->text(), QStringLiteral("Amount"));
+    EXPECT_EQ(VisibleList(), "time");
+}
+
+TEST_F(AttributeWindowTest, AddingWithEmptyInputsEncodesZeroClampedToTheRange) {
+    Open();
+    Pick(kTwoTyped);
+    QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
+
+    ASSERT_NE(Dlg().AttributesHead(), nullptr);
+    const EncodedAttribute& node = *Dlg().AttributesHead();
+    EXPECT_EQ(node.nBitCount, 9 + 6 + 5);
+    EXPECT_EQ(node.pBits.size(), 3u);
+    EXPECT_EQ(Bits(node, 0, 9), 17);
+    EXPECT_EQ(Bits(node, 9, 6), 0);   // 1 minus the minimum 1
+    EXPECT_EQ(Bits(node, 15, 5), 10);  // 0 lies within -10..21: 0 minus -10
+    // The inputs show what was encoded.
+    EXPECT_EQ(Dlg().m_cbParam1->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(Dlg().m_cbParam2->currentText(), QStringLiteral("0"));
+    EXPECT_EQ(Lines(), QStringList{QStringLiteral("+1-0 Damage")});
+    EXPECT_TRUE(m_prompts.messages.isEmpty());
+}
+
+TEST_F(AttributeWindowTest, AddingReadsTypedTextsAndListSelections) {
+    Open();
+    Pick(kTwoTyped);
+    Dlg().m_cbParam1->setEditText(QStringLiteral("300"));  // above 64
+    Dlg().m_cbParam2->setCurrentIndex(1);                  // picked: 21
+    QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
+    EXPECT_EQ(Dlg().m_cbParam1->currentText(), QStringLiteral("64"));
+
+    // The skill tab is shown; the hidden skill list still gives the second value.
+    Pick(kTabThenSkill);
+    Dlg().m_cbSkillTab->setCurrentIndex(3);
+    Dlg().m_cbSkill->setCurrentIndex(156);
+    QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
+
+    ASSERT_EQ(Ids(), (std::vector<int>{17, 188}));
+    const EncodedAttribute& typed = *Dlg().AttributesHead();
+    EXPECT_EQ(Bits(typed, 9, 6), 63);
+    EXPECT_EQ(Bits(typed, 15, 5), 31);
+    const EncodedAttribute& lists = *typed.pNext;
+    EXPECT_EQ(lists.nBitCount, 9 + 5 + 9);
+    EXPECT_EQ(Bits(lists, 9, 5), 3);
+    EXPECT_EQ(Bits(lists, 14, 9), 221);
+    EXPECT_EQ(Lines(), (QStringList{QStringLiteral("+64-21 Damage"),
+                                    QStringLiteral("Fire Skills (Sorceress) / Raven (Druid)")}));
+}
+
+TEST_F(AttributeWindowTest, EnterInAParameterAddsTheAttribute) {
+    Open();
+    Dlg().show();
+    Dlg().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dlg()));
+    Pick(kTwoTyped);
+    Dlg().m_cbParam1->setFocus();
+    QTest::keyClicks(Dlg().m_cbParam1, QStringLiteral("7"));
+    QTest::keyClick(Dlg().m_cbParam1, Qt::Key_Return);
+
+    ASSERT_EQ(Ids(), std::vector<int>{17});
+    EXPECT_EQ(Bits(*Dlg().AttributesHead(), 9, 6), 6);
+    // The typed text went to the attribute, not into the input's own list.
+    EXPECT_EQ(Entries(Dlg().m_cbParam1), (QStringList{"1", "64"}));
+    EXPECT_TRUE(Dlg().m_btnAdd->isDefault());
+}
+
+TEST_F(AttributeWindowTest, RemovingKeepsListAndLinesInStep) {
+    Open();
+    for (int nRow : {kTwoTyped, kNoParams, kSkillFirst}) {
+        Pick(nRow);
+        QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
+    }
+    ASSERT_EQ(Ids(), (std::vector<int>{17, 300, 97}));
+
+    // Nothing selected: nothing removed.
+    Dlg().m_lbAttributes->clearSelection();
+    QTest::mouseClick(Dlg().m_btnRemove, Qt::LeftButton);
+    EXPECT_EQ(Ids().size(), 3u);
+
+    // The last line: the new last line is selected.
+    Dlg().m_lbAttributes->setCurrentRow(2);
+    QTest::mouseClick(Dlg().m_btnRemove, Qt::LeftButton);
+    EXPECT_EQ(Ids(), (std::vector<int>{17, 300}));
+    EXPECT_EQ(Dlg().m_lbAttributes->currentRow(), 1);
+    EXPECT_TRUE(Dlg().m_lbAttributes->item(1)->isSelected());
+
+    // The first line: the second attribute becomes the head.
+    Dlg().m_lbAttributes->setCurrentRow(0);
+    QTest::mouseClick(Dlg().m_btnRemove, Qt::LeftButton);
+    EXPECT_EQ(Ids(), std::vector<int>{300});
+    EXPECT_EQ(Lines(), QStringList{QStringLiteral("Indestructible +")});
+
+    QTest::mouseClick(Dlg().m_btnRemoveAll, Qt::LeftButton);
+    EXPECT_EQ(Dlg().AttributesHead(), nullptr);
+    EXPECT_EQ(Dlg().m_lbAttributes->count(), 0);
+    EXPECT_TRUE(m_prompts.messages.isEmpty());
+}
+
+TEST_F(AttributeWindowTest, HidingAndShowingKeepsSelectionInputsAndList) {
+    Open();
+    Dlg().show();
+    Pick(kTwoTyped);
+    QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
+    Dlg().m_cbParam2->setEditText(QStringLiteral("12"));
+
+    QTest::mouseClick(Dlg().m_btnClose, Qt::LeftButton);
+    EXPECT_TRUE(Dlg().isHidden());
+    Dlg().show();
+
+    EXPECT_EQ(Dlg().m_lvProperties->currentItem(), Dlg().m_lvProperties->topLevelItem(kTwoTyped));
+    EXPECT_TRUE(Dlg().m_lvProperties->topLevelItem(kTwoTyped)->isSelected());
+    EXPECT_EQ(Dlg().m_cbParam1->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(Dlg().m_cbParam2->currentText(), QStringLiteral("12"));
+    EXPECT_EQ(Lines().size(), 1);
+    EXPECT_EQ(Ids(), std::vector<int>{17});
+}
+
+TEST_F(AttributeWindowTest, WithoutTheCatalogueTheWindowStaysEmptyAndInert) {
+    fs::remove(Folder() / "Properties.txt");
+    Open();
+    EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Cannot Open Att Src File!")});
+    EXPECT_EQ(Dlg().m_lvProperties->topLevelItemCount(), 0);
+    for (QComboBox* pInput : Inputs()) EXPECT_FALSE(pInput->isEnabled());
+    for (QComboBox* pList : {Dlg().m_cbSkill, Dlg().m_cbSkillTab, Dlg().m_cbTimeOfDay}) {
+        EXPECT_TRUE(pList->isHidden());
+        EXPECT_EQ(pList->currentIndex(), -1);
+    }
+    QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
+    QTest::mouseClick(Dlg().m_btnRemove, Qt::LeftButton);
+    QTest::mouseClick(Dlg().m_btnRemoveAll, Qt::LeftButton);
+    EXPECT_EQ(Dlg().AttributesHead(), nullptr);
+    EXPECT_EQ(Dlg().m_lbAttributes->count(), 0);
+    EXPECT_EQ(m_prompts.messages.size(), 1);
+}
+
+TEST_F(AttributeWindowTest, AFailedAllocationIsReportedAndAddsNothing) {
+    struct FailingAllocator : AttributeAllocator {
+        std::vector<uint8_t> AllocateBits(size_t) const override { throw std::bad_alloc(); }
+    };
+    const FailingAllocator allocator;
+    Open();
+    Dlg().SetAllocator(allocator);
+    Pick(kTwoTyped);
+    QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
+    EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Memory Allocatin Failed!")});
+    EXPECT_EQ(Dlg().AttributesHead(), nullptr);
+    EXPECT_EQ(Dlg().m_lbAttributes->count(), 0);
+}
+
+TEST_F(AttributeWindowTest, ControlsSitAtTheirPlacesInTabOrder) {
+    Open();
+    const DialogUnits units(Dlg().font());
+    EXPECT_EQ(Dlg().size(), units.Size(285, 313));
+    struct Placement {
+        QWidget* pWidget;
+        QRect rect;
+    };
+    const Placement placements[] = {
+        {Dlg().m_btnAdd, units.Rect(230, 195, 50, 15)},       {Dlg().m_btnRemove, units.Rect(230, 220, 51, 15)},
+        {Dlg().m_lbAttributes, units.Rect(5, 120, 270, 60)},  {Dlg().m_btnRemoveAll, units.Rect(230, 245, 51, 15)},
+        {Dlg().m_stParam1, units.Rect(5, 185, 120, 10)},      {Dlg().m_stParam4, units.Rect(5, 260, 120, 10)},
+        {Dlg().m_lvProperties, units.Rect(5, 5, 270, 110)},   {Dlg().m_btnClose, units.Rect(230, 270, 52, 15)},
+        {Dlg().m_stLimitNote, units.Rect(75, 296, 149, 9)},
+    };
+    for (const Placement& placement : placements) {
+        EXPECT_EQ(placement.pWidget->geometry(), placement.rect) << placement.pWidget->metaObject()->className();
+    }
+    // The three lists share one place right of the first input.
+    for (QComboBox* pList : {Dlg().m_cbSkill, Dlg().m_cbSkillTab, Dlg().m_cbTimeOfDay}) {
+        EXPECT_EQ(pList->geometry().topLeft(), units.Rect(80, 195, 145, 95).topLeft());
+    }
+    EXPECT_EQ(Dlg().m_cbParam1->geometry().topLeft(), units.Rect(5, 195, 70, 70).topLeft());
+    EXPECT_EQ(Dlg().m_stLimitNote->text(), QStringLiteral("Achtung: Maximale Anzahl an Attributen ist 24!"));
+    EXPECT_FALSE(Dlg().m_stLimitNote->isEnabled());
+
+    // Tab order of the template: buttons without a tab stop are skipped.
+    const QWidget* const expected[] = {Dlg().m_btnAdd,   Dlg().m_btnRemove, Dlg().m_lbAttributes,
+                                       Dlg().m_cbParam1, Dlg().m_cbParam2,  Dlg().m_cbParam3,
+                                       Dlg().m_lvProperties};
+    // The next widget Tab can reach, skipping a widget's own parts (an
+    // editable list's edit field, a list's viewport).
+    auto nextTabStop = [](const QWidget* pWidget) {
+        QWidget* pNext = pWidget->nextInFocusChain();
+        while (pNext != pWidget && (pWidget->isAncestorOf(pNext) || !(pNext->focusPolicy() & Qt::TabFocus))) {
+            pNext = pNext->nextInFocusChain();
+        }
+        return pNext;
+    };
+    for (size_t i = 1; i < std::size(expected); ++i) {
+        EXPECT_EQ(nextTabStop(expected[i - 1]), expected[i]) << i;
+    }
+    EXPECT_EQ(Dlg().m_btnRemoveAll->focusPolicy() & Qt::TabFocus, 0);
+    EXPECT_EQ(Dlg().m_btnClose->focusPolicy() & Qt::TabFocus, 0);
+}
+
+/// Renders the window for the picture set when RELICSMITH_RENDER_DIR names a
+/// folder.
+TEST_F(AttributeWindowTest, RendersTheWindow) {
+    Open();
+    Dlg().show();
+    Pick(kTwoTyped);
+    Dlg().m_cbParam1->setEditText(QStringLiteral("12"));
+    QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
+    Pick(kSkillFirst);
+    Dlg().m_cbSkill->setCurrentIndex(36);
+    Dlg().m_cbParam2->setEditText(QStringLiteral("3"));
+    QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
+    const QImage image = Dlg().grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    if (const char* szFolder = std::getenv("RELICSMITH_RENDER_DIR")) {
+        const QString strPath = QDir(QString::fromLocal8Bit(szFolder)).filePath(QStringLiteral("attribute_window.png"));
+        EXPECT_TRUE(image.save(strPath)) << strPath.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace relicsmith::testing_app
