@@ -44,11 +44,13 @@ constexpr int kDefaultRuns = 15;
 /// A child that has not shown its window by then is killed and the run fails.
 constexpr int kChildTimeoutMs = 60'000;
 
-int64_t MonotonicNs() {
+int64_t ClockNs(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
+
+int64_t MonotonicNs() { return ClockNs(CLOCK_MONOTONIC); }
 
 /// The peak resident set of this process image in KiB. VmHWM rather than
 /// getrusage: ru_maxrss survives exec, so a child would inherit the peak of
@@ -115,13 +117,15 @@ protected:
 private:
     void Report() {
         const int64_t nElapsedNs = MonotonicNs() - m_nStartNs;
+        const int64_t nCpuNs = ClockNs(CLOCK_PROCESS_CPUTIME_ID);
         const long nPeakKib = PeakRssKib();
         std::string strResult;
         if (m_pPrompts != nullptr && !m_pPrompts->m_messages.empty()) {
             strResult = "error the window showed a message: " +
                         m_pPrompts->m_messages.front().simplified().toStdString() + "\n";
         } else {
-            strResult = "ok " + std::to_string(nElapsedNs) + " " + std::to_string(nPeakKib) + "\n";
+            strResult = "ok " + std::to_string(nElapsedNs) + " " + std::to_string(nPeakKib) + " " +
+                        std::to_string(nCpuNs) + "\n";
         }
         WriteAll(m_fdResult, strResult);
         close(m_fdResult);
@@ -167,6 +171,9 @@ int RunChild(int argc, char** argv) {
 struct Sample {
     double dMs = 0;
     long nPeakKib = 0;
+    /// Processor time of the child up to the same point: less swayed than
+    /// the elapsed time when other work shares the machine.
+    double dCpuMs = 0;
 };
 
 struct RunOutcome {
@@ -278,16 +285,17 @@ RunOutcome RunOnce(const fs::path& self, const fs::path& workDir, const char* sz
     }
     long long nElapsedNs = 0;
     long nPeakKib = 0;
+    long long nCpuNs = 0;
     if (strReply.rfind("error ", 0) == 0) {
         outcome.strError = strReply.substr(6);
         while (!outcome.strError.empty() && outcome.strError.back() == '\n') outcome.strError.pop_back();
-    } else if (std::sscanf(strReply.c_str(), "ok %lld %ld", &nElapsedNs, &nPeakKib) != 2 || nElapsedNs <= 0 ||
-               nPeakKib <= 0) {
+    } else if (std::sscanf(strReply.c_str(), "ok %lld %ld %lld", &nElapsedNs, &nPeakKib, &nCpuNs) != 3 ||
+               nElapsedNs <= 0 || nPeakKib <= 0) {
         outcome.strError = "no result from the child";
     } else if (!WIFEXITED(nStatus) || WEXITSTATUS(nStatus) != 0) {
         outcome.strError = "the child failed after showing its window";
     } else {
-        outcome.sample = Sample{static_cast<double>(nElapsedNs) / 1e6, nPeakKib};
+        outcome.sample = Sample{static_cast<double>(nElapsedNs) / 1e6, nPeakKib, static_cast<double>(nCpuNs) / 1e6};
         return outcome;
     }
     if (WIFSIGNALED(nStatus)) {
@@ -307,19 +315,20 @@ double Median(std::vector<double> values) {
 struct Series {
     std::vector<double> times;
     std::vector<double> peaks;
+    std::vector<double> cpuTimes;
 
     void Add(const Sample& sample) {
         times.push_back(sample.dMs);
         peaks.push_back(static_cast<double>(sample.nPeakKib));
+        cpuTimes.push_back(sample.dCpuMs);
     }
 };
 
 void PrintRow(const char* szLabel, const Series& series) {
-    std::printf("%-28s %9.1f  (%.1f .. %.1f)  %10.0f  (%.0f .. %.0f)\n", szLabel, Median(series.times),
-                *std::min_element(series.times.begin(), series.times.end()),
-                *std::max_element(series.times.begin(), series.times.end()), Median(series.peaks),
-                *std::min_element(series.peaks.begin(), series.peaks.end()),
-                *std::max_element(series.peaks.begin(), series.peaks.end()));
+    const auto [itMinTime, itMaxTime] = std::minmax_element(series.times.begin(), series.times.end());
+    const auto [itMinPeak, itMaxPeak] = std::minmax_element(series.peaks.begin(), series.peaks.end());
+    std::printf("%-26s %7.1f (%5.1f .. %5.1f) %9.0f (%.0f .. %.0f) %8.1f\n", szLabel, Median(series.times),
+                *itMinTime, *itMaxTime, Median(series.peaks), *itMinPeak, *itMaxPeak, Median(series.cpuTimes));
 }
 
 void PrintUsage(const char* szProgram) {
@@ -397,7 +406,7 @@ int RunParent(int argc, char** argv) {
     const char* szPlatform = std::getenv("QT_QPA_PLATFORM");
     std::printf("Start-up to the first painted frame, %d fresh processes each, alternating (platform %s)\n", nRuns,
                 szPlatform != nullptr ? szPlatform : "");
-    std::printf("%-28s %9s  %-16s  %10s  %s\n", "", "ms", "(min .. max)", "peak KiB", "(min .. max)");
+    std::printf("%-26s %7s %-16s %9s %-17s %8s\n", "", "ms", "(min .. max)", "peak KiB", "(min .. max)", "CPU ms");
     PrintRow(kinds[0].szLabel, kinds[0].series);
     PrintRow(kinds[1].szLabel, kinds[1].series);
     const double dTimeRatio = Median(kinds[1].series.times) / Median(kinds[0].series.times);
@@ -406,6 +415,8 @@ int RunParent(int argc, char** argv) {
                 dTimeRatio <= kTimeGoal ? "met" : "NOT MET");
     std::printf("memory %5.2f x the bare dialog (goal: at most %.1f) %s\n", dMemoryRatio, kMemoryGoal,
                 dMemoryRatio <= kMemoryGoal ? "met" : "NOT MET");
+    std::printf("CPU    %5.2f x the bare dialog (for reading the time on a busy machine; no goal)\n",
+                Median(kinds[1].series.cpuTimes) / Median(kinds[0].series.cpuTimes));
     return 0;
 }
 
