@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace relicsmith {
+
+/// The number a form field's text holds: optional blanks or tabs, an
+/// optional sign, decimal digits, optional trailing blanks or tabs, and a
+/// value within 32 bits. Anything else, the empty text included, is nullopt.
+std::optional<int32_t> ParseFormInteger(std::string_view text);
+
+/// A number as the form shows it ("%d").
+QString FormatFormInteger(int32_t nValue);
+
+/// The form's texts are 8-bit (the catalogue's labels, the personal name);
+/// each byte stands for the character with the same code, so text shown and
+/// read back gives the same bytes. Characters beyond that range become '?'.
+QString FromFormBytes(std::string_view bytes);
+std::string ToFormBytes(const QString& strText);
+
+}  // namespace relicsmith

@@ -1,0 +1,66 @@
+#include "name_tables.h"
+
+#include <QFile>
+
+// The lists are built into the library as a resource; a static library's
+// resources must be registered by name before their first use. Registering
+// declares a global symbol, so this stays outside every namespace.
+static void RegisterAppResources() {
+    [[maybe_unused]] static const bool bRegistered = [] {
+        Q_INIT_RESOURCE(app);
+        return true;
+    }();
+}
+
+namespace relicsmith {
+
+void EnsureAppResources() { RegisterAppResources(); }
+
+namespace {
+
+QByteArray ReadAll(const QString& strPath) {
+    EnsureAppResources();
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+}  // namespace
+
+QString NameListFileName(NameList list) {
+    static const char* const kFiles[kNameListCount] = {
+        "quality.txt",      "low_quality.txt", "unique.txt",      "magic_prefix.txt",
+        "magic_suffix.txt", "rare_prefix.txt", "rare_suffix.txt",
+    };
+    return QString::fromLatin1(kFiles[static_cast<size_t>(list)]);
+}
+
+QStringList SplitNameRows(const QByteArray& text) {
+    QStringList rows;
+    qsizetype nStart = 0;
+    while (nStart < text.size()) {
+        qsizetype nEnd = text.indexOf('\n', nStart);
+        const bool bLastLine = nEnd < 0;
+        if (bLastLine) nEnd = text.size();
+        qsizetype nLength = nEnd - nStart;
+        if (nLength > 0 && text[nEnd - 1] == '\r') --nLength;
+        rows.append(QString::fromUtf8(text.constData() + nStart, nLength));
+        nStart = nEnd + 1;
+    }
+    return rows;
+}
+
+NameTables LoadNameTables(const QString& strFolder) {
+    NameTables tables;
+    for (size_t i = 0; i < kNameListCount; ++i) {
+        const auto list = static_cast<NameList>(i);
+        tables.lists[i] = SplitNameRows(ReadAll(strFolder + QLatin1Char('/') + NameListFileName(list)));
+    }
+    return tables;
+}
+
+QStringList LoadSkillList(const QString& strFileName) {
+    return SplitNameRows(ReadAll(QStringLiteral(":/skills/") + strFileName));
+}
+
+}  // namespace relicsmith

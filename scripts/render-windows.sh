@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Renders the real item form offscreen and saves it as
+# docs/images/main_window.png (the picture the README shows).
+# Usage: scripts/render-windows.sh [build-folder]   (default build/render)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build/render}"
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+fi
+cmake --build "$build" --target relicsmith_app_tests
+mkdir -p docs/images
+QT_QPA_PLATFORM=offscreen RELICSMITH_RENDER_DIR="$PWD/docs/images" \
+    "$build/bin/relicsmith_app_tests" --gtest_filter='MainFormTest.RendersTheForm'
+echo "Wrote docs/images/main_window.png"

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "prompts.h"
+
+namespace relicsmith::testing_app {
+
+namespace fs = std::filesystem;
+
+/// Answers the windows' prompts from a script and records what they asked.
+class ScriptedPrompts : public Prompts {
+public:
+    void ShowMessage(QWidget*, const QString& strText) override { messages.push_back(strText); }
+    bool AskYesNo(QWidget*, const QString& strText) override {
+        messages.push_back(strText);
+        return true;
+    }
+    std::optional<QString> OpenFile(QWidget*, const FileDialogRequest& request) override {
+        return Answer(request);
+    }
+    std::optional<QString> SaveFile(QWidget*, const FileDialogRequest& request) override {
+        return Answer(request);
+    }
+
+    /// Messages shown, in order.
+    QStringList messages;
+    /// File dialogs shown, in order.
+    std::vector<FileDialogRequest> fileDialogs;
+    /// Answers of the next file dialogs; nullopt cancels. No answer left cancels too.
+    std::deque<std::optional<QString>> fileAnswers;
+
+private:
+    std::optional<QString> Answer(const FileDialogRequest& request) {
+        fileDialogs.push_back(request);
+        if (fileAnswers.empty()) return std::nullopt;
+        std::optional<QString> answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        return answer;
+    }
+};
+
+/// A small catalogue with nested categories, entries and a category without
+/// entries.
+inline constexpr const char* kTypeCatalogue =
+    "<Ringe & Amulette>\n"
+    "{\n"
+    "<Ringe>\n"
+    "rin Ring\n"
+    "<Amulette>\n"
+    "amu Amulett\n"
+    "}\n"
+    "<Waffen>\n"
+    "axe Axt\n"
+    "hax Beil\n"
+    "<Leer>\n";
+
+/// A header and one data row.
+inline constexpr const char* kPropertyCatalogue =
+    "id\tcode\tname\tparams\tk1\tmin1\tbits1\tlabel1\tk2\tmin2\tbits2\tlabel2\tk3\tmin3\tbits3\tlabel3\t"
+    "k4\tmin4\tbits4\tlabel4\ttemplate\n"
+    "000000000\tstr\tStrength\t1\t0\t0\t8\tValue\t0\t0\t0\t\t0\t0\t0\t\t0\t0\t0\t\t+%d Strength\n";
+
+inline std::vector<uint8_t> ReadBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+/// Runs each test in a fresh working folder holding the two catalogues (the
+/// windows read them from the working folder), and removes it afterwards.
+class WorkFolderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device device;
+        m_previous = fs::current_path();
+        m_folder = fs::temp_directory_path() / ("relicsmith-app-" + std::to_string(device()));
+        fs::create_directories(m_folder);
+        fs::current_path(m_folder);
+        WriteText("TypeID.txt", kTypeCatalogue);
+        WriteText("Properties.txt", kPropertyCatalogue);
+    }
+    void TearDown() override {
+        // Windows left open by a failed test must not outlive the folder.
+        for (QWidget* pWindow : QApplication::topLevelWidgets()) pWindow->close();
+        std::error_code error;
+        fs::current_path(m_previous, error);
+        fs::remove_all(m_folder, error);
+    }
+
+    void WriteText(const std::string& strName, const std::string& strText) const {
+        std::ofstream(m_folder / strName, std::ios::binary) << strText;
+    }
+    const fs::path& Folder() const { return m_folder; }
+
+private:
+    fs::path m_previous;
+    fs::path m_folder;
+};
+
+}  // namespace relicsmith::testing_app

@@ -1,0 +1,79 @@
+// The program as a user runs it: the application object starts the form,
+// everything after that is typed.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTimer>
+
+#include "dlg_test_support.h"
+#include "encoding/item_record.h"
+#include "relicsmith_app.h"
+
+namespace relicsmith::testing_app {
+namespace {
+
+using ApplicationTest = WorkFolderTest;
+
+TEST_F(ApplicationTest, UserPicksATypeSavesSavesAsAndQuitsFromTheKeyboard) {
+    constexpr uint32_t kSeed = 777;
+    ScriptedPrompts prompts;
+    const fs::path savedPath = Folder() / "Mein Ring.vli";
+    prompts.fileAnswers.push_back(QString::fromStdString(savedPath.string()));
+
+    CRelicsmithApp app(prompts, [] { return kSeed; });
+    bool bDriven = false;
+    QTimer::singleShot(0, [&] {
+        CRelicsmithDlg* pDlg = app.m_pMainWnd;
+        ASSERT_NE(pDlg, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(pDlg));
+        QWidget* pFocus = QApplication::focusWidget();
+        ASSERT_EQ(pFocus, pDlg->m_treeTypes);
+        // Down to the first category, open it, down to "Ringe", open it,
+        // down to "rin Ring".
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down}) {
+            QTest::keyClick(pFocus, key);
+        }
+        EXPECT_EQ(pDlg->m_editTypeId->text(), QStringLiteral("rin"));
+        PickMenuItem(pDlg, 'D', 'S');
+        PickMenuItem(pDlg, 'D', 'A');
+        bDriven = true;
+        PickMenuItem(pDlg, 'D', 'N');
+    });
+
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(bDriven);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(prompts.fileDialogs.size(), 1u);
+    EXPECT_EQ(prompts.fileDialogs[0].strInitialName, QStringLiteral("Ring"));
+
+    // Both saves pack the default form with the type "rin" and the same seed.
+    ItemInputs inputs;
+    inputs.form.m_strTypeId = "rin";
+    RuntimeRandom rng;
+    const PackResult pack = PackItemRecord(inputs, kSeed, rng);
+    const std::vector<uint8_t> expected(pack.byRecord.begin(), pack.byRecord.begin() + pack.ByteCount());
+    ASSERT_EQ(expected.size(), 21u);
+    const std::vector<uint8_t> prefix = {0x4A, 0x4D, 0x10, 0x00, 0x80, 0x00, 0x64,
+                                         0x00, 0x00, 0x22, 0x97, 0xE6, 0x06};
+    EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), expected.begin()));
+    EXPECT_EQ(ReadBytes(Folder() / "Test.vli"), expected);
+    EXPECT_EQ(ReadBytes(savedPath), expected);
+}
+
+TEST_F(ApplicationTest, ProgramStartsInAFolderWithTheCataloguesAndEndsCleanly) {
+    QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(Folder().string()));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("RELICSMITH_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(RELICSMITH_APP), {});
+    ASSERT_TRUE(process.waitForFinished(30000)) << process.errorString().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace relicsmith::testing_app

@@ -1,0 +1,687 @@
+// The item form driven through its real widgets, offscreen; message boxes and
+// file dialogs are answered by ScriptedPrompts.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <algorithm>
+#include <set>
+
+#include "dlg_test_support.h"
+#include "encoding/item_file.h"
+#include "encoding/item_record.h"
+
+namespace relicsmith::testing_app {
+namespace {
+
+const QString kTitlePrefix = QStringLiteral("VRN Relicsmith BETA 1.01 - ");
+
+QString Caption() { return QString::fromLatin1(kMainCaption); }
+
+// ---------------------------------------------------------------- start state
+
+using StartStateTest = MainFormTest;
+
+TEST_F(StartStateTest, FormShowsItsDefaults) {
+    CRelicsmithDlg& dlg = Dlg();
+    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(dlg.windowTitle(), Caption());
+    EXPECT_FALSE(dlg.windowIcon().isNull());
+
+    EXPECT_EQ(dlg.m_treeTypes->topLevelItemCount(), 3);
+    EXPECT_EQ(dlg.m_treeTypes->currentItem(), nullptr);
+    EXPECT_TRUE(dlg.m_treeTypes->selectedItems().isEmpty());
+    EXPECT_TRUE(dlg.m_editTypeId->text().isEmpty());
+    EXPECT_TRUE(dlg.m_editTypeId->isReadOnly());
+
+    EXPECT_FALSE(dlg.m_chkStarterItem->isChecked());
+    EXPECT_TRUE(dlg.m_chkIdentified->isChecked());
+    EXPECT_FALSE(dlg.m_chkEthereal->isChecked());
+    EXPECT_TRUE(dlg.m_chkQuality->isChecked());
+    EXPECT_FALSE(dlg.m_chkAddGems->isEnabled());
+
+    for (QLineEdit* pEdit : {dlg.m_editSockets, dlg.m_editGems, dlg.m_editDurability, dlg.m_editMaxDurability,
+                             dlg.m_editDefense, dlg.m_editQuantity, dlg.m_editVariant}) {
+        EXPECT_EQ(pEdit->text(), QStringLiteral("0"));
+        EXPECT_FALSE(pEdit->isEnabled());
+    }
+    EXPECT_TRUE(dlg.m_editName->text().isEmpty());
+    EXPECT_FALSE(dlg.m_editName->isEnabled());
+    EXPECT_TRUE(dlg.m_editVariant->isHidden());
+
+    EXPECT_TRUE(dlg.m_cbQuality->isEnabled());
+    EXPECT_EQ(dlg.m_cbQuality->currentText(), QStringLiteral("Normal"));
+    // Row 0 everywhere else: empty rows in the affix lists and the rare
+    // second names, named rows in the others. All of them hidden.
+    const std::pair<QComboBox*, const char*> names[] = {
+        {dlg.m_cbLowQuality, "Crude"}, {dlg.m_cbUnique, "The Gnasher"}, {dlg.m_cbMagicPrefix, ""},
+        {dlg.m_cbMagicSuffix, ""},     {dlg.m_cbRarePrefix, "Beast"},   {dlg.m_cbRareSuffix, ""},
+    };
+    for (const auto& [pCombo, szText] : names) {
+        EXPECT_EQ(pCombo->currentIndex(), 0);
+        EXPECT_EQ(pCombo->currentText(), QString::fromLatin1(szText));
+        EXPECT_TRUE(pCombo->isHidden());
+    }
+    EXPECT_TRUE(dlg.m_dlgAttributes.isHidden());
+    EXPECT_EQ(dlg.m_editName->maxLength(), 49);
+}
+
+TEST_F(StartStateTest, MenusHoldTheirItemsWithMnemonicsAndNoShortcuts) {
+    const QList<QAction*> menus = Dlg().m_menuBar->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("&Datei"));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("&Werkzeuge"));
+    QStringList fileItems;
+    for (QAction* pAction : menus[0]->menu()->actions()) {
+        fileItems << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
+        EXPECT_TRUE(pAction->shortcut().isEmpty());
+    }
+    EXPECT_EQ(fileItems, (QStringList{QStringLiteral("&Speichen"), QStringLiteral("Speichern &Als..."),
+                                      QStringLiteral("-"), QStringLiteral("E&nde")}));
+    ASSERT_EQ(menus[1]->menu()->actions().size(), 1);
+    EXPECT_EQ(menus[1]->menu()->actions()[0]->text(), QStringLiteral("&Gems hinzuf\u00fcgen"));
+}
+
+TEST_F(StartStateTest, TreeHasTheFocusAndArrowKeysPickEntries) {
+    ShowActive();
+    CRelicsmithDlg& dlg = Dlg();
+    EXPECT_EQ(QApplication::focusWidget(), dlg.m_treeTypes);
+    EXPECT_EQ(dlg.m_treeTypes->currentItem(), nullptr);
+    EXPECT_TRUE(dlg.m_editTypeId->text().isEmpty());
+
+    QTest::keyClick(dlg.m_treeTypes, Qt::Key_Down);  // the first category
+    EXPECT_EQ(dlg.m_treeTypes->currentItem(), TreeItem(QStringLiteral("Ringe & Amulette")));
+    EXPECT_TRUE(dlg.m_editTypeId->text().isEmpty());
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down}) {
+        QTest::keyClick(dlg.m_treeTypes, key);
+    }
+    EXPECT_EQ(dlg.m_treeTypes->currentItem(), TreeItem(QStringLiteral("rin Ring")));
+    EXPECT_EQ(dlg.m_editTypeId->text(), QStringLiteral("rin"));
+}
+
+TEST_F(StartStateTest, MissingCataloguesAreReportedInOrderAndTheFormRunsOn) {
+    std::filesystem::remove(Folder() / "TypeID.txt");
+    std::filesystem::remove(Folder() / "Properties.txt");
+    m_prompts.messages.clear();
+    Open();
+    EXPECT_EQ(m_prompts.messages, (QStringList{QStringLiteral("Error Opening File!\nTypeID.txt"),
+                                               QStringLiteral("Cannot Open Att Src File!")}));
+    EXPECT_EQ(Dlg().m_treeTypes->topLevelItemCount(), 0);
+    // With no type to choose, Save As refuses before any dialog.
+    Dlg().OnFileSaveAs();
+    EXPECT_EQ(m_prompts.messages.back(), QStringLiteral("Error TypeID!"));
+    EXPECT_TRUE(m_prompts.fileDialogs.empty());
+}
+
+// -------------------------------------------------------------- quality rule
+
+struct QualityRow {
+    int nRow;
+    const char* szText;
+    std::set<int> shown;  // control ids of the name lists shown
+};
+
+class QualityRuleTest : public MainFormTest, public testing::WithParamInterface<QualityRow> {
+protected:
+    std::set<int> ShownNameLists() {
+        std::set<int> shown;
+        const std::pair<int, QComboBox*> lists[] = {
+            {1024, Dlg().m_cbLowQuality},  {1025, Dlg().m_cbUnique},     {1026, Dlg().m_cbMagicPrefix},
+            {1027, Dlg().m_cbMagicSuffix}, {1031, Dlg().m_cbRarePrefix}, {1032, Dlg().m_cbRareSuffix},
+        };
+        for (const auto& [nId, pCombo] : lists) {
+            if (!pCombo->isHidden()) shown.insert(nId);
+        }
+        return shown;
+    }
+};
+
+TEST_P(QualityRuleTest, RowShowsItsListsAndQualityCheckHidesAndRestoresThem) {
+    const QualityRow& row = GetParam();
+    CRelicsmithDlg& dlg = Dlg();
+    // Coming from Rare, which shows the most lists, and with selections off
+    // row 0 so that a list reset on hiding would show.
+    Choose(dlg.m_cbQuality, kQualityRare);
+    dlg.m_cbMagicPrefix->setCurrentIndex(5);
+    dlg.m_cbRareSuffix->setCurrentIndex(7);
+    dlg.m_cbUnique->setCurrentIndex(3);
+
+    Choose(dlg.m_cbQuality, row.nRow);
+    EXPECT_EQ(dlg.m_cbQuality->currentText(), QString::fromLatin1(row.szText));
+    EXPECT_EQ(ShownNameLists(), row.shown);
+
+    dlg.m_chkQuality->click();
+    EXPECT_FALSE(dlg.m_cbQuality->isEnabled());
+    EXPECT_TRUE(ShownNameLists().empty());
+    EXPECT_EQ(dlg.m_cbQuality->currentIndex(), row.nRow);
+
+    dlg.m_chkQuality->click();
+    EXPECT_TRUE(dlg.m_cbQuality->isEnabled());
+    EXPECT_EQ(ShownNameLists(), row.shown);
+    EXPECT_EQ(dlg.m_cbMagicPrefix->currentIndex(), 5);
+    EXPECT_EQ(dlg.m_cbRareSuffix->currentIndex(), 7);
+    EXPECT_EQ(dlg.m_cbUnique->currentIndex(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRow, QualityRuleTest,
+                         testing::Values(QualityRow{0, "Low", {1024}}, QualityRow{1, "Normal", {}},
+                                         QualityRow{2, "Hoch", {}}, QualityRow{3, "Magisch", {1026, 1027}},
+                                         QualityRow{4, "Set", {}},
+                                         QualityRow{5, "Rare", {1026, 1027, 1031, 1032}},
+                                         QualityRow{6, "Unique", {1025}}, QualityRow{7, "Crafted", {}}));
+
+TEST_F(MainFormTest, QualityClearedStillSavesTheChosenQuality) {
+    PickType(QStringLiteral("rin Ring"));
+    Choose(Dlg().m_cbQuality, kQualityUnique);
+    Dlg().m_chkQuality->click();
+    Dlg().OnFileSave();
+    EXPECT_EQ(RecordField(FileBytes("Test.vli"), 150, 4), 7);
+}
+
+// ------------------------------------------------------- check box handlers
+
+struct CheckRow {
+    const char* szCaption;
+    QCheckBox* CRelicsmithDlg::*pCheck;
+    std::vector<QLineEdit* CRelicsmithDlg::*> edits;
+};
+
+class CheckBoxTest : public MainFormTest, public testing::WithParamInterface<CheckRow> {};
+
+TEST_P(CheckBoxTest, EnablesItsFieldsAndKeepsTheirText) {
+    const CheckRow& row = GetParam();
+    CRelicsmithDlg& dlg = Dlg();
+    QCheckBox* pCheck = dlg.*row.pCheck;
+    EXPECT_EQ(pCheck->text(), QString::fromUtf8(row.szCaption));
+    pCheck->click();
+    for (auto pEdit : row.edits) {
+        EXPECT_TRUE((dlg.*pEdit)->isEnabled());
+        (dlg.*pEdit)->setText(QStringLiteral("17"));
+    }
+    pCheck->click();
+    for (auto pEdit : row.edits) {
+        EXPECT_FALSE((dlg.*pEdit)->isEnabled());
+        EXPECT_EQ((dlg.*pEdit)->text(), QStringLiteral("17"));
+    }
+    pCheck->click();
+    for (auto pEdit : row.edits) {
+        EXPECT_TRUE((dlg.*pEdit)->isEnabled());
+        EXPECT_EQ((dlg.*pEdit)->text(), QStringLiteral("17"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CheckBoxTest,
+    testing::Values(
+        CheckRow{"Gesockelt (0-15)", &CRelicsmithDlg::m_chkSocketed, {&CRelicsmithDlg::m_editSockets}},
+        CheckRow{"Name Hinzuf\u00fcgen", &CRelicsmithDlg::m_chkAddName, {&CRelicsmithDlg::m_editName}},
+        CheckRow{"Haltbarkeit",
+                 &CRelicsmithDlg::m_chkDurability,
+                 {&CRelicsmithDlg::m_editDurability, &CRelicsmithDlg::m_editMaxDurability}},
+        CheckRow{"Verteidigung", &CRelicsmithDlg::m_chkDefense, {&CRelicsmithDlg::m_editDefense}},
+        CheckRow{"Anzahl (0-511)", &CRelicsmithDlg::m_chkQuantity, {&CRelicsmithDlg::m_editQuantity}}));
+
+TEST_F(MainFormTest, PictureCheckChangesNoOtherControl) {
+    auto states = [this] {
+        std::vector<std::pair<bool, bool>> all;
+        for (QWidget* pWidget : Dlg().findChildren<QWidget*>()) {
+            if (pWidget != Dlg().m_chkRingAmuletJewelCharm) all.emplace_back(pWidget->isEnabled(), pWidget->isHidden());
+        }
+        return all;
+    };
+    const auto before = states();
+    Dlg().m_chkRingAmuletJewelCharm->click();
+    EXPECT_EQ(states(), before);
+    EXPECT_TRUE(Dlg().m_editVariant->isHidden());
+    EXPECT_FALSE(Dlg().m_editVariant->isEnabled());
+}
+
+TEST_F(MainFormTest, PersonalNameRefusesThe50thCharacter) {
+    Dlg().m_chkAddName->click();
+    QTest::keyClicks(Dlg().m_editName, QString(50, QLatin1Char('x')));
+    EXPECT_EQ(Dlg().m_editName->text(), QString(49, QLatin1Char('x')));
+}
+
+// ----------------------------------------------------------------- type tree
+
+struct TypeRow {
+    const char* szLabel;
+    const char* szCode;
+};
+
+class TypeCodeTest : public MainFormTest, public testing::WithParamInterface<TypeRow> {};
+
+TEST_P(TypeCodeTest, SelectedNodeGivesItsCode) {
+    // From an entry first, so that a node giving no code must empty the field.
+    PickType(QStringLiteral("hax Beil"));
+    ASSERT_EQ(Dlg().m_editTypeId->text(), QStringLiteral("hax"));
+    PickType(QString::fromLatin1(GetParam().szLabel));
+    EXPECT_EQ(Dlg().m_editTypeId->text(), QString::fromLatin1(GetParam().szCode));
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, TypeCodeTest,
+                         testing::Values(TypeRow{"rin Ring", "rin"}, TypeRow{"amu Amulett", "amu"},
+                                         TypeRow{"Waffen", ""},            // a category with entries
+                                         TypeRow{"Ringe & Amulette", ""},  // a category with categories
+                                         TypeRow{"Leer", "Lee"}));         // a category without children
+
+TEST_F(MainFormTest, TypeCodeCannotBeTypedInto) {
+    ShowActive();
+    PickType(QStringLiteral("rin Ring"));
+    Dlg().m_editTypeId->setFocus();
+    QTest::keyClicks(Dlg().m_editTypeId, QStringLiteral("xyz"));
+    QTest::keyClick(Dlg().m_editTypeId, Qt::Key_Backspace);
+    EXPECT_EQ(Dlg().m_editTypeId->text(), QStringLiteral("rin"));
+}
+
+// ---------------------------------------------------------------------- save
+
+class SaveTest : public MainFormTest {
+protected:
+    /// The record the core packs for these inputs with the test's seed.
+    static std::vector<uint8_t> CoreBytes(const ItemInputs& inputs) {
+        RuntimeRandom rng;
+        const PackResult pack = PackItemRecord(inputs, kSeed, rng);
+        EXPECT_FALSE(pack.refusal.has_value());
+        return {pack.byRecord.begin(), pack.byRecord.begin() + pack.ByteCount()};
+    }
+};
+
+TEST_F(SaveTest, RichItemWritesTheCoreBytesAndShowsClampedValues) {
+    CRelicsmithDlg& dlg = Dlg();
+    PickType(QStringLiteral("rin Ring"));
+    Choose(dlg.m_cbQuality, kQualityRare);
+    dlg.m_cbRarePrefix->setCurrentIndex(19);
+    dlg.m_cbRareSuffix->setCurrentIndex(155);
+    dlg.m_cbMagicPrefix->setCurrentIndex(2);
+    dlg.m_cbMagicSuffix->setCurrentIndex(7);
+    dlg.m_chkDefense->click();
+    Type(dlg.m_editDefense, QStringLiteral("2000"));
+    dlg.m_chkDurability->click();
+    Type(dlg.m_editMaxDurability, QStringLiteral("300"));
+    Type(dlg.m_editDurability, QStringLiteral("-4"));
+    dlg.m_chkQuantity->click();
+    Type(dlg.m_editQuantity, QStringLiteral("0"));
+    dlg.m_chkSocketed->click();
+    Type(dlg.m_editSockets, QStringLiteral("40"));
+    dlg.m_chkAddName->click();
+    Type(dlg.m_editName, QStringLiteral("Ada"));
+    dlg.m_chkEthereal->click();
+
+    ItemInputs inputs;
+    inputs.form.m_strTypeId = "rin";
+    inputs.form.m_bEthereal = 1;
+    inputs.form.m_bDefense = 1;
+    inputs.form.m_nDefense = 2000;
+    inputs.form.m_bDurability = 1;
+    inputs.form.m_nMaxDurability = 300;
+    inputs.form.m_nDurability = -4;
+    inputs.form.m_bQuantity = 1;
+    inputs.form.m_nQuantity = 0;
+    inputs.form.m_bSocketed = 1;
+    inputs.form.m_nSockets = 40;
+    inputs.form.m_bAddName = 1;
+    inputs.form.m_strName = "Ada";
+    inputs.names.nQuality = kQualityRare;
+    inputs.names.nRarePrefix = 19;
+    inputs.names.nRareSuffix = 155;
+    inputs.names.nMagicPrefix = 2;
+    inputs.names.nMagicSuffix = 7;
+    const std::vector<uint8_t> expected = CoreBytes(inputs);
+
+    dlg.OnFileSave();
+
+    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join(QStringLiteral(" | ")).toStdString();
+    const std::vector<uint8_t> bytes = FileBytes("Test.vli");
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ((dlg.m_nRecordBits + 7) / 8, bytes.size());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), dlg.m_byRecord.begin()));
+    // Read back independently of the packer: "Storm" on row 19 and "flange".
+    EXPECT_EQ(RecordField(bytes, 156, 8), 175);
+    EXPECT_EQ(RecordField(bytes, 164, 8), 155);
+
+    EXPECT_EQ(dlg.m_editDefense->text(), QStringLiteral("1013"));
+    EXPECT_EQ(dlg.m_editMaxDurability->text(), QStringLiteral("255"));
+    EXPECT_EQ(dlg.m_editDurability->text(), QStringLiteral("0"));
+    EXPECT_EQ(dlg.m_editQuantity->text(), QStringLiteral("1"));
+    EXPECT_EQ(dlg.m_editSockets->text(), QStringLiteral("15"));
+    EXPECT_EQ(dlg.m_editName->text(), QStringLiteral("Ada"));
+    EXPECT_EQ(dlg.windowTitle(), kTitlePrefix + QStringLiteral("Test.vli"));
+    EXPECT_EQ(dlg.m_strFileName, QStringLiteral("Test.vli"));
+}
+
+TEST_F(SaveTest, GatedFieldsAreNeitherClampedNorWritten) {
+    CRelicsmithDlg& dlg = Dlg();
+    PickType(QStringLiteral("rin Ring"));
+    dlg.m_chkSocketed->click();
+    Type(dlg.m_editSockets, QStringLiteral("40"));
+    dlg.m_chkSocketed->click();  // cleared again: the text stays, the gate is off
+    dlg.OnFileSave();
+    EXPECT_EQ(dlg.m_editSockets->text(), QStringLiteral("40"));
+    EXPECT_EQ(dlg.m_nRecordBits, 166u);
+    EXPECT_EQ(FileBytes("Test.vli").size(), 21u);
+}
+
+struct BadNumberRow {
+    const char* szCase;
+    QCheckBox* CRelicsmithDlg::*pGate;
+    std::vector<std::pair<QLineEdit* CRelicsmithDlg::*, const char*>> texts;
+    QLineEdit* CRelicsmithDlg::*pFocus;  // the field the transfer stops at
+};
+
+class BadNumberTest : public SaveTest, public testing::WithParamInterface<BadNumberRow> {};
+
+TEST_P(BadNumberTest, SaveStopsAtTheFieldAndWritesNothing) {
+    const BadNumberRow& row = GetParam();
+    ShowActive();
+    CRelicsmithDlg& dlg = Dlg();
+    PickType(QStringLiteral("rin Ring"));
+    (dlg.*row.pGate)->click();
+    for (const auto& [pEdit, szText] : row.texts) (dlg.*pEdit)->setText(QString::fromLatin1(szText));
+    dlg.m_chkStarterItem->click();
+
+    dlg.OnFileSave();
+
+    EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Please enter an integer.")});
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "Test.vli"));
+    EXPECT_EQ(dlg.windowTitle(), Caption());
+    EXPECT_TRUE(dlg.m_strFileName.isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), dlg.*row.pFocus);
+    // The fields transferred before the failing one hold their new values.
+    EXPECT_EQ(dlg.m_form.m_strTypeId, "rin");
+    EXPECT_EQ(dlg.m_form.m_bStarterItem, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, BadNumberTest,
+    testing::Values(
+        BadNumberRow{"Letters",
+                     &CRelicsmithDlg::m_chkSocketed,
+                     {{&CRelicsmithDlg::m_editSockets, "abc"}},
+                     &CRelicsmithDlg::m_editSockets},
+        BadNumberRow{"Empty", &CRelicsmithDlg::m_chkDefense, {{&CRelicsmithDlg::m_editDefense, ""}},
+                     &CRelicsmithDlg::m_editDefense},
+        BadNumberRow{"TrailingLetters",
+                     &CRelicsmithDlg::m_chkQuantity,
+                     {{&CRelicsmithDlg::m_editQuantity, "12x"}},
+                     &CRelicsmithDlg::m_editQuantity},
+        BadNumberRow{"Beyond32Bits",
+                     &CRelicsmithDlg::m_chkQuantity,
+                     {{&CRelicsmithDlg::m_editQuantity, "2147483648"}},
+                     &CRelicsmithDlg::m_editQuantity},
+        // The maximum is transferred before the current durability, though
+        // it stands to its right: the transfer stops at the maximum.
+        BadNumberRow{"TwoBadFields",
+                     &CRelicsmithDlg::m_chkDurability,
+                     {{&CRelicsmithDlg::m_editDurability, "x"}, {&CRelicsmithDlg::m_editMaxDurability, "y"}},
+                     &CRelicsmithDlg::m_editMaxDurability}),
+    [](const testing::TestParamInfo<BadNumberRow>& paramInfo) { return std::string(paramInfo.param.szCase); });
+
+TEST_F(SaveTest, NumbersWithBlanksAndSignsAreAccepted) {
+    CRelicsmithDlg& dlg = Dlg();
+    PickType(QStringLiteral("rin Ring"));
+    dlg.m_chkQuantity->click();
+    dlg.m_editQuantity->setText(QStringLiteral(" +42 "));
+    dlg.OnFileSave();
+    EXPECT_TRUE(m_prompts.messages.isEmpty());
+    EXPECT_EQ(dlg.m_editQuantity->text(), QStringLiteral("42"));
+}
+
+struct RefusalRow {
+    const char* szCase;
+    const char* szType;  // tree row to pick, or null for none
+    int nQuality;
+    const char* szMessage;
+};
+
+class SaveRefusalTest : public SaveTest, public testing::WithParamInterface<RefusalRow> {};
+
+TEST_P(SaveRefusalTest, ShowsTheMessageAndTouchesNoFile) {
+    const RefusalRow& row = GetParam();
+    CRelicsmithDlg& dlg = Dlg();
+    if (row.szType) PickType(QString::fromLatin1(row.szType));
+    Choose(dlg.m_cbQuality, row.nQuality);
+    dlg.m_chkDefense->click();  // a clamp that must not show after a refusal
+    dlg.OnFileSave();
+    EXPECT_EQ(m_prompts.messages, QStringList{QString::fromLatin1(row.szMessage)});
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "Test.vli"));
+    EXPECT_EQ(dlg.windowTitle(), Caption());
+    EXPECT_EQ(dlg.m_editDefense->text(), QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveRefusalTest,
+    testing::Values(RefusalRow{"NoType", nullptr, kQualityNormal, "Type ID MUST be 3 characters long!"},
+                    RefusalRow{"Category", "Waffen", kQualityNormal, "Type ID MUST be 3 characters long!"},
+                    RefusalRow{"Set", "rin Ring", kQualitySet, "Set is Not Supported!"},
+                    RefusalRow{"Crafted", "rin Ring", kQualityCrafted, "Crafted is Not Supported!"}),
+    [](const testing::TestParamInfo<RefusalRow>& paramInfo) { return std::string(paramInfo.param.szCase); });
+
+TEST_F(SaveTest, FileThatCannotBeCreatedEmptiesTheNameAndResetsTheTitle) {
+    CRelicsmithDlg& dlg = Dlg();
+    PickType(QStringLiteral("rin Ring"));
+    m_prompts.fileAnswers.push_back(QString::fromStdString((Folder() / "no-such-folder" / "x.vli").string()));
+    dlg.OnFileSaveAs();
+    EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Error Creating File!")});
+    EXPECT_TRUE(dlg.m_strFileName.isEmpty());
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("VRN Relicsmith BETA 1.01"));
+
+    // The next Save falls back to Test.vli.
+    dlg.OnFileSave();
+    EXPECT_EQ(FileBytes("Test.vli").size(), 21u);
+}
+
+// ------------------------------------------------------------------ save as
+
+TEST_F(SaveTest, SaveAsWritesTheChosenFileAndLaterSavesReuseIt) {
+    CRelicsmithDlg& dlg = Dlg();
+    PickType(QStringLiteral("rin Ring"));
+    const QString strPath = QString::fromStdString((Folder() / "chosen.vli").string());
+    m_prompts.fileAnswers.push_back(strPath);
+    dlg.OnFileSaveAs();
+
+    ASSERT_EQ(m_prompts.fileDialogs.size(), 1u);
+    const FileDialogRequest& request = m_prompts.fileDialogs[0];
+    EXPECT_EQ(request.strDefaultExtension, QStringLiteral("vli"));
+    EXPECT_EQ(request.strInitialName, QStringLiteral("Ring"));
+    EXPECT_TRUE(request.bOverwritePrompt);
+    EXPECT_EQ(request.strFilter.split(QStringLiteral(";;")).first(), QStringLiteral("Item File (*.vli)"));
+
+    EXPECT_EQ(dlg.m_strFileName, strPath);
+    EXPECT_EQ(dlg.windowTitle(), kTitlePrefix + strPath);
+    const std::vector<uint8_t> first = FileBytes("chosen.vli");
+    EXPECT_EQ(first.size(), 21u);
+
+    // Save writes there again without asking.
+    std::filesystem::remove(Folder() / "chosen.vli");
+    dlg.OnFileSave();
+    EXPECT_EQ(m_prompts.fileDialogs.size(), 1u);
+    EXPECT_EQ(FileBytes("chosen.vli"), first);
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "Test.vli"));
+}
+
+TEST_F(SaveTest, SaveAsWithoutATypeCodeShowsNoDialog) {
+    for (const char* szPick : {static_cast<const char*>(nullptr), "Waffen"}) {
+        if (szPick) PickType(QString::fromLatin1(szPick));
+        m_prompts.messages.clear();
+        Dlg().OnFileSaveAs();
+        EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Error TypeID!")});
+        EXPECT_TRUE(m_prompts.fileDialogs.empty());
+    }
+}
+
+TEST_F(SaveTest, CancelledSaveAsChangesNothing) {
+    CRelicsmithDlg& dlg = Dlg();
+    PickType(QStringLiteral("rin Ring"));
+    dlg.OnFileSave();
+    ASSERT_EQ(dlg.windowTitle(), kTitlePrefix + QStringLiteral("Test.vli"));
+    const auto before = FileBytes("Test.vli");
+
+    m_prompts.fileAnswers.push_back(std::nullopt);
+    dlg.OnFileSaveAs();
+    EXPECT_EQ(m_prompts.fileDialogs.size(), 1u);
+    EXPECT_TRUE(m_prompts.messages.isEmpty());
+    EXPECT_EQ(dlg.m_strFileName, QStringLiteral("Test.vli"));
+    EXPECT_EQ(dlg.windowTitle(), kTitlePrefix + QStringLiteral("Test.vli"));
+    EXPECT_EQ(FileBytes("Test.vli"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), std::filesystem::directory_iterator()),
+              3);  // the two catalogues and Test.vli
+}
+
+struct ProposalRow {
+    const char* szCase;
+    int nQuality;
+    std::vector<std::pair<QComboBox* CRelicsmithDlg::*, int>> rows;
+    const char* szProposed;
+};
+
+class ProposedNameTest : public SaveTest, public testing::WithParamInterface<ProposalRow> {};
+
+TEST_P(ProposedNameTest, OffersTheNamesOfTheQualityAndTheType) {
+    const ProposalRow& row = GetParam();
+    CRelicsmithDlg& dlg = Dlg();
+    // Lists of other qualities hold non-empty rows, so a wrong list shows.
+    dlg.m_cbLowQuality->setCurrentIndex(1);
+    dlg.m_cbMagicPrefix->setCurrentIndex(2);
+    dlg.m_cbMagicSuffix->setCurrentIndex(1);
+    dlg.m_cbUnique->setCurrentIndex(1);
+    for (const auto& [pCombo, nRow] : row.rows) (dlg.*pCombo)->setCurrentIndex(nRow);
+    Choose(dlg.m_cbQuality, row.nQuality);
+    PickType(QStringLiteral("amu Amulett"));
+    m_prompts.fileAnswers.push_back(std::nullopt);
+    dlg.OnFileSaveAs();
+    ASSERT_EQ(m_prompts.fileDialogs.size(), 1u);
+    EXPECT_EQ(m_prompts.fileDialogs[0].strInitialName, QString::fromLatin1(row.szProposed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Qualities, ProposedNameTest,
+    testing::Values(
+        ProposalRow{"Low", kQualityLow, {{&CRelicsmithDlg::m_cbLowQuality, 3}}, "Low Quality Amulett"},
+        ProposalRow{"Normal", kQualityNormal, {}, "Amulett"},
+        ProposalRow{"Hoch", kQualitySuperior, {}, "Superior Amulett"},
+        ProposalRow{"MagischEmptyAffixes",
+                    kQualityMagic,
+                    {{&CRelicsmithDlg::m_cbMagicPrefix, 0}, {&CRelicsmithDlg::m_cbMagicSuffix, 0}},
+                    "  Amulett"},
+        ProposalRow{"Magisch",
+                    kQualityMagic,
+                    {{&CRelicsmithDlg::m_cbMagicPrefix, 2}, {&CRelicsmithDlg::m_cbMagicSuffix, 6}},
+                    "Sturdy Warding Amulett"},
+        ProposalRow{"Rare",
+                    kQualityRare,
+                    {{&CRelicsmithDlg::m_cbRarePrefix, 45}, {&CRelicsmithDlg::m_cbRareSuffix, 155}},
+                    "Corruption flange Amulett"},
+        ProposalRow{"Unique", kQualityUnique, {{&CRelicsmithDlg::m_cbUnique, 0}}, "The Gnasher Amulett"},
+        ProposalRow{"Set", kQualitySet, {}, "Amulett"},
+        ProposalRow{"Crafted", kQualityCrafted, {}, "Amulett"}),
+    [](const testing::TestParamInfo<ProposalRow>& paramInfo) { return std::string(paramInfo.param.szCase); });
+
+TEST_F(SaveTest, SetIsRefusedAfterTheDialog) {
+    PickType(QStringLiteral("rin Ring"));
+    Choose(Dlg().m_cbQuality, kQualitySet);
+    m_prompts.fileAnswers.push_back(QString::fromStdString((Folder() / "set.vli").string()));
+    Dlg().OnFileSaveAs();
+    EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Set is Not Supported!")});
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "set.vli"));
+}
+
+// ------------------------------------------------------ keyboard and closing
+
+TEST_F(MainFormTest, TabVisitsEnabledShownControlsInTemplateOrder) {
+    ShowActive();
+    CRelicsmithDlg& dlg = Dlg();
+    auto visit = [&](size_t nSteps) {
+        std::vector<QWidget*> order;
+        for (size_t i = 0; i < nSteps; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order.push_back(QApplication::focusWidget());
+        }
+        return order;
+    };
+    const std::vector<QWidget*> atStart = {
+        dlg.m_editTypeId,  dlg.m_chkStarterItem, dlg.m_chkIdentified, dlg.m_chkEthereal,
+        dlg.m_chkSocketed, dlg.m_chkAddName,     dlg.m_chkDurability, dlg.m_chkRingAmuletJewelCharm,
+        dlg.m_chkDefense,  dlg.m_chkQuantity,    dlg.m_chkQuality,    dlg.m_cbQuality,
+        dlg.m_btnMagicAttributes, dlg.m_treeTypes,
+    };
+    EXPECT_EQ(visit(atStart.size()), atStart);
+
+    dlg.m_chkDurability->click();
+    Choose(dlg.m_cbQuality, kQualityRare);
+    dlg.m_treeTypes->setFocus();
+    const std::vector<QWidget*> withRare = {
+        dlg.m_editTypeId,     dlg.m_chkStarterItem, dlg.m_chkIdentified,     dlg.m_chkEthereal,
+        dlg.m_chkSocketed,    dlg.m_chkAddName,     dlg.m_chkDurability,     dlg.m_editDurability,
+        dlg.m_editMaxDurability, dlg.m_chkRingAmuletJewelCharm, dlg.m_chkDefense, dlg.m_chkQuantity,
+        dlg.m_chkQuality,     dlg.m_cbQuality,      dlg.m_cbMagicPrefix,     dlg.m_cbMagicSuffix,
+        dlg.m_cbRarePrefix,   dlg.m_cbRareSuffix,   dlg.m_btnMagicAttributes,
+    };
+    EXPECT_EQ(visit(withRare.size()), withRare);
+}
+
+TEST_F(MainFormTest, AttributeButtonAndEnterShowTheAttributeWindow) {
+    ShowActive();
+    CRelicsmithDlg& dlg = Dlg();
+    EXPECT_TRUE(dlg.m_btnMagicAttributes->isDefault());
+    dlg.m_chkAddName->click();
+    dlg.m_editName->setFocus();
+    QTest::keyClick(dlg.m_editName, Qt::Key_Return);
+    EXPECT_TRUE(dlg.m_dlgAttributes.isVisible());
+    EXPECT_TRUE(dlg.isVisible());  // Enter did not end the form
+
+    dlg.m_dlgAttributes.hide();
+    dlg.m_btnMagicAttributes->click();
+    EXPECT_TRUE(dlg.m_dlgAttributes.isVisible());
+    EXPECT_FALSE(dlg.m_dlgAttributes.isModal());
+}
+
+TEST_F(MainFormTest, MenuMnemonicsSaveFromTheKeyboard) {
+    ShowActive();
+    PickType(QStringLiteral("rin Ring"));
+    PickMenuItem(&Dlg(), 'D', 'S');
+    EXPECT_EQ(FileBytes("Test.vli").size(), 21u);
+
+    m_prompts.fileAnswers.push_back(std::nullopt);
+    PickMenuItem(&Dlg(), 'D', 'A');
+    EXPECT_EQ(m_prompts.fileDialogs.size(), 1u);
+}
+
+TEST_F(MainFormTest, GemMenuItemLeavesTheFormAsItWas) {
+    PickType(QStringLiteral("rin Ring"));
+    Dlg().m_actAddGems->trigger();
+    EXPECT_TRUE(m_prompts.messages.isEmpty());
+    EXPECT_EQ(Dlg().m_editTypeId->text(), QStringLiteral("rin"));
+}
+
+enum class CloseWay { ExitMenu, ExitKeys, Escape, CloseBox };
+
+class CloseTest : public MainFormTest, public testing::WithParamInterface<CloseWay> {};
+
+TEST_P(CloseTest, EndsTheFormAtOnceWithoutSaving) {
+    ShowActive();
+    CRelicsmithDlg& dlg = Dlg();
+    PickType(QStringLiteral("rin Ring"));
+    QSignalSpy finished(&dlg, &QDialog::finished);
+    switch (GetParam()) {
+    case CloseWay::ExitMenu: dlg.m_actExit->trigger(); break;
+    case CloseWay::ExitKeys: PickMenuItem(&dlg, 'D', 'N'); break;
+    case CloseWay::Escape: QTest::keyClick(dlg.m_treeTypes, Qt::Key_Escape); break;
+    case CloseWay::CloseBox: dlg.close(); break;
+    }
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_TRUE(m_prompts.messages.isEmpty());
+    EXPECT_TRUE(m_prompts.fileDialogs.empty());
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "Test.vli"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseTest,
+                         testing::Values(CloseWay::ExitMenu, CloseWay::ExitKeys, CloseWay::Escape,
+                                         CloseWay::CloseBox));
+
+}  // namespace
+}  // namespace relicsmith::testing_app
