@@ -1,0 +1,340 @@
+// The socketing window driven through its real widgets: the file dialogs are
+// answered by the test, the clock and the generator are fixed.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "add_gems_dlg.h"
+#include "app_test_support.h"
+#include "dialog_units.h"
+#include "encoding/bit_stream.h"
+
+namespace relicsmith::testing_app {
+namespace {
+
+constexpr uint32_t kClockSeconds = 1'700'000'000;
+constexpr uint32_t kSeed = 42;
+
+/// A record-like file: a byte pattern of its own per `nSalt`, with the gem
+/// count field holding `nGemCount` when the file reaches it.
+std::vector<uint8_t> Record(size_t nSize, uint8_t nSalt, uint32_t nGemCount = 0) {
+    std::vector<uint8_t> bytes(nSize);
+    for (size_t i = 0; i < nSize; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + nSalt);
+    if (nSize >= 14) {
+        uint32_t nCursor = 108;
+        WriteBits(nGemCount, bytes, nCursor, 3);
+    }
+    return bytes;
+}
+
+/// `bytes` with `nWidth` bits from `nFirst` on set to `nValue`.
+std::vector<uint8_t> Patched(std::vector<uint8_t> bytes, uint32_t nFirst, uint32_t nWidth, uint32_t nValue) {
+    WriteBits(nValue, bytes, nFirst, nWidth);
+    return bytes;
+}
+
+uint32_t IdentifierAfterSeed(uint32_t nSeed) {
+    RuntimeRandom random;
+    random.Seed(nSeed);
+    return random.DrawIdentifier();
+}
+
+class AddGemsTest : public WorkFolderTest {
+public:
+    void SetUp() override {
+        WorkFolderTest::SetUp();
+        m_random.Seed(kSeed);
+        SocketingSeams seams;
+        seams.clockSeconds = [] { return kClockSeconds; };
+        m_pDlg = std::make_unique<CAddGemsDlg>(m_prompts, nullptr, seams, m_random);
+    }
+    void TearDown() override {
+        m_pDlg.reset();
+        WorkFolderTest::TearDown();
+    }
+
+    CAddGemsDlg& Dlg() { return *m_pDlg; }
+
+    /// Writes a file into the working folder and returns its full path.
+    QString File(const std::string& strName, const std::vector<uint8_t>& bytes) {
+        WriteText(strName, std::string(bytes.begin(), bytes.end()));
+        return Path(strName);
+    }
+    QString Path(const std::string& strName) { return QString::fromStdString((Folder() / strName).string()); }
+
+    /// Presses a button with the next file dialog answered by `strPath`.
+    void Press(QPushButton* pButton, const std::optional<QString>& answer = std::nullopt) {
+        m_prompts.fileAnswers.push_back(answer);
+        QTest::mouseClick(pButton, Qt::LeftButton);
+        m_prompts.fileAnswers.clear();
+    }
+    void OpenItem(const QString& strPath) { Press(Dlg().m_btnOpenItem, strPath); }
+    void AddGem(const QString& strPath) { Press(Dlg().m_btnAddGem, strPath); }
+    void Select(int nRow) { Dlg().m_listGems->setCurrentRow(nRow); }
+
+    QStringList Entries() {
+        QStringList entries;
+        for (int i = 0; i < Dlg().m_listGems->count(); ++i) entries.append(Dlg().m_listGems->item(i)->text());
+        return entries;
+    }
+
+    ScriptedPrompts m_prompts;
+    RuntimeRandom m_random;
+    std::unique_ptr<CAddGemsDlg> m_pDlg;
+};
+
+TEST_F(AddGemsTest, LoadsAppendsDeletesDuplicatesAndSavesTheCombination) {
+    const std::vector<uint8_t> item = Record(100, 1);
+    const std::vector<uint8_t> topaz = Record(20, 2);
+    const std::vector<uint8_t> ruby = Record(30, 3);
+    OpenItem(File("Ring.vli", item));
+    AddGem(File("Topaz.vli", topaz));
+    AddGem(File("Ruby.gem.vli", ruby));
+    EXPECT_EQ(Dlg().windowTitle(), QStringLiteral("Ring"));
+    const QString strRubyEntry = QStringLiteral("Ruby.gem.vli\t(") + Path("Ruby.gem.vli") + QStringLiteral(")");
+    EXPECT_EQ(Entries(), (QStringList{QStringLiteral("Topaz.vli\t(") + Path("Topaz.vli") + QStringLiteral(")"),
+                                      strRubyEntry}));
+
+    Select(0);
+    QTest::mouseClick(Dlg().m_btnDeleteGem, Qt::LeftButton);
+    EXPECT_EQ(Entries(), QStringList{strRubyEntry});
+    Select(0);
+    QTest::mouseClick(Dlg().m_btnDuplicateGem, Qt::LeftButton);
+    EXPECT_EQ(Entries(), (QStringList{strRubyEntry, strRubyEntry}));
+
+    Press(Dlg().m_btnSaveItem, Path("Out.vli"));
+    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
+
+    // The item with the entry count and the identifier drawn at loading,
+    // then the ruby twice: socketed, with the identifier of the clock's second.
+    std::vector<uint8_t> expected = Patched(Patched(item, 108, 3, 2), 111, 32, IdentifierAfterSeed(kSeed));
+    const std::vector<uint8_t> socketedRuby =
+        Patched(Patched(ruby, 58, 3, 6), 111, 32, IdentifierAfterSeed(kClockSeconds));
+    expected.insert(expected.end(), socketedRuby.begin(), socketedRuby.end());
+    expected.insert(expected.end(), socketedRuby.begin(), socketedRuby.end());
+    EXPECT_EQ(ReadBytes(Folder() / "Out.vli"), expected);
+
+    // The file dialogs asked for what each button reads and writes.
+    ASSERT_EQ(m_prompts.fileDialogs.size(), 4u);
+    const FileDialogRequest& open = m_prompts.fileDialogs[0];
+    EXPECT_EQ(open.strFilter, QStringLiteral("Item File (*.vli *.itm *.item);;Any File (*)"));
+    EXPECT_EQ(open.strDefaultExtension, QStringLiteral("vli"));
+    EXPECT_TRUE(open.bMustExist);
+    EXPECT_EQ(m_prompts.fileDialogs[1].strFilter, QStringLiteral("Gem File (*.vli *.itm *.item);;Any File (*)"));
+    const FileDialogRequest& save = m_prompts.fileDialogs[3];
+    EXPECT_EQ(save.strInitialName, QStringLiteral("Gemmed Ring"));
+    EXPECT_EQ(save.strFilter, QStringLiteral("Item File (*.vli);;Any File (*)"));
+    EXPECT_EQ(save.strDefaultExtension, QStringLiteral("vli"));
+    EXPECT_TRUE(save.bOverwritePrompt);
+}
+
+TEST_F(AddGemsTest, LeadingEntriesStandForGemsInsideTheItem) {
+    OpenItem(File("Amulet.vli", Record(100, 1, 2)));
+    AddGem(File("Topaz.vli", Record(20, 2)));
+    ASSERT_EQ(Entries().size(), 3);
+    EXPECT_EQ(Entries()[0], QStringLiteral("Already Inserted Gem (1)"));
+    EXPECT_EQ(Entries()[1], QStringLiteral("Already Inserted Gem (2)"));
+
+    Press(Dlg().m_btnSaveItem, Path("Out.vli"));
+    const std::vector<uint8_t> saved = ReadBytes(Folder() / "Out.vli");
+    ASSERT_EQ(saved.size(), 120u);
+    EXPECT_EQ(ReadBits(saved, 108, 3), 3);
+}
+
+struct RefusalCase {
+    const char* szName;
+    /// Brings the window into the state before the refused command.
+    std::function<void(AddGemsTest&)> setUp;
+    /// The refused command.
+    std::function<void(AddGemsTest&)> command;
+    const char* szMessage;
+};
+
+class GemRefusals : public AddGemsTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(GemRefusals, ShowTheMessageAndLeaveTheWindowAsItWas) {
+    const RefusalCase& c = GetParam();
+    c.setUp(*this);
+    ASSERT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
+    const QStringList entries = Entries();
+    const QString strCaption = Dlg().windowTitle();
+    const int32_t nTotal = Dlg().Model().TotalSize();
+
+    c.command(*this);
+    EXPECT_EQ(m_prompts.messages, QStringList{QString::fromUtf8(c.szMessage)});
+    EXPECT_EQ(Entries(), entries);
+    EXPECT_EQ(Dlg().windowTitle(), strCaption);
+    EXPECT_EQ(Dlg().Model().TotalSize(), nTotal);
+}
+
+void Nothing(AddGemsTest&) {}
+void ItemWithGems(AddGemsTest& t, uint32_t nGems, size_t nSize = 100) {
+    t.OpenItem(t.File("Item.vli", Record(nSize, 1, nGems)));
+}
+/// Presses a button whose file dialog would answer with a gem; the dialog
+/// must not be reached.
+void PressWithoutDialog(AddGemsTest& t, QPushButton* pButton) {
+    const size_t nDialogs = t.m_prompts.fileDialogs.size();
+    t.Press(pButton, t.File("Gem.vli", Record(20, 2)));
+    EXPECT_EQ(t.m_prompts.fileDialogs.size(), nDialogs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, GemRefusals,
+    testing::Values(
+        RefusalCase{"SaveWithoutItem", [](AddGemsTest& fx) { fx.AddGem(fx.File("Gem.vli", Record(20, 2))); },
+                    [](AddGemsTest& fx) { PressWithoutDialog(fx, fx.Dlg().m_btnSaveItem); }, "No item is loaded!"},
+        RefusalCase{"DeleteWithoutSelection",
+                    [](AddGemsTest& fx) {
+                        fx.AddGem(fx.File("Gem.vli", Record(20, 2)));
+                        fx.Dlg().m_listGems->clearSelection();
+                    },
+                    [](AddGemsTest& fx) { QTest::mouseClick(fx.Dlg().m_btnDeleteGem, Qt::LeftButton); },
+                    "Select a gem before delete!"},
+        RefusalCase{"DeleteLeadingEntry",
+                    [](AddGemsTest& fx) {
+                        ItemWithGems(fx, 2);
+                        fx.Select(1);
+                    },
+                    [](AddGemsTest& fx) { QTest::mouseClick(fx.Dlg().m_btnDeleteGem, Qt::LeftButton); },
+                    "You cannot delete this gem!"},
+        RefusalCase{"DuplicateWithoutSelection", [](AddGemsTest& fx) { fx.AddGem(fx.File("Gem.vli", Record(20, 2))); },
+                    [](AddGemsTest& fx) {
+                        fx.Dlg().m_listGems->clearSelection();
+                        QTest::mouseClick(fx.Dlg().m_btnDuplicateGem, Qt::LeftButton);
+                    },
+                    "Select a gem before duplicate!"},
+        RefusalCase{"AddEighthGem", [](AddGemsTest& fx) { ItemWithGems(fx, 7); },
+                    [](AddGemsTest& fx) { PressWithoutDialog(fx, fx.Dlg().m_btnAddGem); },
+                    "No more than 7 gems can be inserted!"},
+        RefusalCase{"DuplicateEighthGem",
+                    [](AddGemsTest& fx) {
+                        ItemWithGems(fx, 6);
+                        fx.AddGem(fx.File("Gem.vli", Record(20, 2)));
+                        fx.Select(6);
+                    },
+                    [](AddGemsTest& fx) { QTest::mouseClick(fx.Dlg().m_btnDuplicateGem, Qt::LeftButton); },
+                    "No more than 7 gems can be inserted!"},
+        RefusalCase{"ItemOverLimit", [](AddGemsTest& fx) { ItemWithGems(fx, 1); },
+                    [](AddGemsTest& fx) { fx.OpenItem(fx.File("Big.vli", Record(1025, 4))); },
+                    "File size > 1024!\nCannot open file!"},
+        RefusalCase{"ItemMissing", Nothing, [](AddGemsTest& fx) { fx.OpenItem(fx.Path("Missing.vli")); },
+                    "Error Opening File!"},
+        RefusalCase{"GemMissing", Nothing, [](AddGemsTest& fx) { fx.AddGem(fx.Path("Missing.vli")); },
+                    "Error opening file!"},
+        RefusalCase{"GemOverTotal", [](AddGemsTest& fx) { ItemWithGems(fx, 0, 1000); },
+                    [](AddGemsTest& fx) { fx.AddGem(fx.File("Gem.vli", Record(25, 2))); },
+                    "File size > 1024!\nCannot open file!"},
+        RefusalCase{"DuplicateOverTotal",
+                    [](AddGemsTest& fx) {
+                        ItemWithGems(fx, 0, 995);
+                        fx.AddGem(fx.File("Gem.vli", Record(25, 2)));
+                        fx.Select(0);
+                    },
+                    [](AddGemsTest& fx) { QTest::mouseClick(fx.Dlg().m_btnDuplicateGem, Qt::LeftButton); },
+                    "Total size > 1024!\nCannot open file!"},
+        RefusalCase{"SaveIntoMissingFolder", [](AddGemsTest& fx) { ItemWithGems(fx, 0); },
+                    [](AddGemsTest& fx) { fx.Press(fx.Dlg().m_btnSaveItem, fx.Path("missing/Out.vli")); },
+                    "Error creating file!"}),
+    [](const testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.szName); });
+
+TEST_F(AddGemsTest, EveryOpeningStartsEmptyAndEscapeEndsTheWindow) {
+    QWidget owner;
+    owner.show();
+    CAddGemsDlg dlg(m_prompts, &owner);
+    QStringList entriesAtStart;
+    QString strCaptionAtStart;
+
+    const QString strItem = File("Ring.vli", Record(100, 1, 1));
+    QTimer::singleShot(0, &dlg, [&] {
+        // The main window is blocked while the socketing window runs.
+        EXPECT_EQ(QApplication::activeModalWidget(), &dlg);
+        m_prompts.fileAnswers.push_back(strItem);
+        dlg.OnOpenItem();
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Ring"));
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dlg.exec(), QDialog::Rejected);
+
+    QTimer::singleShot(0, &dlg, [&] {
+        entriesAtStart.clear();
+        for (int i = 0; i < dlg.m_listGems->count(); ++i) entriesAtStart.append(dlg.m_listGems->item(i)->text());
+        strCaptionAtStart = dlg.windowTitle();
+        QTest::mouseClick(dlg.m_btnClose, Qt::LeftButton);
+    });
+    EXPECT_EQ(dlg.exec(), QDialog::Rejected);
+    EXPECT_TRUE(entriesAtStart.isEmpty());
+    EXPECT_EQ(strCaptionAtStart, QStringLiteral("Gems hinzuf\u00fcgen"));
+    EXPECT_EQ(dlg.Model().ItemSize(), 0);
+}
+
+TEST_F(AddGemsTest, ButtonsAnswerSpace) {
+    Dlg().show();
+    Dlg().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dlg()));
+    Dlg().m_btnDeleteGem->setFocus();
+    QTest::keyClick(Dlg().m_btnDeleteGem, Qt::Key_Space);
+    EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Select a gem before delete!")});
+    // No button is the default: only the focused one answers Enter.
+    for (QPushButton* pButton : Dlg().findChildren<QPushButton*>()) {
+        EXPECT_EQ(pButton->isDefault(), pButton == Dlg().m_btnDeleteGem) << pButton->text().toStdString();
+    }
+}
+
+TEST_F(AddGemsTest, ControlsSitAtTheirPlaces) {
+    const DialogUnits units(Dlg().font());
+    EXPECT_EQ(Dlg().size(), units.Size(185, 130));
+    EXPECT_EQ(Dlg().windowTitle(), QStringLiteral("Gems hinzuf\u00fcgen"));
+    struct Placement {
+        QWidget* pWidget;
+        QRect rect;
+        const char* szText;
+    };
+    const Placement placements[] = {
+        {Dlg().m_btnOpenItem, units.Rect(5, 10, 55, 15), "Item \u00f6ffnen"},
+        {Dlg().m_listGems, units.Rect(5, 50, 175, 75), nullptr},
+        {Dlg().m_btnAddGem, units.Rect(65, 10, 55, 15), "Gem hinzuf\u00fcgen"},
+        {Dlg().m_btnDeleteGem, units.Rect(125, 10, 55, 15), "Gem l\u00f6schen"},
+        {Dlg().m_btnSaveItem, units.Rect(5, 30, 55, 15), "Item speichern"},
+        {Dlg().m_btnClose, units.Rect(125, 30, 55, 15), "Schliesen"},
+        {Dlg().m_btnDuplicateGem, units.Rect(65, 30, 55, 15), "Gem duplizieren"},
+        {Dlg().m_stNote, units.Rect(5, 0, 175, 10), "Versichere dich das dein Item genug Sockel hat!"},
+    };
+    for (const Placement& placement : placements) {
+        EXPECT_EQ(placement.pWidget->geometry(), placement.rect) << placement.pWidget->metaObject()->className();
+        if (!placement.szText) continue;
+        const auto* pButton = qobject_cast<QPushButton*>(placement.pWidget);
+        const auto* pLabel = qobject_cast<QLabel*>(placement.pWidget);
+        EXPECT_EQ(pButton ? pButton->text() : pLabel->text(), QString::fromUtf8(placement.szText));
+    }
+    EXPECT_EQ(Dlg().m_listGems->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+/// Renders the window for the picture set when RELICSMITH_RENDER_DIR names a
+/// folder.
+TEST_F(AddGemsTest, RendersTheWindow) {
+    Dlg().show();
+    OpenItem(File("Ring.vli", Record(100, 1, 1)));
+    AddGem(File("Topaz.vli", Record(20, 2)));
+    AddGem(File("Ruby.vli", Record(30, 3)));
+    Select(2);
+    const QImage image = Dlg().grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    if (const char* szFolder = std::getenv("RELICSMITH_RENDER_DIR")) {
+        const QString strPath = QDir(QString::fromLocal8Bit(szFolder)).filePath(QStringLiteral("socketing_window.png"));
+        EXPECT_TRUE(image.save(strPath)) << strPath.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace relicsmith::testing_app
