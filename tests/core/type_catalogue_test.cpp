@@ -27,7 +27,7 @@ TypeCatalogue WorkedExampleTree() {
                  Node("Category B", {Node("jew Juwel")})});
 }
 
-class TempFolder : public testing::Test {
+class TypeCatalogueFile : public testing::Test {
 protected:
     void SetUp() override {
         std::random_device device;
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Loading files.
 
-TEST_F(TempFolder, WorkedExampleFixtureGivesTheTreeCodesAndNames) {
+TEST_F(TypeCatalogueFile, WorkedExampleFixtureGivesTheTreeCodesAndNames) {
     const TypeCatalogueLoad load = LoadTypeCatalogue(fs::path(RELICSMITH_TEST_DATA_DIR) / "typeid" / "worked_example.txt");
     ASSERT_FALSE(load.error);
     ASSERT_EQ(load.catalogue, WorkedExampleTree());
@@ -175,7 +175,7 @@ TEST_F(TempFolder, WorkedExampleFixtureGivesTheTreeCodesAndNames) {
     EXPECT_EQ(TypeCodeOf(&load.catalogue.roots[0]), "");
 }
 
-TEST_F(TempFolder, CrLfFileGivesTheSameTreeAsLfFile) {
+TEST_F(TypeCatalogueFile, CrLfFileGivesTheSameTreeAsLfFile) {
     const std::string lf = Slurp(fs::path(RELICSMITH_TEST_DATA_DIR) / "typeid" / "worked_example.txt") + "<Multi\nLine>\nabc  Trailing  \n";
     std::string crlf;
     for (const char c : lf) {
@@ -189,12 +189,12 @@ TEST_F(TempFolder, CrLfFileGivesTheSameTreeAsLfFile) {
     EXPECT_EQ(fromCrLf.catalogue.roots.back().strLabel, "Multi\nLine");
 }
 
-TEST_F(TempFolder, CtrlZEndsTheFileEvenInsideACategory) {
+TEST_F(TypeCatalogueFile, CtrlZEndsTheFileEvenInsideACategory) {
     const TypeCatalogueLoad load = LoadTypeCatalogue(Write("z.txt", "<A>\nrin Ring\n<Cut\x1A>\namu Amulet\n"));
     EXPECT_EQ(load.catalogue, Tree({Node("A", {Node("rin Ring")}), Node("Cut")}));
 }
 
-TEST_F(TempFolder, UnopenableFileGivesTheMessageAndAnEmptyTree) {
+TEST_F(TypeCatalogueFile, UnopenableFileGivesTheMessageAndAnEmptyTree) {
     fs::create_directories(m_folder / "folder.txt");
     for (const fs::path& path : {m_folder / "missing.txt", m_folder / "folder.txt"}) {
         const TypeCatalogueLoad load = LoadTypeCatalogue(path);
@@ -203,7 +203,7 @@ TEST_F(TempFolder, UnopenableFileGivesTheMessageAndAnEmptyTree) {
     }
 }
 
-TEST_F(TempFolder, EmptyFileLoadsWithoutMessage) {
+TEST_F(TypeCatalogueFile, EmptyFileLoadsWithoutMessage) {
     const TypeCatalogueLoad load = LoadTypeCatalogue(Write("empty.txt", ""));
     EXPECT_FALSE(load.error);
     EXPECT_TRUE(load.catalogue.roots.empty());
