@@ -72,9 +72,22 @@ TEST_F(MainFormTest, ClientAreaIsTheTemplateSizeAndTheWindowIsNotResizable) {
 }
 
 TEST_F(MainFormTest, RendersTheForm) {
+    // The picture shows the catalogue the program comes with, when there is one.
+    const fs::path defaultTypes = fs::path(RELICSMITH_DEFAULT_DATA_DIR) / "TypeID.txt";
+    if (fs::exists(defaultTypes)) {
+        fs::copy_file(defaultTypes, Folder() / "TypeID.txt", fs::copy_options::overwrite_existing);
+        Open();
+    }
     ShowActive();
-    PickType(QStringLiteral("rin Ring"));
-    Dlg().m_treeTypes->expandAll();
+    QTreeWidget* pTree = Dlg().m_treeTypes;
+    ASSERT_GT(pTree->topLevelItemCount(), 0);
+    // Open the first category down to its first entry and pick that.
+    QTreeWidgetItem* pItem = pTree->topLevelItem(0);
+    while (pItem->childCount() > 0) {
+        pItem->setExpanded(true);
+        pItem = pItem->child(0);
+    }
+    pTree->setCurrentItem(pItem);
     Choose(Dlg().m_cbQuality, kQualityRare);
     Dlg().m_cbRarePrefix->setCurrentIndex(13);
     Dlg().m_cbRareSuffix->setCurrentIndex(1);

@@ -173,6 +173,23 @@ INSTANTIATE_TEST_SUITE_P(EveryRow, QualityRuleTest,
                                          QualityRow{5, "Rare", {1026, 1027, 1031, 1032}},
                                          QualityRow{6, "Unique", {1025}}, QualityRow{7, "Crafted", {}}));
 
+TEST_F(MainFormTest, ArrowKeysInTheQualityListApplyTheRule) {
+    ShowActive();
+    CRelicsmithDlg& dlg = Dlg();
+    dlg.m_cbQuality->setFocus();
+    QTest::keyClick(dlg.m_cbQuality, Qt::Key_Up);
+    EXPECT_EQ(dlg.m_cbQuality->currentIndex(), kQualityLow);
+    EXPECT_FALSE(dlg.m_cbLowQuality->isHidden());
+    for (int i = 0; i < kQualityRare; ++i) QTest::keyClick(dlg.m_cbQuality, Qt::Key_Down);
+    EXPECT_EQ(dlg.m_cbQuality->currentIndex(), kQualityRare);
+    EXPECT_TRUE(dlg.m_cbLowQuality->isHidden());
+    EXPECT_FALSE(dlg.m_cbRarePrefix->isHidden());
+    // The rare lists are worked with the arrow keys as well.
+    dlg.m_cbRarePrefix->setFocus();
+    QTest::keyClick(dlg.m_cbRarePrefix, Qt::Key_Down);
+    EXPECT_EQ(dlg.m_cbRarePrefix->currentText(), QStringLiteral("Eagle"));
+}
+
 TEST_F(MainFormTest, QualityClearedStillSavesTheChosenQuality) {
     PickType(QStringLiteral("rin Ring"));
     Choose(Dlg().m_cbQuality, kQualityUnique);
@@ -627,6 +644,13 @@ TEST_F(MainFormTest, AttributeButtonAndEnterShowTheAttributeWindow) {
     ShowActive();
     CRelicsmithDlg& dlg = Dlg();
     EXPECT_TRUE(dlg.m_btnMagicAttributes->isDefault());
+    // Enter in the tree, where the focus is at start.
+    QTest::keyClick(dlg.m_treeTypes, Qt::Key_Return);
+    EXPECT_TRUE(dlg.m_dlgAttributes.isVisible());
+    dlg.m_dlgAttributes.hide();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+
     dlg.m_chkAddName->click();
     dlg.m_editName->setFocus();
     QTest::keyClick(dlg.m_editName, Qt::Key_Return);
