@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -31,9 +30,10 @@ std::string PrintableLabel(std::string_view strLabel) {
         } else if (c == '\r') {
             strOut += "\\r";
         } else if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
-            char szEscape[5];
-            std::snprintf(szEscape, sizeof szEscape, "\\x%02X", byte);
-            strOut += szEscape;
+            constexpr std::string_view kHex = "0123456789ABCDEF";
+            strOut += "\\x";
+            strOut += kHex[byte >> 4];
+            strOut += kHex[byte & 0x0F];
         } else {
             strOut += c;
         }
