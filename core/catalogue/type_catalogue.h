@@ -33,7 +33,10 @@ struct TypeCatalogueLoad {
 };
 
 /// Builds the tree from the file's bytes as read in text mode (CR LF already
-/// folded, nothing after a Ctrl-Z).
+/// folded, nothing after a Ctrl-Z). Nothing is rejected. A node whose level
+/// lies outside the five-entry level table hangs under the nearest set entry
+/// at or below that level (the root at the bottom), and the root is never
+/// replaced.
 TypeCatalogue ParseTypeCatalogue(std::string_view text);
 
 /// Text mode over raw bytes: a CR LF pair becomes one line feed, and a
