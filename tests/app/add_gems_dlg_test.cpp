@@ -328,6 +328,8 @@ TEST_F(AddGemsTest, RendersTheWindow) {
     AddGem(File("Topaz.vli", Record(20, 2)));
     AddGem(File("Ruby.vli", Record(30, 3)));
     Select(2);
+    // The lists lay out their scroll bars on a timer.
+    QTest::qWait(50);
     const QImage image = Dlg().grab().toImage();
     ASSERT_FALSE(image.isNull());
     if (const char* szFolder = std::getenv("RELICSMITH_RENDER_DIR")) {

@@ -453,19 +453,29 @@ TEST_F(AttributeWindowTest, ControlsSitAtTheirPlacesInTabOrder) {
 }
 
 /// Renders the window for the picture set when RELICSMITH_RENDER_DIR names a
-/// folder.
+/// folder, with the default catalogue when it is at hand.
 TEST_F(AttributeWindowTest, RendersTheWindow) {
+    const fs::path defaultCatalogue = fs::path(RELICSMITH_DEFAULT_DATA_DIR) / "Properties.txt";
+    const bool bDefault = fs::exists(defaultCatalogue);
+    if (bDefault) fs::copy_file(defaultCatalogue, Folder() / "Properties.txt", fs::copy_options::overwrite_existing);
     Open();
     Dlg().show();
-    Pick(kTwoTyped);
-    Dlg().m_cbParam1->setEditText(QStringLiteral("12"));
-    QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
-    Pick(kSkillFirst);
-    Dlg().m_cbSkill->setCurrentIndex(36);
-    Dlg().m_cbParam2->setEditText(QStringLiteral("3"));
-    QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
+    // Strength 15, Raven +3, and the skill row left selected.
+    const std::array<std::pair<int, const char*>, 3> picks = {
+        {{bDefault ? 0 : kTwoTyped, "15"}, {bDefault ? 36 : kHighKind, "20"}, {bDefault ? 37 : kSkillFirst, ""}}};
+    for (const auto& [nRow, szValue] : picks) {
+        Pick(nRow);
+        Dlg().m_cbParam1->setEditText(QString::fromUtf8(szValue));
+        Dlg().m_cbSkill->setCurrentIndex(156);
+        Dlg().m_cbParam2->setEditText(QStringLiteral("3"));
+        QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
+    }
+    Dlg().m_lbAttributes->setCurrentRow(1);
+    // The lists lay out their scroll bars on a timer.
+    QTest::qWait(50);
     const QImage image = Dlg().grab().toImage();
     ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(m_prompts.messages.isEmpty());
     if (const char* szFolder = std::getenv("RELICSMITH_RENDER_DIR")) {
         const QString strPath = QDir(QString::fromLocal8Bit(szFolder)).filePath(QStringLiteral("attribute_window.png"));
         EXPECT_TRUE(image.save(strPath)) << strPath.toStdString();
