@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app_test_support.h"
+#include "dlg_test_support.h"
 #include "dialog_units.h"
 #include "encoding/bit_stream.h"
 #include "magic_attributes_dlg.h"
@@ -450,6 +451,63 @@ TEST_F(AttributeWindowTest, ControlsSitAtTheirPlacesInTabOrder) {
     }
     EXPECT_EQ(Dlg().m_btnRemoveAll->focusPolicy() & Qt::TabFocus, 0);
     EXPECT_EQ(Dlg().m_btnClose->focusPolicy() & Qt::TabFocus, 0);
+}
+
+/// The main form with this window's catalogue: every save writes the list
+/// as it stands.
+class MainFormAttributesTest : public MainFormTest {
+protected:
+    void SetUp() override {
+        MainFormTest::SetUp();
+        WriteText("Properties.txt", Catalogue());
+        Open();
+    }
+    CMagicAttributesDlg& Attributes() { return Dlg().m_dlgAttributes; }
+    void AddRow(int nRow, const QString& strFirst = {}) {
+        Attributes().m_lvProperties->setCurrentItem(Attributes().m_lvProperties->topLevelItem(nRow));
+        Attributes().m_cbParam1->setEditText(strFirst);
+        QTest::mouseClick(Attributes().m_btnAdd, Qt::LeftButton);
+    }
+    /// Saves to Test.vli and returns its bytes.
+    std::vector<uint8_t> Save() {
+        Dlg().OnFileSave();
+        return ReadBytes(Folder() / "Test.vli");
+    }
+};
+
+TEST_F(MainFormAttributesTest, SaveWritesTheListInOrderAndFollowsRemovals) {
+    PickType(QStringLiteral("rin Ring"));
+    QTest::mouseClick(Dlg().m_btnMagicAttributes, Qt::LeftButton);
+    EXPECT_TRUE(Attributes().isVisible());
+    AddRow(kTwoTyped, QStringLiteral("12"));
+    AddRow(kNoParams);
+
+    // Read back from the end: the end marker, then the attributes last to first.
+    std::vector<uint8_t> bytes = Save();
+    ASSERT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
+    uint32_t nEnd = Dlg().m_nRecordBits;
+    ASSERT_GE(nEnd, 9u + 9u + 20u);
+    ASSERT_EQ(bytes.size(), (nEnd + 7) / 8);
+    EXPECT_EQ(ReadBits(bytes, nEnd - 9, 9), 511);
+    EXPECT_EQ(ReadBits(bytes, nEnd - 18, 9), 300);      // the second attribute
+    EXPECT_EQ(ReadBits(bytes, nEnd - 38, 9), 17);       // the first, 20 bits long
+    EXPECT_EQ(ReadBits(bytes, nEnd - 29, 6), 12 - 1);   // its first parameter
+    EXPECT_EQ(ReadBits(bytes, nEnd - 23, 5), 0 + 10);   // its empty second one
+    // Saving leaves the list as it was.
+    EXPECT_EQ(Attributes().Attributes().Size(), 2u);
+    EXPECT_EQ(Save(), bytes);
+
+    // Without the first attribute the second is the head, and the record is
+    // 20 bits shorter.
+    Attributes().m_lbAttributes->setCurrentRow(0);
+    QTest::mouseClick(Attributes().m_btnRemove, Qt::LeftButton);
+    bytes = Save();
+    EXPECT_EQ(Dlg().m_nRecordBits, nEnd - 20);
+    nEnd = Dlg().m_nRecordBits;
+    EXPECT_EQ(ReadBits(bytes, nEnd - 9, 9), 511);
+    EXPECT_EQ(ReadBits(bytes, nEnd - 18, 9), 300);
+    ASSERT_NE(Attributes().AttributesHead(), nullptr);
+    EXPECT_EQ(Bits(*Attributes().AttributesHead(), 0, 9), 300);
 }
 
 /// Renders the window for the picture set when RELICSMITH_RENDER_DIR names a
