@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "add_gems_dlg.h"
 #include "dialog_units.h"
 #include "form_text.h"
 #include "prompts.h"
@@ -491,7 +492,10 @@ void CRelicsmithDlg::OnMagicAttributes() {
 }
 
 void CRelicsmithDlg::OnAddGems() {
-    // The socketing window plugs in here; it takes nothing from the form.
+    // Modal: the form is disabled while the socketing window runs, and the
+    // window starts afresh at every opening. It takes nothing from the form.
+    CAddGemsDlg dlg(m_prompts, this);
+    dlg.exec();
 }
 
 }  // namespace relicsmith

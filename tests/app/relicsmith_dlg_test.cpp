@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <algorithm>
 #include <set>
 
@@ -674,11 +675,26 @@ TEST_F(MainFormTest, MenuMnemonicsSaveFromTheKeyboard) {
     EXPECT_EQ(m_prompts.fileDialogs.size(), 1u);
 }
 
-TEST_F(MainFormTest, GemMenuItemLeavesTheFormAsItWas) {
+TEST_F(MainFormTest, GemMenuItemRunsTheSocketingWindowModallyAndLeavesTheFormAsItWas) {
+    ShowActive();
     PickType(QStringLiteral("rin Ring"));
+    QString strCaption;
+    bool bFormBlocked = false;
+    // exec() returns only when the socketing window ends: look at it from
+    // inside its own loop, then end it as Escape would.
+    QTimer::singleShot(0, [&] {
+        QWidget* pModal = QApplication::activeModalWidget();
+        ASSERT_NE(pModal, nullptr);
+        strCaption = pModal->windowTitle();
+        bFormBlocked = pModal != &Dlg() && pModal->isModal();
+        QTest::keyClick(pModal, Qt::Key_Escape);
+    });
     Dlg().m_actAddGems->trigger();
+    EXPECT_EQ(strCaption, QStringLiteral("Gems hinzuf\u00fcgen"));
+    EXPECT_TRUE(bFormBlocked);
     EXPECT_TRUE(m_prompts.messages.isEmpty());
     EXPECT_EQ(Dlg().m_editTypeId->text(), QStringLiteral("rin"));
+    EXPECT_TRUE(Dlg().isVisible());
 }
 
 enum class CloseWay { ExitMenu, ExitKeys, Escape, CloseBox };
