@@ -1,7 +1,9 @@
 #include "catalogue/property_catalogue.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace relicsmith {
 
@@ -81,9 +83,11 @@ private:
 // them, with two choices of our own: a line longer than the limit is cut at
 // kMaxLineLength characters and the rest of it skipped, so it never turns
 // into further rows; and the carriage return of a CR LF pair is dropped.
+// The file is read in blocks: every selection reads up to its row afresh, so
+// a large catalogue must not cost a library call per character.
 class LineReader {
 public:
-    explicit LineReader(std::FILE* pFile) : m_pFile(pFile) {}
+    explicit LineReader(std::FILE* pFile) : m_pFile(pFile), m_block(kBlockSize) {}
 
     /// The next line without its line feed; false at the end of the file.
     bool ReadLine(std::string& strLine) {
@@ -91,14 +95,29 @@ public:
         if (m_bEnd) return false;
         bool bAny = false;
         for (;;) {
-            const int c = std::getc(m_pFile);
-            if (c == EOF || c == kEndOfFileMark) {
+            if (m_nPos == m_nLength && !Refill()) {
                 m_bEnd = true;
                 break;
             }
-            bAny = true;
-            if (c == kLineFeed) break;
-            if (strLine.size() < kMaxLineLength) strLine.push_back(static_cast<char>(c));
+            const char* pStart = m_block.data() + m_nPos;
+            const size_t nAvailable = m_nLength - m_nPos;
+            const auto* pFeed = static_cast<const char*>(std::memchr(pStart, kLineFeed, nAvailable));
+            const size_t nSegment = pFeed ? static_cast<size_t>(pFeed - pStart) : nAvailable;
+            const auto* pMark = static_cast<const char*>(std::memchr(pStart, kEndOfFileMark, nSegment));
+            if (pMark) {
+                Append(strLine, pStart, static_cast<size_t>(pMark - pStart));
+                bAny = bAny || pMark != pStart;
+                m_bEnd = true;
+                break;
+            }
+            Append(strLine, pStart, nSegment);
+            bAny = bAny || nSegment > 0;
+            if (pFeed) {
+                m_nPos += nSegment + 1;
+                bAny = true;
+                break;
+            }
+            m_nPos += nSegment;
         }
         // A CR before the line feed, or at the very end of the file, is part
         // of the line end.
@@ -109,7 +128,22 @@ public:
     bool Failed() const { return std::ferror(m_pFile) != 0; }
 
 private:
+    static constexpr size_t kBlockSize = 16 * 1024;
+
+    static void Append(std::string& strLine, const char* pText, size_t nCount) {
+        if (strLine.size() < kMaxLineLength) strLine.append(pText, std::min(nCount, kMaxLineLength - strLine.size()));
+    }
+
+    bool Refill() {
+        m_nPos = 0;
+        m_nLength = std::fread(m_block.data(), 1, m_block.size(), m_pFile);
+        return m_nLength > 0;
+    }
+
     std::FILE* m_pFile;
+    std::vector<char> m_block;
+    size_t m_nPos = 0;
+    size_t m_nLength = 0;
     bool m_bEnd = false;
 };
 
