@@ -13,6 +13,7 @@
 
 #include "add_gems_dlg.h"
 #include "dialog_units.h"
+#include "list_drop_style.h"
 #include "form_text.h"
 #include "prompts.h"
 #include "type_tree_widget.h"
@@ -147,7 +148,7 @@ void CRelicsmithDlg::CreateControls() {
         units.Place(pCombo, nX, nY, nWidth, kComboClosedHeight);
         // The template's height includes the dropped-down list; show as many
         // rows as fit in it.
-        pCombo->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
+        pCombo->setStyle(ListDropStyle());
         const int nRowHeight = std::max(1, pCombo->fontMetrics().height() + 2);
         pCombo->setMaxVisibleItems(std::max(1, units.Y(nHeight - kComboClosedHeight) / nRowHeight));
         return pCombo;
