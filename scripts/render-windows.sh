@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Renders the real item form offscreen and saves it as
-# docs/images/main_window.png (the picture the README shows).
+# Renders the real windows offscreen and saves the pictures the README shows:
+# docs/images/main_window.png (the item form), attribute_window.png and
+# socketing_window.png.
 # Usage: scripts/render-windows.sh [build-folder]   (default build/render)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,5 +12,5 @@ fi
 cmake --build "$build" --target relicsmith_app_tests
 mkdir -p docs/images
 QT_QPA_PLATFORM=offscreen RELICSMITH_RENDER_DIR="$PWD/docs/images" \
-    "$build/bin/relicsmith_app_tests" --gtest_filter='MainFormTest.RendersTheForm'
-echo "Wrote docs/images/main_window.png"
+    "$build/bin/relicsmith_app_tests" --gtest_filter='MainFormTest.RendersTheForm:AttributeWindowTest.RendersTheWindow:AddGemsTest.RendersTheWindow'
+echo "Wrote docs/images/main_window.png, attribute_window.png and socketing_window.png"
