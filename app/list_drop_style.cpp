@@ -1,7 +1,6 @@
 #include "list_drop_style.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QProxyStyle>
 
 namespace relicsmith {
@@ -19,15 +18,13 @@ public:
 
 }  // namespace
 
-QStyle* ListDropStyle() {
-    // A style sheet per box would do the same, but builds a style object for
-    // every box at start-up; one shared proxy costs nothing per box.
-    static QPointer<QStyle> s_pStyle;
-    if (!s_pStyle) {
-        s_pStyle = new CListDropStyle;
-        s_pStyle->setParent(qApp);
+void InstallListDropStyle() {
+    // One application style rather than a style (or style sheet) per box: a
+    // box given a style of its own is polished again, which made start-up
+    // noticeably slower.
+    if (dynamic_cast<CListDropStyle*>(QApplication::style()) == nullptr) {
+        QApplication::setStyle(new CListDropStyle);
     }
-    return s_pStyle;
 }
 
 }  // namespace relicsmith

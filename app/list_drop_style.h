@@ -1,13 +1,11 @@
 #pragma once
 
-class QStyle;
-
 namespace relicsmith {
 
-/// The style of the forms' drop-down lists: the list opens below the box and
-/// shows at most the box's maxVisibleItems rows, as the templates size it,
-/// whatever the platform style would do. One instance serves every box; the
-/// application owns it.
-QStyle* ListDropStyle();
+/// Gives the application the style of the forms' drop-down lists: a list
+/// opens below its box and shows at most the box's maxVisibleItems rows, as
+/// the templates size it, whatever the platform style would do. Installed
+/// once, before the first window; the application owns the style.
+void InstallListDropStyle();
 
 }  // namespace relicsmith

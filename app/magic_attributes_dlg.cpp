@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "dialog_units.h"
-#include "list_drop_style.h"
 #include "form_text.h"
 #include "name_tables.h"
 #include "prompts.h"
@@ -82,7 +81,6 @@ void CMagicAttributesDlg::CreateControls() {
         units.Place(pCombo, nX, nY, nWidth, kComboClosedHeight);
         // The template's height includes the dropped-down list; show as many
         // rows as fit in it.
-        pCombo->setStyle(ListDropStyle());
         const int nRowHeight = std::max(1, pCombo->fontMetrics().height() + 2);
         pCombo->setMaxVisibleItems(std::max(1, units.Y(nHeight - kComboClosedHeight) / nRowHeight));
         if (bEditable) {

@@ -1,5 +1,6 @@
 #include "relicsmith_app.h"
 
+#include "list_drop_style.h"
 #include "prompts.h"
 #include "relicsmith_dlg.h"
 
@@ -11,6 +12,7 @@ CRelicsmithApp::CRelicsmithApp(Prompts& prompts, std::function<uint32_t()> seedS
 CRelicsmithApp::CRelicsmithApp() : CRelicsmithApp(DefaultPrompts()) {}
 
 bool CRelicsmithApp::InitInstance() {
+    InstallListDropStyle();
     CRelicsmithDlg dlg(m_prompts);
     if (m_seedSource) dlg.SetSeedSource(m_seedSource);
     m_pMainWnd = &dlg;

@@ -13,7 +13,6 @@
 
 #include "add_gems_dlg.h"
 #include "dialog_units.h"
-#include "list_drop_style.h"
 #include "form_text.h"
 #include "prompts.h"
 #include "type_tree_widget.h"
@@ -148,7 +147,6 @@ void CRelicsmithDlg::CreateControls() {
         units.Place(pCombo, nX, nY, nWidth, kComboClosedHeight);
         // The template's height includes the dropped-down list; show as many
         // rows as fit in it.
-        pCombo->setStyle(ListDropStyle());
         const int nRowHeight = std::max(1, pCombo->fontMetrics().height() + 2);
         pCombo->setMaxVisibleItems(std::max(1, units.Y(nHeight - kComboClosedHeight) / nRowHeight));
         return pCombo;
@@ -272,9 +270,15 @@ void CRelicsmithDlg::FillTypeTree() {
             self(self, child, new QTreeWidgetItem(pItem));
         }
     };
+    // The items are built apart from the view and handed over in one step:
+    // inserting them one by one would update the view for every row.
+    QList<QTreeWidgetItem*> roots;
+    roots.reserve(static_cast<qsizetype>(m_typeCatalogue.roots.size()));
     for (const TypeNode& root : m_typeCatalogue.roots) {
-        add(add, root, new QTreeWidgetItem(m_treeTypes));
+        roots.append(new QTreeWidgetItem);
+        add(add, root, roots.back());
     }
+    m_treeTypes->addTopLevelItems(roots);
 }
 
 bool CRelicsmithDlg::ExchangeNumber(bool bSaveAndValidate, QLineEdit* pEdit, int32_t& nValue) {

@@ -5,9 +5,13 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "list_drop_style.h"
+
 int main(int argc, char* argv[]) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    // The style the program installs before its first window.
+    relicsmith::InstallListDropStyle();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
