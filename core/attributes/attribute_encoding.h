@@ -11,6 +11,7 @@
 
 #include "catalogue/property_catalogue.h"
 #include "encoding/encoded_attribute.h"
+#include "io/decimal_text.h"
 
 namespace relicsmith {
 
@@ -74,12 +75,6 @@ public:
     /// An empty node; may throw std::bad_alloc.
     virtual std::unique_ptr<EncodedAttribute> AllocateNode() const;
 };
-
-/// The number read from `text` the way C's atoi reads it: leading white
-/// space, an optional sign, then decimal digits up to the first other
-/// character; no digits read as 0. A number beyond the 32-bit range, which
-/// atoi leaves undefined, saturates at INT32_MIN or INT32_MAX.
-int32_t AtoiValue(std::string_view text);
 
 /// The range a typed value is clamped to.
 struct TypedRange {

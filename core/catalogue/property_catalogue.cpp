@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "io/decimal_text.h"
+
 namespace relicsmith {
 
 namespace {
@@ -16,30 +18,6 @@ constexpr char kCarriageReturn = '\r';
 constexpr int kEndOfFileMark = 0x1A;
 
 constexpr size_t kIdDigits = 9;
-
-bool IsCSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The number atoi reads. Numbers beyond the 32-bit range, which atoi leaves
-// undefined, saturate.
-int32_t ReadDecimal(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i])) ++i;
-    bool bNegative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        bNegative = text[i] == '-';
-        ++i;
-    }
-    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    int64_t nMagnitude = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (nMagnitude <= kLimit) nMagnitude = nMagnitude * 10 + (text[i] - '0');
-    }
-    const int64_t nValue = bNegative ? -nMagnitude : nMagnitude;
-    return static_cast<int32_t>(std::clamp<int64_t>(nValue, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 
 uint8_t LowByte(int32_t nValue) {
     return static_cast<uint8_t>(static_cast<uint32_t>(nValue) & 0xFFu);
@@ -173,12 +151,12 @@ PropertyDef ParsePropertyLine(std::string_view line) {
     def.szCode = Capped(fields.Next(), kCodeCapacity);
     def.szName = Capped(fields.Next(), kNameCapacity);
     // A count above 4 names groups that do not exist: it is cut to 4.
-    def.nParams = std::min<uint8_t>(LowByte(ReadDecimal(fields.Next())), static_cast<uint8_t>(def.params.size()));
+    def.nParams = std::min<uint8_t>(LowByte(AtoiValue(fields.Next())), static_cast<uint8_t>(def.params.size()));
     for (PropertyParam& param : def.params) {
         // File order inside a group: kind, minimum, width, label.
-        param.nKind = LowByte(ReadDecimal(fields.Next()));
-        param.nMin = ReadDecimal(fields.Next());
-        param.nBits = LowByte(ReadDecimal(fields.Next()));
+        param.nKind = LowByte(AtoiValue(fields.Next()));
+        param.nMin = AtoiValue(fields.Next());
+        param.nBits = LowByte(AtoiValue(fields.Next()));
         param.szLabel = Capped(fields.Next(), kLabelCapacity);
     }
     def.szTemplate = Capped(fields.Next(), kTemplateCapacity);
