@@ -19,6 +19,7 @@
 
 #include "magic_attributes_dlg.h"
 #include "prompts.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -115,18 +116,6 @@ void BM_SelectAndAddRow(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectAndAddRow)->Arg(0)->Arg(kRows - 1)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    const std::map<std::string, double>& Times() const { return m_times; }
-
-private:
-    std::map<std::string, double> m_times;
-};
 
 }  // namespace
 
@@ -135,7 +124,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     g_pWindow = std::make_unique<Window>();
-    RatioReporter reporter;
+    relicsmith::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     g_pWindow.reset();
     const auto& times = reporter.Times();

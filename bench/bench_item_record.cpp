@@ -9,6 +9,7 @@
 #include <string>
 
 #include "encoding/item_record.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -77,26 +78,12 @@ BENCHMARK(BM_PackFullRecord);
 void BM_PackFullRecordWithSpans(benchmark::State& state) { PackFull(state, SpanRecording::Record); }
 BENCHMARK(BM_PackFullRecordWithSpans);
 
-// Keeps each run's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    const std::map<std::string, double>& Times() const { return m_times; }
-
-private:
-    std::map<std::string, double> m_times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    relicsmith::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& times = reporter.Times();
     const auto baseline = times.find("BM_CopyBaseline");
