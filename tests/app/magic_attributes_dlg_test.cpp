@@ -510,6 +510,27 @@ TEST_F(MainFormAttributesTest, SaveWritesTheListInOrderAndFollowsRemovals) {
     EXPECT_EQ(Bits(*Attributes().AttributesHead(), 0, 9), 300);
 }
 
+TEST_F(MainFormAttributesTest, ALongListIsCutAtTheRecordSizeWithTheMessage) {
+    PickType(QStringLiteral("rin Ring"));
+    // 20 bits each: 420 of them cannot all fit in 8192 bits.
+    for (int i = 0; i < 420; ++i) AddRow(kTwoTyped, QStringLiteral("12"));
+    ASSERT_EQ(Attributes().Attributes().Size(), 420u);
+
+    const std::vector<uint8_t> bytes = Save();
+    ASSERT_EQ(m_prompts.messages.size(), 1);
+    EXPECT_EQ(m_prompts.messages.front(),
+              QStringLiteral("Too many attributes!\nSome are not saved!\nFile size <= 1024 bytes"));
+    const uint32_t nEnd = Dlg().m_nRecordBits;
+    EXPECT_LE(nEnd, 8192u);
+    EXPECT_GT(nEnd + 20, 8192u);  // the next attribute and the marker would not have fitted
+    ASSERT_EQ(bytes.size(), (nEnd + 7) / 8);
+    EXPECT_LE(bytes.size(), 1024u);
+    EXPECT_EQ(ReadBits(bytes, nEnd - 9, 9), 511);
+    EXPECT_EQ(ReadBits(bytes, nEnd - 29, 9), 17);
+    // The list itself keeps every attribute.
+    EXPECT_EQ(Attributes().Attributes().Size(), 420u);
+}
+
 /// Renders the window for the picture set when RELICSMITH_RENDER_DIR names a
 /// folder, with the default catalogue when it is at hand.
 TEST_F(AttributeWindowTest, RendersTheWindow) {
