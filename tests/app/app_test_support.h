@@ -46,9 +46,11 @@ private:
     std::optional<QString> Answer(const FileDialogRequest& request) {
         fileDialogs.push_back(request);
         if (fileAnswers.empty()) return std::nullopt;
-        std::optional<QString> answer = fileAnswers.front();
+        const bool bChosen = fileAnswers.front().has_value();
+        QString strPath = bChosen ? *fileAnswers.front() : QString();
         fileAnswers.pop_front();
-        return answer;
+        if (!bChosen) return std::nullopt;
+        return strPath;
     }
 };
 
