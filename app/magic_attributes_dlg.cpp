@@ -40,6 +40,12 @@ void EmptyInput(QComboBox* pInput) {
 
 CMagicAttributesDlg::CMagicAttributesDlg(Prompts& prompts, QWidget* pParent)
     : QDialog(pParent), m_prompts(prompts) {
+    setWindowTitle(QString::fromUtf8(kAttributesCaption));
+}
+
+void CMagicAttributesDlg::EnsureControls() {
+    if (m_bControlsBuilt) return;
+    m_bControlsBuilt = true;
     CreateControls();
 
     // Notifications, in the order of the window's handler table (the window's
@@ -54,12 +60,19 @@ CMagicAttributesDlg::CMagicAttributesDlg(Prompts& prompts, QWidget* pParent)
     QItemSelectionModel* pSelection = m_lvProperties->selectionModel();
     connect(pSelection, &QItemSelectionModel::selectionChanged, this, &CMagicAttributesDlg::OnPropertyItemChanged);
     connect(pSelection, &QItemSelectionModel::currentChanged, this, &CMagicAttributesDlg::OnPropertyItemChanged);
+
+    FillCatalogueList();
+}
+
+void CMagicAttributesDlg::setVisible(bool bVisible) {
+    // Built before the first showing, so the children show with the window.
+    if (bVisible) EnsureControls();
+    QDialog::setVisible(bVisible);
 }
 
 CMagicAttributesDlg::~CMagicAttributesDlg() = default;
 
 void CMagicAttributesDlg::CreateControls() {
-    setWindowTitle(QString::fromUtf8(kAttributesCaption));
     setFont(DialogFont());
     const DialogUnits units(font());
     setFixedSize(units.Size(285, 313));
@@ -164,13 +177,18 @@ void CMagicAttributesDlg::Create(QWidget* pOwner, const std::filesystem::path& p
 }
 
 void CMagicAttributesDlg::OnInitDialog(const std::filesystem::path& propertiesPath) {
-    m_lvProperties->clear();
     m_nSelectedFocusedRow = -1;
     m_catalogue = PropertyCatalogue::Open(propertiesPath);
     if (const auto& error = m_catalogue.Error()) {
         m_prompts.ShowMessage(parentWidget(), FromFormBytes(*error));
-        return;
     }
+    if (m_bControlsBuilt) FillCatalogueList();
+}
+
+void CMagicAttributesDlg::FillCatalogueList() {
+    m_lvProperties->clear();
+    m_nSelectedFocusedRow = -1;
+    if (!m_catalogue.IsOpen()) return;
 
     QList<QTreeWidgetItem*> rows;
     rows.reserve(static_cast<qsizetype>(m_catalogue.Listing().size()));
@@ -196,6 +214,7 @@ void CMagicAttributesDlg::ShowOnlyList(QComboBox* pList) {
 }
 
 void CMagicAttributesDlg::OnAddAttribute() {
+    if (!m_bControlsBuilt) return;  // nothing can be selected before the window is built
     const std::optional<int> row = SelectedPropertyRow();
     if (!row || *row < 0 || *row >= m_catalogue.Count()) return;
     const std::optional<PropertyDef> def = m_catalogue.ReadPropertyRow(*row);
@@ -224,6 +243,7 @@ void CMagicAttributesDlg::OnAddAttribute() {
 }
 
 void CMagicAttributesDlg::OnRemoveAttribute() {
+    if (!m_bControlsBuilt) return;  // nothing can be selected before the window is built
     const QList<QListWidgetItem*> selected = m_lbAttributes->selectedItems();
     if (selected.isEmpty()) return;
     const int nLine = m_lbAttributes->row(selected.front());
@@ -243,12 +263,13 @@ void CMagicAttributesDlg::OnRemoveAttribute() {
 
 void CMagicAttributesDlg::OnRemoveAllAttributes() {
     m_attributes.RemoveAll();
-    m_lbAttributes->clear();
+    if (m_lbAttributes) m_lbAttributes->clear();
 }
 
 void CMagicAttributesDlg::OnCloseButton() { hide(); }
 
 void CMagicAttributesDlg::OnPropertyItemChanged() {
+    if (!m_bControlsBuilt) return;  // nothing can be selected before the window is built
     int nRow = -1;
     if (QTreeWidgetItem* pCurrent = m_lvProperties->currentItem(); pCurrent && pCurrent->isSelected()) {
         nRow = m_lvProperties->indexOfTopLevelItem(pCurrent);

@@ -40,6 +40,12 @@ public:
     /// window is left hidden.
     void Create(QWidget* pOwner, const std::filesystem::path& propertiesPath = "Properties.txt");
 
+    /// Builds the controls and lists the catalogue in them, once. The window
+    /// does this before it is first shown: a window that may never be opened
+    /// costs nothing at start-up. Until then the controls below are null.
+    void EnsureControls();
+    void setVisible(bool bVisible) override;
+
     /// The head of the attribute list, null while it is empty; the encoder
     /// reads it at every save.
     const EncodedAttribute* AttributesHead() const { return m_attributes.Head(); }
@@ -81,6 +87,9 @@ public:
 private:
     void CreateControls();
     void OnInitDialog(const std::filesystem::path& propertiesPath);
+    /// The catalogue's rows into the list view, and the drop-down lists at
+    /// their first entry when there is a catalogue.
+    void FillCatalogueList();
     /// The first selected catalogue row, if any.
     std::optional<int> SelectedPropertyRow() const;
     /// Parameter inputs and labels by position 0..3.
@@ -96,6 +105,7 @@ private:
     /// The row that was last seen both selected and current; -1 when none.
     /// The selection step runs only when a row newly reaches that state.
     int m_nSelectedFocusedRow = -1;
+    bool m_bControlsBuilt = false;
 };
 
 }  // namespace relicsmith

@@ -62,7 +62,10 @@ struct Window {
     QWidget owner;
     CMagicAttributesDlg dlg{prompts};
 
-    Window() { dlg.Create(&owner, CataloguePath()); }
+    Window() {
+        dlg.Create(&owner, CataloguePath());
+        dlg.EnsureControls();  // as its first showing does
+    }
 };
 
 /// Lives inside main, between the application's start and end.

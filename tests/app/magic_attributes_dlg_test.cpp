@@ -86,8 +86,14 @@ protected:
     }
 
     /// Builds the window as the main form does: constructed, then created
-    /// hidden under its owner.
+    /// hidden under its owner; then its controls, as its first showing does.
     CMagicAttributesDlg& Open() {
+        OpenUnbuilt();
+        m_pDlg->EnsureControls();
+        return *m_pDlg;
+    }
+    /// The window as start-up leaves it: created, never shown.
+    CMagicAttributesDlg& OpenUnbuilt() {
         m_pOwner = std::make_unique<QWidget>();
         m_pDlg = std::make_unique<CMagicAttributesDlg>(m_prompts);
         m_pDlg->Create(m_pOwner.get());
@@ -143,6 +149,25 @@ protected:
     std::unique_ptr<QWidget> m_pOwner;
     std::unique_ptr<CMagicAttributesDlg> m_pDlg;
 };
+
+TEST_F(AttributeWindowTest, ControlsAreBuiltAtTheFirstShowingWithTheCatalogueListed) {
+    CMagicAttributesDlg& dlg = OpenUnbuilt();
+    EXPECT_EQ(dlg.m_lvProperties, nullptr);
+    EXPECT_EQ(dlg.Catalogue().Count(), 6);
+    // Handlers called before then find nothing selected.
+    dlg.OnAddAttribute();
+    dlg.OnRemoveAttribute();
+    dlg.OnRemoveAllAttributes();
+    EXPECT_TRUE(dlg.Attributes().Empty());
+
+    dlg.show();
+    ASSERT_NE(dlg.m_lvProperties, nullptr);
+    EXPECT_EQ(dlg.m_lvProperties->topLevelItemCount(), 6);
+    EXPECT_TRUE(dlg.m_lvProperties->isVisible());
+    EXPECT_TRUE(dlg.m_btnAdd->isVisible());
+    EXPECT_EQ(dlg.m_cbSkill->currentIndex(), 0);
+    EXPECT_TRUE(m_prompts.messages.isEmpty());
+}
 
 TEST_F(AttributeWindowTest, ListsTheCatalogueInFileOrderWithTheListsAtTheirFirstEntry) {
     Open();
@@ -462,7 +487,10 @@ protected:
         WriteText("Properties.txt", Catalogue());
         Open();
     }
-    CMagicAttributesDlg& Attributes() { return Dlg().m_dlgAttributes; }
+    CMagicAttributesDlg& Attributes() {
+        Dlg().m_dlgAttributes.EnsureControls();
+        return Dlg().m_dlgAttributes;
+    }
     void AddRow(int nRow, const QString& strFirst = {}) {
         Attributes().m_lvProperties->setCurrentItem(Attributes().m_lvProperties->topLevelItem(nRow));
         Attributes().m_cbParam1->setEditText(strFirst);
