@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "dialog_units.h"
+#include "form_controls.h"
 #include "form_text.h"
 #include "name_tables.h"
 #include "prompts.h"
@@ -18,9 +19,6 @@ namespace relicsmith {
 
 namespace {
 
-/// The closed part of a drop-down list, in dialog units; the rest of a
-/// combo's template height is its dropped-down list.
-constexpr int kComboClosedHeight = 13;
 constexpr int kNameColumnWidth = 280;
 constexpr int kCodeColumnWidth = 100;
 
@@ -38,9 +36,25 @@ void EmptyInput(QComboBox* pInput) {
 
 }  // namespace
 
-CMagicAttributesDlg::CMagicAttributesDlg(Prompts& prompts, QWidget* pParent)
-    : QDialog(pParent), m_prompts(prompts) {
+CMagicAttributesDlg::CMagicAttributesDlg(ItemDocument& document, Prompts& prompts, QWidget* pParent)
+    : QDialog(pParent), m_document(document), m_prompts(prompts) {
+    setObjectName(QStringLiteral("attributeWindow"));
     setWindowTitle(QString::fromUtf8(kAttributesCaption));
+    // Lists put in place from elsewhere (an opened item) show here; the
+    // window's own changes update the list box as they happen.
+    m_nObserver = m_document.Observe([this](DocumentChange change) {
+        if (m_bChangingDocument) return;
+        if (change == DocumentChange::Attributes || change == DocumentChange::Everything) ShowAttributeLines();
+    });
+}
+
+void CMagicAttributesDlg::ShowAttributeLines() {
+    if (!m_bControlsBuilt) return;  // built with the lines when first shown
+    m_lbAttributes->clear();
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(m_document.Attributes().Size()));
+    for (const std::string& strLine : m_document.Attributes().Lines()) lines.append(FromFormBytes(strLine));
+    m_lbAttributes->addItems(lines);
 }
 
 void CMagicAttributesDlg::EnsureControls() {
@@ -48,20 +62,19 @@ void CMagicAttributesDlg::EnsureControls() {
     m_bControlsBuilt = true;
     CreateControls();
 
-    // Notifications, in the order of the window's handler table (the window's
-    // destruction is left to the members: the list and the file are freed
-    // with them).
+    // Notifications (the catalogue file is closed with its member).
     connect(m_btnAdd, &QPushButton::clicked, this, &CMagicAttributesDlg::OnAddAttribute);
     connect(m_btnRemove, &QPushButton::clicked, this, &CMagicAttributesDlg::OnRemoveAttribute);
     connect(m_btnRemoveAll, &QPushButton::clicked, this, &CMagicAttributesDlg::OnRemoveAllAttributes);
     connect(m_btnClose, &QPushButton::clicked, this, &CMagicAttributesDlg::OnCloseButton);
     // A row becomes selected and current in either order; both changes are
     // watched and the handler acts once the row holds both states.
-    QItemSelectionModel* pSelection = m_lvProperties->selectionModel();
+    QItemSelectionModel* pSelection = m_treeProperties->selectionModel();
     connect(pSelection, &QItemSelectionModel::selectionChanged, this, &CMagicAttributesDlg::OnPropertyItemChanged);
     connect(pSelection, &QItemSelectionModel::currentChanged, this, &CMagicAttributesDlg::OnPropertyItemChanged);
 
     FillCatalogueList();
+    ShowAttributeLines();
 }
 
 void CMagicAttributesDlg::setVisible(bool bVisible) {
@@ -70,7 +83,7 @@ void CMagicAttributesDlg::setVisible(bool bVisible) {
     QDialog::setVisible(bVisible);
 }
 
-CMagicAttributesDlg::~CMagicAttributesDlg() = default;
+CMagicAttributesDlg::~CMagicAttributesDlg() { m_document.Unobserve(m_nObserver); }
 
 void CMagicAttributesDlg::CreateControls() {
     setFont(DialogFont());
@@ -90,12 +103,7 @@ void CMagicAttributesDlg::CreateControls() {
         return pLabel;
     };
     auto combo = [&](int nX, int nY, int nWidth, int nHeight, bool bEditable) {
-        auto* pCombo = new QComboBox(this);
-        units.Place(pCombo, nX, nY, nWidth, kComboClosedHeight);
-        // The template's height includes the dropped-down list; show as many
-        // rows as fit in it.
-        const int nRowHeight = std::max(1, pCombo->fontMetrics().height() + 2);
-        pCombo->setMaxVisibleItems(std::max(1, units.Y(nHeight - kComboClosedHeight) / nRowHeight));
+        QComboBox* pCombo = MakeComboBox(this, units, nX, nY, nWidth, nHeight);
         if (bEditable) {
             pCombo->setEditable(true);
             // Enter adds the attribute; it must not also add the typed text
@@ -108,7 +116,7 @@ void CMagicAttributesDlg::CreateControls() {
         return pCombo;
     };
 
-    // The controls in template order: creation order is the tab order.
+    // Creation order is the tab order.
     m_btnAdd = button(QStringLiteral("Hinzuf\u00fcgen"), 230, 195, 50, 15, true);
     m_btnAdd->setDefault(true);
     m_btnRemove = button(QStringLiteral("Entfernen"), 230, 220, 51, 15, true);
@@ -124,22 +132,22 @@ void CMagicAttributesDlg::CreateControls() {
     m_cbParam2 = combo(5, 220, 70, 70, true);
     m_cbParam3 = combo(5, 245, 70, 70, true);
 
-    m_lvProperties = new QTreeWidget(this);
-    units.Place(m_lvProperties, 5, 5, 270, 110);
-    m_lvProperties->setColumnCount(2);
-    m_lvProperties->setHeaderLabels({QStringLiteral("name"), QStringLiteral("code")});
-    m_lvProperties->setRootIsDecorated(false);
-    m_lvProperties->setItemsExpandable(false);
-    m_lvProperties->setUniformRowHeights(true);
-    m_lvProperties->setSortingEnabled(false);
-    m_lvProperties->header()->setSectionsClickable(false);
-    m_lvProperties->header()->setSectionsMovable(false);
-    m_lvProperties->header()->setStretchLastSection(false);
-    m_lvProperties->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_lvProperties->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_lvProperties->setAllColumnsShowFocus(true);
-    m_lvProperties->setColumnWidth(0, kNameColumnWidth);
-    m_lvProperties->setColumnWidth(1, kCodeColumnWidth);
+    m_treeProperties = new QTreeWidget(this);
+    units.Place(m_treeProperties, 5, 5, 270, 110);
+    m_treeProperties->setColumnCount(2);
+    m_treeProperties->setHeaderLabels({QStringLiteral("name"), QStringLiteral("code")});
+    m_treeProperties->setRootIsDecorated(false);
+    m_treeProperties->setItemsExpandable(false);
+    m_treeProperties->setUniformRowHeights(true);
+    m_treeProperties->setSortingEnabled(false);
+    m_treeProperties->header()->setSectionsClickable(false);
+    m_treeProperties->header()->setSectionsMovable(false);
+    m_treeProperties->header()->setStretchLastSection(false);
+    m_treeProperties->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_treeProperties->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_treeProperties->setAllColumnsShowFocus(true);
+    m_treeProperties->setColumnWidth(0, kNameColumnWidth);
+    m_treeProperties->setColumnWidth(1, kCodeColumnWidth);
 
     m_stParam4 = label(QStringLiteral("Param4"), 5, 260, 120, 10);
     m_cbParam4 = combo(5, 270, 70, 70, true);
@@ -152,11 +160,22 @@ void CMagicAttributesDlg::CreateControls() {
 
     QWidget* const tabOrder[] = {
         m_btnAdd,   m_btnRemove, m_lbAttributes, m_cbParam1,   m_cbParam2,    m_cbParam3,
-        m_lvProperties, m_cbParam4, m_cbSkill,   m_cbSkillTab, m_cbTimeOfDay,
+        m_treeProperties, m_cbParam4, m_cbSkill,   m_cbSkillTab, m_cbTimeOfDay,
     };
     for (size_t i = 1; i < std::size(tabOrder); ++i) {
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
+
+    // Each control is named for the tests and tools that look it up.
+    const std::pair<QWidget*, const char*> names[] = {
+        {m_btnAdd, "btnAdd"},           {m_btnRemove, "btnRemove"},       {m_lbAttributes, "lbAttributes"},
+        {m_btnRemoveAll, "btnRemoveAll"}, {m_stParam1, "stParam1"},       {m_stParam2, "stParam2"},
+        {m_stParam3, "stParam3"},       {m_stParam4, "stParam4"},         {m_cbParam1, "cbParam1"},
+        {m_cbParam2, "cbParam2"},       {m_cbParam3, "cbParam3"},         {m_cbParam4, "cbParam4"},
+        {m_treeProperties, "treeProperties"}, {m_cbSkill, "cbSkill"},     {m_cbSkillTab, "cbSkillTab"},
+        {m_cbTimeOfDay, "cbTimeOfDay"}, {m_btnClose, "btnClose"},         {m_stLimitNote, "stLimitNote"},
+    };
+    for (const auto& [pWidget, szName] : names) pWidget->setObjectName(QLatin1String(szName));
 
     // The lists' fixed entries, in stored order: an entry's index is what an
     // attribute encodes.
@@ -186,7 +205,7 @@ void CMagicAttributesDlg::OnInitDialog(const std::filesystem::path& propertiesPa
 }
 
 void CMagicAttributesDlg::FillCatalogueList() {
-    m_lvProperties->clear();
+    m_treeProperties->clear();
     m_nSelectedFocusedRow = -1;
     if (!m_catalogue.IsOpen()) return;
 
@@ -196,7 +215,7 @@ void CMagicAttributesDlg::FillCatalogueList() {
         // The tree takes ownership of its rows.
         rows.append(new QTreeWidgetItem(QStringList{FromFormBytes(listing.szName), FromFormBytes(listing.szCode)}));
     }
-    m_lvProperties->addTopLevelItems(rows);
+    m_treeProperties->addTopLevelItems(rows);
 
     for (QComboBox* pList : {m_cbSkill, m_cbSkillTab, m_cbTimeOfDay}) {
         pList->setCurrentIndex(pList->count() > 0 ? 0 : -1);
@@ -204,9 +223,9 @@ void CMagicAttributesDlg::FillCatalogueList() {
 }
 
 std::optional<int> CMagicAttributesDlg::SelectedPropertyRow() const {
-    const QList<QTreeWidgetItem*> selected = m_lvProperties->selectedItems();
+    const QList<QTreeWidgetItem*> selected = m_treeProperties->selectedItems();
     if (selected.isEmpty()) return std::nullopt;
-    return m_lvProperties->indexOfTopLevelItem(selected.front());
+    return m_treeProperties->indexOfTopLevelItem(selected.front());
 }
 
 void CMagicAttributesDlg::ShowOnlyList(QComboBox* pList) {
@@ -237,9 +256,10 @@ void CMagicAttributesDlg::OnAddAttribute() {
         if (encoding.inputTexts[j]) inputs[j]->setEditText(FromFormBytes(*encoding.inputTexts[j]));
     }
     const QString strLine = FromFormBytes(encoding.strLine);
-    if (m_attributes.Add(std::move(encoding.pNode), std::move(encoding.strLine))) {
-        m_lbAttributes->addItem(strLine);
-    }
+    m_bChangingDocument = true;
+    const bool bAdded = m_document.AddAttribute(std::move(encoding.pNode), std::move(encoding.strLine));
+    m_bChangingDocument = false;
+    if (bAdded) m_lbAttributes->addItem(strLine);
 }
 
 void CMagicAttributesDlg::OnRemoveAttribute() {
@@ -248,7 +268,9 @@ void CMagicAttributesDlg::OnRemoveAttribute() {
     if (selected.isEmpty()) return;
     const int nLine = m_lbAttributes->row(selected.front());
     if (nLine < 0) return;
-    const AttributeRemoval removal = m_attributes.RemoveAt(static_cast<size_t>(nLine));
+    m_bChangingDocument = true;
+    const AttributeRemoval removal = m_document.RemoveAttributeAt(static_cast<size_t>(nLine));
+    m_bChangingDocument = false;
     if (!removal.strError.empty()) {
         m_prompts.ShowMessage(this, FromFormBytes(removal.strError));
         return;
@@ -262,7 +284,9 @@ void CMagicAttributesDlg::OnRemoveAttribute() {
 }
 
 void CMagicAttributesDlg::OnRemoveAllAttributes() {
-    m_attributes.RemoveAll();
+    m_bChangingDocument = true;
+    m_document.RemoveAllAttributes();
+    m_bChangingDocument = false;
     if (m_lbAttributes) m_lbAttributes->clear();
 }
 
@@ -271,8 +295,8 @@ void CMagicAttributesDlg::OnCloseButton() { hide(); }
 void CMagicAttributesDlg::OnPropertyItemChanged() {
     if (!m_bControlsBuilt) return;  // nothing can be selected before the window is built
     int nRow = -1;
-    if (QTreeWidgetItem* pCurrent = m_lvProperties->currentItem(); pCurrent && pCurrent->isSelected()) {
-        nRow = m_lvProperties->indexOfTopLevelItem(pCurrent);
+    if (QTreeWidgetItem* pCurrent = m_treeProperties->currentItem(); pCurrent && pCurrent->isSelected()) {
+        nRow = m_treeProperties->indexOfTopLevelItem(pCurrent);
     }
     if (nRow == m_nSelectedFocusedRow) return;
     m_nSelectedFocusedRow = nRow;
@@ -319,6 +343,9 @@ void CMagicAttributesDlg::OnPropertyItemChanged() {
         inputs[j]->setEditText(QString());
         if (j == 0) ShowOnlyList(nullptr);
     }
+    // Unused positions show "Param0" to "Param3", one less than the labels
+    // the window opens with: the window has always numbered them this way,
+    // and users know its captions by it.
     for (size_t k = nParams; k < inputs.size(); ++k) {
         labels[k]->setText(QStringLiteral("Param%1").arg(k));
         EmptyInput(inputs[k]);

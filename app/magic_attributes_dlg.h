@@ -6,9 +6,8 @@
 #include <optional>
 
 #include "attributes/attribute_encoding.h"
-#include "attributes/attribute_list_model.h"
 #include "catalogue/property_catalogue.h"
-#include "encoding/encoded_attribute.h"
+#include "document/item_document.h"
 
 class QComboBox;
 class QLabel;
@@ -24,14 +23,14 @@ class Prompts;
 inline constexpr const char* kAttributesCaption = "Magische Attribute Hinzuf\u00fcgen";
 inline constexpr const char* kAttributesLimitNote = "Achtung: Maximale Anzahl an Attributen ist 24!";
 
-/// The magic attribute window: a modeless window beside the main form that
-/// holds the item's attribute list. The main form creates it hidden at start
-/// and shows it on demand; the list lasts while the window is hidden, and is
-/// freed, with the catalogue file closed, when the window goes with the form.
+/// The magic attribute window: a modeless window beside the main form in
+/// which the user builds the attribute list of the item document. The main
+/// form creates it hidden at start and shows it on demand; the catalogue
+/// file stays open until the window goes with the form.
 class CMagicAttributesDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CMagicAttributesDlg(Prompts& prompts, QWidget* pParent = nullptr);
+    explicit CMagicAttributesDlg(ItemDocument& document, Prompts& prompts, QWidget* pParent = nullptr);
     ~CMagicAttributesDlg() override;
 
     /// Creates the window owned by `pOwner` and loads the catalogue (by
@@ -42,14 +41,12 @@ public:
 
     /// Builds the controls and lists the catalogue in them, once. The window
     /// does this before it is first shown: a window that may never be opened
-    /// costs nothing at start-up. Until then the controls below are null.
+    /// costs nothing at start-up.
     void EnsureControls();
     void setVisible(bool bVisible) override;
 
-    /// The head of the attribute list, null while it is empty; the encoder
-    /// reads it at every save.
-    const EncodedAttribute* AttributesHead() const { return m_attributes.Head(); }
-    const AttributeListModel& Attributes() const { return m_attributes; }
+    /// The catalogue the window lists; opened items find their attributes'
+    /// rows in it.
     const PropertyCatalogue& Catalogue() const { return m_catalogue; }
 
     /// Where new attributes take their memory from; the heap by default.
@@ -63,27 +60,6 @@ public:
     void OnCloseButton();
     void OnPropertyItemChanged();
 
-    // Controls, in the order of the window's members.
-    QComboBox* m_cbTimeOfDay = nullptr;    // 1051
-    QComboBox* m_cbSkillTab = nullptr;     // 1050
-    QComboBox* m_cbSkill = nullptr;        // 1049
-    QComboBox* m_cbParam4 = nullptr;       // 1048
-    QLabel* m_stParam4 = nullptr;          // 1047
-    QTreeWidget* m_lvProperties = nullptr; // 1046, the catalogue
-    QComboBox* m_cbParam3 = nullptr;       // 1045
-    QComboBox* m_cbParam2 = nullptr;       // 1044
-    QComboBox* m_cbParam1 = nullptr;       // 1043
-    QLabel* m_stParam3 = nullptr;          // 1042
-    QLabel* m_stParam2 = nullptr;          // 1040
-    QLabel* m_stParam1 = nullptr;          // 1038
-    QListWidget* m_lbAttributes = nullptr; // 1033
-
-    QPushButton* m_btnAdd = nullptr;        // 1034, the default button
-    QPushButton* m_btnRemove = nullptr;     // 1035
-    QPushButton* m_btnRemoveAll = nullptr;  // 1036
-    QPushButton* m_btnClose = nullptr;      // 1037
-    QLabel* m_stLimitNote = nullptr;
-
 private:
     void CreateControls();
     void OnInitDialog(const std::filesystem::path& propertiesPath);
@@ -96,9 +72,15 @@ private:
     std::array<QComboBox*, 4> ParamInputs() const { return {m_cbParam1, m_cbParam2, m_cbParam3, m_cbParam4}; }
     std::array<QLabel*, 4> ParamLabels() const { return {m_stParam1, m_stParam2, m_stParam3, m_stParam4}; }
     void ShowOnlyList(QComboBox* pList);
+    /// The list box's lines from the document.
+    void ShowAttributeLines();
 
+    ItemDocument& m_document;
+    ItemDocument::ObserverId m_nObserver = 0;
+    /// Set while the window changes the document itself: the list box
+    /// follows those changes line by line.
+    bool m_bChangingDocument = false;
     Prompts& m_prompts;
-    AttributeListModel m_attributes;
     PropertyCatalogue m_catalogue;
     AttributeAllocator m_defaultAllocator;
     const AttributeAllocator* m_pAllocator = &m_defaultAllocator;
@@ -106,6 +88,27 @@ private:
     /// The selection step runs only when a row newly reaches that state.
     int m_nSelectedFocusedRow = -1;
     bool m_bControlsBuilt = false;
+
+    // Controls.
+    QComboBox* m_cbTimeOfDay = nullptr;
+    QComboBox* m_cbSkillTab = nullptr;
+    QComboBox* m_cbSkill = nullptr;
+    QComboBox* m_cbParam4 = nullptr;
+    QLabel* m_stParam4 = nullptr;
+    QTreeWidget* m_treeProperties = nullptr;  // the catalogue
+    QComboBox* m_cbParam3 = nullptr;
+    QComboBox* m_cbParam2 = nullptr;
+    QComboBox* m_cbParam1 = nullptr;
+    QLabel* m_stParam3 = nullptr;
+    QLabel* m_stParam2 = nullptr;
+    QLabel* m_stParam1 = nullptr;
+    QListWidget* m_lbAttributes = nullptr;
+
+    QPushButton* m_btnAdd = nullptr;  // the default button
+    QPushButton* m_btnRemove = nullptr;
+    QPushButton* m_btnRemoveAll = nullptr;
+    QPushButton* m_btnClose = nullptr;
+    QLabel* m_stLimitNote = nullptr;
 };
 
 }  // namespace relicsmith

@@ -13,9 +13,12 @@
 
 #include "add_gems_dlg.h"
 #include "dialog_units.h"
+#include "form_controls.h"
 #include "form_text.h"
 #include "prompts.h"
+#include "record_view_dlg.h"
 #include "type_tree_widget.h"
+#include "window_placement.h"
 
 namespace relicsmith {
 
@@ -25,32 +28,10 @@ constexpr Qt::WindowFlags kMainWindowFlags = Qt::Dialog | Qt::CustomizeWindowHin
                                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                              Qt::WindowCloseButtonHint;
 
-/// Rows of the closed part of a drop-down list, in dialog units; the rest of
-/// a combo's template height is its dropped-down list.
-constexpr int kComboClosedHeight = 13;
-
-int32_t Flip(int32_t& nFlag) {
-    nFlag = nFlag == 0 ? 1 : 0;
-    return nFlag;
-}
-
-void ExchangeCheck(bool bSaveAndValidate, QCheckBox* pCheck, int32_t& nValue) {
-    if (bSaveAndValidate) {
-        nValue = pCheck->isChecked() ? 1 : 0;
-    } else {
-        pCheck->setChecked(nValue != 0);
-    }
-}
-
-void ExchangeText(bool bSaveAndValidate, QLineEdit* pEdit, std::string& strValue) {
-    if (bSaveAndValidate) {
-        strValue = ToFormBytes(pEdit->text());
-    } else {
-        pEdit->setText(FromFormBytes(strValue));
-    }
-}
-
 QString Latin(const char* szText) { return QString::fromLatin1(szText); }
+
+QString FromFileName(const std::string& strName) { return QFile::decodeName(QByteArray::fromStdString(strName)); }
+std::string ToFileName(const QString& strName) { return QFile::encodeName(strName).toStdString(); }
 
 /// Widens check boxes and labels whose caption does not fit, as far as the
 /// next control to their right allows. The widths were chosen for a smaller
@@ -75,16 +56,21 @@ void WidenCaptionsToFit(QWidget* pClient) {
     }
 }
 
+/// The message for an opened item whose type code no tree entry has.
+QString TypeNotListedMessage(const QString& strCode) {
+    return QStringLiteral("Item type \"%1\" is not in TypeID.txt!").arg(strCode);
+}
+
 }  // namespace
 
 CRelicsmithDlg::CRelicsmithDlg(Prompts& prompts, const NameTables& names, QWidget* pParent)
-    : QDialog(pParent, kMainWindowFlags), m_dlgAttributes(prompts), m_prompts(prompts),
-      m_seedSource(&ClockSeed) {
+    : QDialog(pParent, kMainWindowFlags), m_prompts(prompts), m_seedSource(&ClockSeed),
+      m_dlgAttributes(m_document, prompts) {
     EnsureAppResources();
-    m_hIcon = QIcon(QStringLiteral(":/icons/relicsmith.xpm"));
+    m_icon = QIcon(QStringLiteral(":/icons/relicsmith.xpm"));
     CreateControls();
 
-    // Commands and notifications, in the order of the form's handler table.
+    connect(m_actFileOpen, &QAction::triggered, this, &CRelicsmithDlg::OnFileOpen);
     connect(m_actFileSave, &QAction::triggered, this, &CRelicsmithDlg::OnFileSave);
     connect(m_actFileSaveAs, &QAction::triggered, this, &CRelicsmithDlg::OnFileSaveAs);
     connect(m_actExit, &QAction::triggered, this, &CRelicsmithDlg::OnExit);
@@ -100,7 +86,22 @@ CRelicsmithDlg::CRelicsmithDlg(Prompts& prompts, const NameTables& names, QWidge
     connect(m_cbQuality, &QComboBox::activated, this, &CRelicsmithDlg::OnSelchangeQuality);
     connect(m_treeTypes, &QTreeWidget::itemSelectionChanged, this, &CRelicsmithDlg::OnSelchangedTypeTree);
     connect(m_btnMagicAttributes, &QPushButton::clicked, this, &CRelicsmithDlg::OnMagicAttributes);
+    connect(m_actShowRecord, &QAction::triggered, this, &CRelicsmithDlg::OnShowRecord);
     connect(m_actAddGems, &QAction::triggered, this, &CRelicsmithDlg::OnAddGems);
+
+    // Every edit goes into the document at once, so the record view follows
+    // the form while the user works.
+    for (QCheckBox* pCheck : {m_chkStarterItem, m_chkIdentified, m_chkEthereal}) {
+        connect(pCheck, &QCheckBox::clicked, this, &CRelicsmithDlg::OnFormEdited);
+    }
+    for (QLineEdit* pEdit : {m_editSockets, m_editName, m_editDurability, m_editMaxDurability, m_editDefense,
+                             m_editQuantity}) {
+        connect(pEdit, &QLineEdit::textChanged, this, &CRelicsmithDlg::OnFormEdited);
+    }
+    for (QComboBox* pCombo : {m_cbQuality, m_cbLowQuality, m_cbUnique, m_cbMagicPrefix, m_cbMagicSuffix,
+                              m_cbRarePrefix, m_cbRareSuffix}) {
+        connect(pCombo, &QComboBox::currentIndexChanged, this, &CRelicsmithDlg::OnFormEdited);
+    }
 
     OnInitDialog(names);
 }
@@ -117,13 +118,17 @@ void CRelicsmithDlg::CreateControls() {
     pLayout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("menuBar"));
     QMenu* pFile = m_menuBar->addMenu(QStringLiteral("&Datei"));
+    m_actFileOpen = pFile->addAction(QStringLiteral("\u00d6&ffnen..."));
+    // "&Speichen" is spelled as the program has always shown it.
     m_actFileSave = pFile->addAction(QStringLiteral("&Speichen"));
     m_actFileSaveAs = pFile->addAction(QStringLiteral("Speichern &Als..."));
     pFile->addSeparator();
     m_actExit = pFile->addAction(QStringLiteral("E&nde"));
     QMenu* pTools = m_menuBar->addMenu(QStringLiteral("&Werkzeuge"));
     m_actAddGems = pTools->addAction(QStringLiteral("&Gems hinzuf\u00fcgen"));
+    m_actShowRecord = pTools->addAction(QStringLiteral("&Datensatz anzeigen"));
     pLayout->setMenuBar(m_menuBar);
 
     auto* pClient = new QWidget(this);
@@ -131,84 +136,82 @@ void CRelicsmithDlg::CreateControls() {
     pClient->setFixedSize(units.Size(299, 213));
     pLayout->addWidget(pClient);
 
-    // The controls in template order: creation order is the tab order.
-    auto edit = [&](int nX, int nY, int nWidth, int nHeight) {
-        auto* pEdit = new QLineEdit(pClient);
+    // Each control is named for the tests and tools that look it up.
+    auto named = [](auto* pWidget, const char* szName) {
+        pWidget->setObjectName(QLatin1String(szName));
+        return pWidget;
+    };
+    auto edit = [&](const char* szName, int nX, int nY, int nWidth, int nHeight) {
+        auto* pEdit = named(new QLineEdit(pClient), szName);
         units.Place(pEdit, nX, nY, nWidth, nHeight);
         return pEdit;
     };
-    auto check = [&](const QString& strText, int nX, int nY, int nWidth, int nHeight) {
-        auto* pCheck = new QCheckBox(strText, pClient);
+    auto check = [&](const char* szName, const QString& strText, int nX, int nY, int nWidth, int nHeight) {
+        auto* pCheck = named(new QCheckBox(strText, pClient), szName);
         units.Place(pCheck, nX, nY, nWidth, nHeight);
         return pCheck;
     };
-    auto combo = [&](int nX, int nY, int nWidth, int nHeight) {
-        auto* pCombo = new QComboBox(pClient);
-        units.Place(pCombo, nX, nY, nWidth, kComboClosedHeight);
-        // The template's height includes the dropped-down list; show as many
-        // rows as fit in it.
-        const int nRowHeight = std::max(1, pCombo->fontMetrics().height() + 2);
-        pCombo->setMaxVisibleItems(std::max(1, units.Y(nHeight - kComboClosedHeight) / nRowHeight));
-        return pCombo;
+    auto combo = [&](const char* szName, int nX, int nY, int nWidth, int nHeight) {
+        return named(MakeComboBox(pClient, units, nX, nY, nWidth, nHeight), szName);
     };
-    auto label = [&](const QString& strText, int nX, int nY, int nWidth, int nHeight) {
-        auto* pLabel = new QLabel(strText, pClient);
+    auto label = [&](const char* szName, const QString& strText, int nX, int nY, int nWidth, int nHeight) {
+        auto* pLabel = named(new QLabel(strText, pClient), szName);
         units.Place(pLabel, nX, nY, nWidth, nHeight);
-        pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return pLabel;
     };
 
-    m_treeTypes = new TypeTreeWidget(pClient);
+    // Creation order is the tab order.
+    m_treeTypes = named(new TypeTreeWidget(pClient), "treeTypes");
     units.Place(m_treeTypes, 5, 5, 170, 142);
-    m_editTypeId = edit(215, 5, 25, 12);
+    m_editTypeId = edit("editTypeId", 215, 5, 25, 12);
     m_editTypeId->setReadOnly(true);
-    m_chkStarterItem = check(QStringLiteral("Starter Item"), 180, 20, 65, 10);
-    m_chkIdentified = check(QStringLiteral("Identifiziert"), 180, 35, 55, 10);
-    m_chkEthereal = check(QStringLiteral("\u00c4therisch"), 180, 50, 45, 10);
-    m_chkSocketed = check(QStringLiteral("Gesockelt (0-15)"), 180, 65, 75, 12);
-    m_editSockets = edit(260, 65, 25, 12);
+    m_chkStarterItem = check("chkStarterItem", QStringLiteral("Starter Item"), 180, 20, 65, 10);
+    m_chkIdentified = check("chkIdentified", QStringLiteral("Identifiziert"), 180, 35, 55, 10);
+    m_chkEthereal = check("chkEthereal", QStringLiteral("\u00c4therisch"), 180, 50, 45, 10);
+    m_chkSocketed = check("chkSocketed", QStringLiteral("Gesockelt (0-15)"), 180, 65, 75, 12);
+    m_editSockets = edit("editSockets", 260, 65, 25, 12);
     m_editSockets->setEnabled(false);
-    m_chkAddGems = check(QStringLiteral("Gems Hinzuf\u00fcgen"), 180, 80, 65, 12);
+    m_chkAddGems = check("chkAddGems", QStringLiteral("Gems Hinzuf\u00fcgen"), 180, 80, 65, 12);
     m_chkAddGems->setEnabled(false);
-    m_editGems = edit(260, 80, 25, 12);
+    m_editGems = edit("editGems", 260, 80, 25, 12);
     m_editGems->setEnabled(false);
-    m_chkAddName = check(QStringLiteral("Name Hinzuf\u00fcgen"), 180, 95, 105, 12);
-    m_editName = edit(180, 110, 105, 12);
+    m_chkAddName = check("chkAddName", QStringLiteral("Name Hinzuf\u00fcgen"), 180, 95, 105, 12);
+    m_editName = edit("editName", 180, 110, 105, 12);
     m_editName->setEnabled(false);
-    m_chkDurability = check(QStringLiteral("Haltbarkeit"), 2, 180, 55, 12);
-    m_editDurability = edit(60, 180, 20, 12);
+    m_chkDurability = check("chkDurability", QStringLiteral("Haltbarkeit"), 2, 180, 55, 12);
+    m_editDurability = edit("editDurability", 60, 180, 20, 12);
     m_editDurability->setEnabled(false);
-    m_editMaxDurability = edit(90, 180, 20, 12);
+    m_editMaxDurability = edit("editMaxDurability", 90, 180, 20, 12);
     m_editMaxDurability->setEnabled(false);
-    m_chkRingAmuletJewelCharm = check(QStringLiteral("Ring/Amulett/Juwel/Zauber"), 145, 180, 110, 12);
-    m_editVariant = edit(260, 180, 25, 12);
+    m_chkRingAmuletJewelCharm =
+        check("chkRingAmuletJewelCharm", QStringLiteral("Ring/Amulett/Juwel/Zauber"), 145, 180, 110, 12);
+    m_editVariant = edit("editVariant", 260, 180, 25, 12);
     m_editVariant->setEnabled(false);
     m_editVariant->hide();
-    m_chkDefense = check(QStringLiteral("Verteidigung"), 1, 195, 54, 12);
-    m_editDefense = edit(60, 195, 50, 12);
+    m_chkDefense = check("chkDefense", QStringLiteral("Verteidigung"), 1, 195, 54, 12);
+    m_editDefense = edit("editDefense", 60, 195, 50, 12);
     m_editDefense->setEnabled(false);
-    m_chkQuantity = check(QStringLiteral("Anzahl (0-511)"), 145, 195, 75, 12);
-    m_editQuantity = edit(245, 195, 40, 12);
+    m_chkQuantity = check("chkQuantity", QStringLiteral("Anzahl (0-511)"), 145, 195, 75, 12);
+    m_editQuantity = edit("editQuantity", 245, 195, 40, 12);
     m_editQuantity->setEnabled(false);
-    m_chkQuality = check(QStringLiteral("Qualit\u00e4t"), 5, 150, 40, 12);
-    m_cbQuality = combo(50, 150, 45, 85);
-    m_cbLowQuality = combo(100, 150, 60, 85);
-    m_stTypeId = label(QStringLiteral("Typen ID"), 180, 5, 30, 12);
-    m_stTypeId->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_stSlash = label(QStringLiteral("/"), 80, 180, 10, 12);
+    m_chkQuality = check("chkQuality", QStringLiteral("Qualit\u00e4t"), 5, 150, 40, 12);
+    m_cbQuality = combo("cbQuality", 50, 150, 45, 85);
+    m_cbLowQuality = combo("cbLowQuality", 100, 150, 60, 85);
+    m_stTypeId = label("stTypeId", QStringLiteral("Typen ID"), 180, 5, 30, 12);
+    m_stSlash = label("stSlash", QStringLiteral("/"), 80, 180, 10, 12);
     m_stSlash->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    m_cbUnique = combo(100, 150, 115, 140);
-    m_cbMagicPrefix = combo(100, 150, 90, 140);
-    m_cbMagicSuffix = combo(195, 150, 90, 140);
-    m_cbRarePrefix = combo(100, 165, 90, 140);
-    m_cbRareSuffix = combo(195, 165, 90, 140);
-    m_btnMagicAttributes = new QPushButton(QStringLiteral("Magische Attribute \u00c4ndern"), pClient);
+    m_cbUnique = combo("cbUnique", 100, 150, 115, 140);
+    m_cbMagicPrefix = combo("cbMagicPrefix", 100, 150, 90, 140);
+    m_cbMagicSuffix = combo("cbMagicSuffix", 195, 150, 90, 140);
+    m_cbRarePrefix = combo("cbRarePrefix", 100, 165, 90, 140);
+    m_cbRareSuffix = combo("cbRareSuffix", 195, 165, 90, 140);
+    m_btnMagicAttributes =
+        named(new QPushButton(QStringLiteral("Magische Attribute \u00c4ndern"), pClient), "btnMagicAttributes");
     units.Place(m_btnMagicAttributes, 180, 125, 105, 15);
     m_btnMagicAttributes->setDefault(true);
-    m_stDefenseRange = label(QStringLiteral("(0-1013)"), 110, 195, 35, 12);
-    m_stDefenseRange->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_stDurabilityRange = label(QStringLiteral("(0- 255)"), 110, 180, 35, 12);
-    m_stDurabilityRange->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_stDefenseRange = label("stDefenseRange", QStringLiteral("(0-1013)"), 110, 195, 35, 12);
+    m_stDurabilityRange = label("stDurabilityRange", QStringLiteral("(0- 255)"), 110, 180, 35, 12);
     HideNameCombos();
     WidenCaptionsToFit(pClient);
 
@@ -228,27 +231,35 @@ void CRelicsmithDlg::CreateControls() {
 }
 
 void CRelicsmithDlg::OnInitDialog(const NameTables& names) {
-    // The lists are filled before the first transfer, in stored order, so a
-    // row's index is its value.
+    // The lists are filled in stored order, so a row's index is its value.
     const std::pair<QComboBox*, NameList> lists[] = {
         {m_cbQuality, NameList::Quality},         {m_cbLowQuality, NameList::LowQuality},
         {m_cbUnique, NameList::Unique},           {m_cbMagicPrefix, NameList::MagicPrefix},
         {m_cbMagicSuffix, NameList::MagicSuffix}, {m_cbRarePrefix, NameList::RarePrefix},
         {m_cbRareSuffix, NameList::RareSuffix},
     };
+    m_bShowing = true;
     for (const auto& [pCombo, list] : lists) {
         pCombo->addItems(names[list]);
     }
-    DoDataExchange(false);
+    m_bShowing = false;
 
-    setWindowIcon(m_hIcon);
+    setWindowIcon(m_icon);
     FillTypeTree();
 
-    m_cbQuality->setCurrentIndex(kQualityNormal);
-    for (QComboBox* pCombo : {m_cbLowQuality, m_cbMagicPrefix, m_cbMagicSuffix, m_cbRarePrefix, m_cbRareSuffix,
-                              m_cbUnique}) {
-        pCombo->setCurrentIndex(pCombo->count() > 0 ? 0 : -1);
-    }
+    // The selections the document starts with: "Normal", and the first row
+    // of every name list (none in a list that has no rows).
+    NameSelections start = m_document.Names();
+    start.nQuality = kQualityNormal;
+    start.nLowQuality = m_cbLowQuality->count() > 0 ? 0 : -1;
+    start.nMagicPrefix = m_cbMagicPrefix->count() > 0 ? 0 : -1;
+    start.nMagicSuffix = m_cbMagicSuffix->count() > 0 ? 0 : -1;
+    start.nRarePrefix = m_cbRarePrefix->count() > 0 ? 0 : -1;
+    start.nRareSuffix = m_cbRareSuffix->count() > 0 ? 0 : -1;
+    start.nUnique = m_cbUnique->count() > 0 ? 0 : -1;
+    start.nRareSuffixCount = m_cbRareSuffix->count();
+    m_document.SetNames(start);
+    ShowForm(false);
     m_editName->setMaxLength(kMaxPersonalName);
 
     m_dlgAttributes.Create(this);
@@ -281,48 +292,65 @@ void CRelicsmithDlg::FillTypeTree() {
     m_treeTypes->addTopLevelItems(roots);
 }
 
-bool CRelicsmithDlg::ExchangeNumber(bool bSaveAndValidate, QLineEdit* pEdit, int32_t& nValue) {
-    if (!bSaveAndValidate) {
-        pEdit->setText(FormatFormInteger(nValue));
-        return true;
+std::optional<ItemForm> CRelicsmithDlg::ReadForm(bool bReport) {
+    ItemForm form = m_document.Form();
+    form.m_strTypeId = ToFormBytes(m_editTypeId->text());
+    form.m_strName = ToFormBytes(m_editName->text());
+    const std::pair<QCheckBox*, int32_t ItemForm::*> checks[] = {
+        {m_chkStarterItem, &ItemForm::m_bStarterItem},
+        {m_chkSocketed, &ItemForm::m_bSocketed},
+        {m_chkAddName, &ItemForm::m_bAddName},
+        {m_chkIdentified, &ItemForm::m_bIdentified},
+        {m_chkEthereal, &ItemForm::m_bEthereal},
+        {m_chkQuality, &ItemForm::m_bQuality},
+        {m_chkRingAmuletJewelCharm, &ItemForm::m_bRingAmuletJewelCharm},
+        {m_chkDurability, &ItemForm::m_bDurability},
+        {m_chkDefense, &ItemForm::m_bDefense},
+        {m_chkQuantity, &ItemForm::m_bQuantity},
+        {m_chkAddGems, &ItemForm::m_bAddGems},
+    };
+    for (const auto& [pCheck, pFlag] : checks) form.*pFlag = pCheck->isChecked() ? 1 : 0;
+
+    // The numbers in the order the form has always read them: the maximum
+    // durability comes before the current one, though it stands to its
+    // right. A field whose check box is clear is not written, so it is not
+    // read either; it keeps its value.
+    const std::pair<QLineEdit*, int32_t ItemForm::*> numbers[] = {
+        {m_editSockets, &ItemForm::m_nSockets},
+        {m_editGems, &ItemForm::m_nGems},
+        {m_editMaxDurability, &ItemForm::m_nMaxDurability},
+        {m_editDurability, &ItemForm::m_nDurability},
+        {m_editQuantity, &ItemForm::m_nQuantity},
+        {m_editDefense, &ItemForm::m_nDefense},
+    };
+    const std::pair<QLineEdit*, int32_t ItemForm::*> gates[] = {
+        {m_editSockets, &ItemForm::m_bSocketed},
+        {m_editGems, &ItemForm::m_bAddGems},
+        {m_editMaxDurability, &ItemForm::m_bDurability},
+        {m_editDurability, &ItemForm::m_bDurability},
+        {m_editQuantity, &ItemForm::m_bQuantity},
+        {m_editDefense, &ItemForm::m_bDefense},
+    };
+    for (size_t i = 0; i < std::size(numbers); ++i) {
+        const auto& [pEdit, pValue] = numbers[i];
+        if (form.*(gates[i].second) == 0) continue;
+        const std::optional<int32_t> parsed = ParseFormInteger(ToFormBytes(pEdit->text()));
+        if (parsed) {
+            form.*pValue = *parsed;
+            continue;
+        }
+        if (bReport) {
+            m_prompts.ShowMessage(this, Latin(kMsgNotAnInteger));
+            pEdit->setEnabled(true);
+            pEdit->setFocus(Qt::OtherFocusReason);
+            pEdit->selectAll();
+            return std::nullopt;
+        }
     }
-    const std::optional<int32_t> parsed = ParseFormInteger(ToFormBytes(pEdit->text()));
-    if (!parsed) {
-        m_prompts.ShowMessage(this, Latin(kMsgNotAnInteger));
-        pEdit->setFocus(Qt::OtherFocusReason);
-        pEdit->selectAll();
-        return false;
-    }
-    nValue = *parsed;
-    return true;
+    return form;
 }
 
-bool CRelicsmithDlg::DoDataExchange(bool bSaveAndValidate) {
-    const bool b = bSaveAndValidate;
-    ExchangeText(b, m_editTypeId, m_form.m_strTypeId);
-    ExchangeCheck(b, m_chkStarterItem, m_form.m_bStarterItem);
-    if (!ExchangeNumber(b, m_editSockets, m_form.m_nSockets)) return false;
-    ExchangeCheck(b, m_chkSocketed, m_form.m_bSocketed);
-    ExchangeCheck(b, m_chkAddName, m_form.m_bAddName);
-    ExchangeText(b, m_editName, m_form.m_strName);
-    ExchangeCheck(b, m_chkIdentified, m_form.m_bIdentified);
-    if (!ExchangeNumber(b, m_editGems, m_form.m_nGems)) return false;
-    ExchangeCheck(b, m_chkEthereal, m_form.m_bEthereal);
-    ExchangeCheck(b, m_chkQuality, m_form.m_bQuality);
-    if (!ExchangeNumber(b, m_editMaxDurability, m_form.m_nMaxDurability)) return false;
-    if (!ExchangeNumber(b, m_editVariant, m_form.m_nVariant)) return false;
-    ExchangeCheck(b, m_chkRingAmuletJewelCharm, m_form.m_bRingAmuletJewelCharm);
-    ExchangeCheck(b, m_chkDurability, m_form.m_bDurability);
-    ExchangeCheck(b, m_chkDefense, m_form.m_bDefense);
-    if (!ExchangeNumber(b, m_editDurability, m_form.m_nDurability)) return false;
-    if (!ExchangeNumber(b, m_editQuantity, m_form.m_nQuantity)) return false;
-    ExchangeCheck(b, m_chkQuantity, m_form.m_bQuantity);
-    if (!ExchangeNumber(b, m_editDefense, m_form.m_nDefense)) return false;
-    ExchangeCheck(b, m_chkAddGems, m_form.m_bAddGems);
-    return true;
-}
-
-NameSelections CRelicsmithDlg::CurrentNameSelections() const {
+NameSelections CRelicsmithDlg::ReadNameSelections() const {
     NameSelections names;
     names.nQuality = m_cbQuality->currentIndex();
     names.nLowQuality = m_cbLowQuality->currentIndex();
@@ -335,34 +363,149 @@ NameSelections CRelicsmithDlg::CurrentNameSelections() const {
     return names;
 }
 
+void CRelicsmithDlg::OnFormEdited() {
+    if (m_bShowing) return;
+    if (const std::optional<ItemForm> form = ReadForm(false)) m_document.SetForm(*form);
+    m_document.SetNames(ReadNameSelections());
+}
+
+void CRelicsmithDlg::ShowForm(bool bStates) {
+    m_bShowing = true;
+    const ItemForm& form = m_document.Form();
+    const NameSelections& names = m_document.Names();
+    const std::pair<QCheckBox*, int32_t> checks[] = {
+        {m_chkStarterItem, form.m_bStarterItem},
+        {m_chkSocketed, form.m_bSocketed},
+        {m_chkAddName, form.m_bAddName},
+        {m_chkIdentified, form.m_bIdentified},
+        {m_chkEthereal, form.m_bEthereal},
+        {m_chkQuality, form.m_bQuality},
+        {m_chkRingAmuletJewelCharm, form.m_bRingAmuletJewelCharm},
+        {m_chkDurability, form.m_bDurability},
+        {m_chkDefense, form.m_bDefense},
+        {m_chkQuantity, form.m_bQuantity},
+        {m_chkAddGems, form.m_bAddGems},
+    };
+    for (const auto& [pCheck, nValue] : checks) pCheck->setChecked(nValue != 0);
+    const std::pair<QLineEdit*, int32_t> numbers[] = {
+        {m_editSockets, form.m_nSockets},       {m_editGems, form.m_nGems},
+        {m_editMaxDurability, form.m_nMaxDurability}, {m_editVariant, form.m_nVariant},
+        {m_editDurability, form.m_nDurability}, {m_editQuantity, form.m_nQuantity},
+        {m_editDefense, form.m_nDefense},
+    };
+    for (const auto& [pEdit, nValue] : numbers) pEdit->setText(FormatFormInteger(nValue));
+    m_editName->setText(FromFormBytes(form.m_strName));
+    const std::pair<QComboBox*, int32_t> lists[] = {
+        {m_cbQuality, names.nQuality},         {m_cbLowQuality, names.nLowQuality},
+        {m_cbUnique, names.nUnique},           {m_cbMagicPrefix, names.nMagicPrefix},
+        {m_cbMagicSuffix, names.nMagicSuffix}, {m_cbRarePrefix, names.nRarePrefix},
+        {m_cbRareSuffix, names.nRareSuffix},
+    };
+    for (const auto& [pCombo, nRow] : lists) {
+        pCombo->setCurrentIndex(nRow >= 0 && nRow < pCombo->count() ? nRow : -1);
+    }
+    if (bStates) {
+        m_editSockets->setEnabled(form.m_bSocketed != 0);
+        m_editName->setEnabled(form.m_bAddName != 0);
+        m_editDurability->setEnabled(form.m_bDurability != 0);
+        m_editMaxDurability->setEnabled(form.m_bDurability != 0);
+        m_editDefense->setEnabled(form.m_bDefense != 0);
+        m_editQuantity->setEnabled(form.m_bQuantity != 0);
+        m_cbQuality->setEnabled(form.m_bQuality != 0);
+        if (form.m_bQuality != 0) {
+            OnSelchangeQuality();
+        } else {
+            HideNameCombos();
+        }
+        SelectTypeOfDocument();
+    }
+    m_bShowing = false;
+}
+
+bool CRelicsmithDlg::SelectTypeOfDocument() {
+    const std::string& strCode = m_document.Form().m_strTypeId;
+    QTreeWidgetItem* pFound = nullptr;
+    // The first entry in the tree's own order, as the user reads it.
+    for (QTreeWidgetItemIterator it(m_treeTypes); *it && !pFound; ++it) {
+        const auto node = m_typeNodes.find(*it);
+        if (node != m_typeNodes.end() && node->second->children.empty() && TypeCodeOf(node->second) == strCode) {
+            pFound = *it;
+        }
+    }
+    const bool bWasShowing = m_bShowing;
+    m_bShowing = true;
+    if (pFound) {
+        for (QTreeWidgetItem* pParent = pFound->parent(); pParent; pParent = pParent->parent()) {
+            pParent->setExpanded(true);
+        }
+        m_treeTypes->setCurrentItem(pFound);
+        m_treeTypes->scrollToItem(pFound);
+    } else {
+        m_treeTypes->clearSelection();
+        m_treeTypes->setCurrentItem(nullptr);
+    }
+    // The code the item holds, whether the tree lists it or not.
+    m_editTypeId->setText(FromFormBytes(strCode));
+    m_bShowing = bWasShowing;
+    return pFound != nullptr;
+}
+
+void CRelicsmithDlg::ShowFileCaption() {
+    const QString strFile = FromFileName(m_document.FileName());
+    setWindowTitle(strFile.isEmpty() ? Latin(kFileCaption) : Latin(kFileCaption) + QStringLiteral(" - ") + strFile);
+}
+
+void CRelicsmithDlg::OnFileOpen() {
+    FileDialogRequest request;
+    request.strDefaultExtension = QStringLiteral("vli");
+    request.strFilter = QStringLiteral("Item File (*.vli);;Any File (*)");
+    request.bMustExist = true;
+    const std::optional<QString> chosen = m_prompts.OpenFile(this, request);
+    if (!chosen) return;
+
+    const std::optional<std::string> error = m_document.Open(ToFileName(*chosen), m_dlgAttributes.Catalogue());
+    if (error) {
+        // The form keeps the item it had.
+        m_prompts.ShowMessage(this, FromFileName(*error));
+        return;
+    }
+    ShowForm(true);
+    ShowFileCaption();
+    if (!SelectTypeOfDocument()) {
+        m_prompts.ShowMessage(this, TypeNotListedMessage(FromFormBytes(m_document.Form().m_strTypeId)));
+    }
+}
+
+bool CRelicsmithDlg::ConfirmGemsLost(const std::string& strFileName) {
+    const uint32_t nGems = m_document.GemsLostBySavingTo(strFileName);
+    if (nGems == 0) return true;
+    const QString strText =
+        nGems == 1 ? QStringLiteral("This file holds 1 socketed gem after the item.\nSaving writes the item alone "
+                                    "and the gem is lost.\n\nSave anyway?")
+                   : QStringLiteral("This file holds %1 socketed gems after the item.\nSaving writes the item alone "
+                                    "and the gems are lost.\n\nSave anyway?")
+                         .arg(nGems);
+    return m_prompts.AskYesNo(this, strText);
+}
+
 void CRelicsmithDlg::OnFileSave() {
     // A field that holds no integer stops the save: nothing is written with
     // values the user did not enter.
-    if (!DoDataExchange(true)) return;
-
-    SaveRequest request;
-    request.inputs.form = m_form;
-    request.inputs.names = CurrentNameSelections();
-    request.inputs.pAttributes = m_dlgAttributes.AttributesHead();
-    request.strFileName = QFile::encodeName(m_strFileName).toStdString();
-    request.nSeed = m_seedSource();
-    ApplySaveOutcome(SaveItemFile(request));
+    const std::optional<ItemForm> form = ReadForm(true);
+    if (!form) return;
+    m_document.SetForm(*form);
+    m_document.SetNames(ReadNameSelections());
+    if (!ConfirmGemsLost(m_document.FileName())) return;
+    ApplySave(m_document.Save(m_seedSource()));
 }
 
-void CRelicsmithDlg::ApplySaveOutcome(const SaveOutcome& outcome) {
-    for (const std::string& strMessage : outcome.messages) {
-        m_prompts.ShowMessage(this, QFile::decodeName(QByteArray::fromStdString(strMessage)));
+void CRelicsmithDlg::ApplySave(const DocumentSave& save) {
+    for (const std::string& strMessage : save.messages) {
+        m_prompts.ShowMessage(this, FromFileName(strMessage));
     }
-    if (outcome.strTitle) {
-        setWindowTitle(QFile::decodeName(QByteArray::fromStdString(*outcome.strTitle)));
-    }
-    m_strFileName = QFile::decodeName(QByteArray::fromStdString(outcome.strFileName));
-    if (outcome.bWritten && outcome.record) {
-        m_byRecord = outcome.record->byRecord;
-        m_nRecordBits = outcome.record->nRecordBits;
-        m_form = outcome.record->form;
-        DoDataExchange(false);
-    }
+    if (save.bRetitle) ShowFileCaption();
+    // The clamped numbers show.
+    if (save.bWritten) ShowForm(false);
 }
 
 QString CRelicsmithDlg::ProposedFileName() const {
@@ -387,19 +530,22 @@ QString CRelicsmithDlg::ProposedFileName() const {
     default:
         break;
     }
-    const QList<QTreeWidgetItem*> selected = m_treeTypes->selectedItems();
-    if (!selected.isEmpty()) {
-        const auto found = m_typeNodes.find(selected.front());
-        if (found != m_typeNodes.end()) {
-            strName += FromFormBytes(DisplayNameOf(found->second->strLabel));
-        }
+    if (const TypeNode* pNode = SelectedTypeNode()) {
+        strName += FromFormBytes(DisplayNameOf(pNode->strLabel));
     }
     return strName;
 }
 
+const TypeNode* CRelicsmithDlg::SelectedTypeNode() const {
+    const QList<QTreeWidgetItem*> selected = m_treeTypes->selectedItems();
+    if (selected.isEmpty()) return nullptr;
+    const auto found = m_typeNodes.find(selected.front());
+    return found != m_typeNodes.end() ? found->second : nullptr;
+}
+
 void CRelicsmithDlg::OnFileSaveAs() {
     // The code field itself is checked: it holds a code only while an entry
-    // of the tree is selected.
+    // of the tree is selected, or an opened item's code.
     if (m_editTypeId->text().size() != 3) {
         m_prompts.ShowMessage(this, Latin(kMsgErrorTypeId));
         return;
@@ -411,32 +557,48 @@ void CRelicsmithDlg::OnFileSaveAs() {
     request.bOverwritePrompt = true;
     const std::optional<QString> chosen = m_prompts.SaveFile(this, request);
     if (!chosen) return;
-    m_strFileName = *chosen;
-    OnFileSave();
+
+    const std::optional<ItemForm> form = ReadForm(true);
+    if (!form) return;
+    m_document.SetForm(*form);
+    m_document.SetNames(ReadNameSelections());
+    const std::string strFileName = ToFileName(*chosen);
+    if (!ConfirmGemsLost(strFileName)) return;
+    ApplySave(m_document.SaveAs(strFileName, m_seedSource()));
 }
 
 void CRelicsmithDlg::OnExit() { accept(); }
 
-void CRelicsmithDlg::OnCheckSocketed() { m_editSockets->setEnabled(Flip(m_form.m_bSocketed) != 0); }
-
-void CRelicsmithDlg::OnCheckAddName() { m_editName->setEnabled(Flip(m_form.m_bAddName) != 0); }
-
-void CRelicsmithDlg::OnCheckDurability() {
-    const bool bEnabled = Flip(m_form.m_bDurability) != 0;
-    m_editDurability->setEnabled(bEnabled);
-    m_editMaxDurability->setEnabled(bEnabled);
+void CRelicsmithDlg::OnCheckSocketed() {
+    m_editSockets->setEnabled(m_chkSocketed->isChecked());
+    OnFormEdited();
 }
 
-void CRelicsmithDlg::OnCheckDefense() { m_editDefense->setEnabled(Flip(m_form.m_bDefense) != 0); }
+void CRelicsmithDlg::OnCheckAddName() {
+    m_editName->setEnabled(m_chkAddName->isChecked());
+    OnFormEdited();
+}
+
+void CRelicsmithDlg::OnCheckDurability() {
+    const bool bEnabled = m_chkDurability->isChecked();
+    m_editDurability->setEnabled(bEnabled);
+    m_editMaxDurability->setEnabled(bEnabled);
+    OnFormEdited();
+}
+
+void CRelicsmithDlg::OnCheckDefense() {
+    m_editDefense->setEnabled(m_chkDefense->isChecked());
+    OnFormEdited();
+}
 
 void CRelicsmithDlg::OnCheckRingAmuletJewelCharm() {
     // The picture index is drawn at random when saving; its field stays
     // hidden and disabled.
-    Flip(m_form.m_bRingAmuletJewelCharm);
+    OnFormEdited();
 }
 
 void CRelicsmithDlg::OnCheckQuality() {
-    const bool bEnabled = Flip(m_form.m_bQuality) != 0;
+    const bool bEnabled = m_chkQuality->isChecked();
     m_cbQuality->setEnabled(bEnabled);
     if (bEnabled) {
         OnSelchangeQuality();
@@ -444,9 +606,13 @@ void CRelicsmithDlg::OnCheckQuality() {
         // The quality keeps its row; a save still writes it.
         HideNameCombos();
     }
+    OnFormEdited();
 }
 
-void CRelicsmithDlg::OnCheckQuantity() { m_editQuantity->setEnabled(Flip(m_form.m_bQuantity) != 0); }
+void CRelicsmithDlg::OnCheckQuantity() {
+    m_editQuantity->setEnabled(m_chkQuantity->isChecked());
+    OnFormEdited();
+}
 
 void CRelicsmithDlg::HideNameCombos() {
     for (QComboBox* pCombo : {m_cbLowQuality, m_cbMagicPrefix, m_cbMagicSuffix, m_cbRarePrefix, m_cbRareSuffix,
@@ -481,19 +647,31 @@ void CRelicsmithDlg::OnSelchangeQuality() {
 }
 
 void CRelicsmithDlg::OnSelchangedTypeTree() {
-    const QList<QTreeWidgetItem*> selected = m_treeTypes->selectedItems();
-    const TypeNode* pNode = nullptr;
-    if (!selected.isEmpty()) {
-        const auto found = m_typeNodes.find(selected.front());
-        if (found != m_typeNodes.end()) pNode = found->second;
-    }
-    m_editTypeId->setText(FromFormBytes(TypeCodeOf(pNode)));
+    if (m_bShowing) return;
+    m_editTypeId->setText(FromFormBytes(TypeCodeOf(SelectedTypeNode())));
+    OnFormEdited();
 }
 
 void CRelicsmithDlg::OnMagicAttributes() {
+    if (m_dlgAttributes.isHidden()) {
+        m_dlgAttributes.EnsureControls();
+        MoveBeside(&m_dlgAttributes, this, Side::Right);
+    }
     m_dlgAttributes.show();
     m_dlgAttributes.raise();
     m_dlgAttributes.activateWindow();
+}
+
+void CRelicsmithDlg::OnShowRecord() {
+    if (!m_pRecordView) {
+        m_pRecordView = std::make_unique<CRecordViewDlg>(m_document, this);
+    }
+    if (m_pRecordView->isHidden()) {
+        MoveBeside(m_pRecordView.get(), this, Side::Left);
+    }
+    m_pRecordView->show();
+    m_pRecordView->raise();
+    m_pRecordView->activateWindow();
 }
 
 void CRelicsmithDlg::OnAddGems() {

@@ -2,15 +2,15 @@
 
 #include <QDialog>
 #include <QIcon>
-#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "catalogue/type_catalogue.h"
-#include "encoding/item_file.h"
+#include "document/item_document.h"
 #include "encoding/item_form.h"
-#include "encoding/item_record.h"
 #include "magic_attributes_dlg.h"
 #include "name_tables.h"
 
@@ -25,18 +25,23 @@ class QTreeWidgetItem;
 
 namespace relicsmith {
 
+class CRecordViewDlg;
 class Prompts;
 class TypeTreeWidget;
 
 inline constexpr const char* kMainCaption = "Vorlund Relicsmith BETA 1.2 -=modified by Orsek=-";
+/// The title once the form belongs to a file: this, " - " and the file.
+inline constexpr const char* kFileCaption = "VRN Relicsmith BETA 1.01";
 inline constexpr const char* kMsgNotAnInteger = "Please enter an integer.";
 inline constexpr const char* kMsgErrorTypeId = "Error TypeID!";
 /// The personal name holds at most this many characters.
 inline constexpr int kMaxPersonalName = 49;
 
 /// The item form: the type tree, flags, numbers, quality and names of one
-/// item, and the menus that save it. It reads its widgets, hands the values
-/// to the core and shows what comes back.
+/// item, and the menus that open and save it. The item itself is an
+/// ItemDocument that the form shares with the attribute window and the
+/// record view; the form shows it, writes every edit into it and hands it
+/// to the core to be saved.
 class CRelicsmithDlg : public QDialog {
     Q_OBJECT
 public:
@@ -48,21 +53,14 @@ public:
                             QWidget* pParent = nullptr);
     ~CRelicsmithDlg() override;
 
-    /// Moves the form's values into the widgets (false) or back (true). A
-    /// number field whose text is not an integer is reported, gets the focus
-    /// and stops the transfer; the fields before it keep their new values.
-    /// Returns false then.
-    bool DoDataExchange(bool bSaveAndValidate);
-
     /// Where each save takes its seed from; the clock by default.
     void SetSeedSource(std::function<uint32_t()> seedSource) { m_seedSource = std::move(seedSource); }
 
-    /// The selections of the seven lists as a save reads them.
-    NameSelections CurrentNameSelections() const;
-    /// The file name Save As offers for the current choices.
-    QString ProposedFileName() const;
+    /// The item being edited.
+    const ItemDocument& Document() const { return m_document; }
 
     // Handlers, in the order the form connects them.
+    void OnFileOpen();
     void OnFileSave();
     void OnFileSaveAs();
     void OnExit();
@@ -76,74 +74,96 @@ public:
     void OnSelchangeQuality();
     void OnSelchangedTypeTree();
     void OnMagicAttributes();
+    void OnShowRecord();
     void OnAddGems();
-
-    /// The modeless attribute window and the list it holds.
-    CMagicAttributesDlg m_dlgAttributes;
-
-    // Controls, in template order (which is the tab order).
-    TypeTreeWidget* m_treeTypes = nullptr;           // 1011
-    QLineEdit* m_editTypeId = nullptr;               // 1000, read-only
-    QCheckBox* m_chkStarterItem = nullptr;           // 1007
-    QCheckBox* m_chkIdentified = nullptr;            // 1005
-    QCheckBox* m_chkEthereal = nullptr;              // 1001
-    QCheckBox* m_chkSocketed = nullptr;              // 1002
-    QLineEdit* m_editSockets = nullptr;              // 1008
-    QCheckBox* m_chkAddGems = nullptr;               // 1006, never enabled
-    QLineEdit* m_editGems = nullptr;                 // 1010, never enabled
-    QCheckBox* m_chkAddName = nullptr;               // 1003
-    QLineEdit* m_editName = nullptr;                 // 1004
-    QCheckBox* m_chkDurability = nullptr;            // 1016
-    QLineEdit* m_editDurability = nullptr;           // 1013
-    QLineEdit* m_editMaxDurability = nullptr;        // 1014
-    QCheckBox* m_chkRingAmuletJewelCharm = nullptr;  // 1018
-    QLineEdit* m_editVariant = nullptr;              // 1019, never shown
-    QCheckBox* m_chkDefense = nullptr;               // 1012
-    QLineEdit* m_editDefense = nullptr;              // 1015
-    QCheckBox* m_chkQuantity = nullptr;              // 1021
-    QLineEdit* m_editQuantity = nullptr;             // 1023
-    QCheckBox* m_chkQuality = nullptr;               // 1022
-    QComboBox* m_cbQuality = nullptr;                // 1020
-    QComboBox* m_cbLowQuality = nullptr;             // 1024
-    QLabel* m_stTypeId = nullptr;                    // "Typen ID"
-    QLabel* m_stSlash = nullptr;                     // "/"
-    QComboBox* m_cbUnique = nullptr;                 // 1025
-    QComboBox* m_cbMagicPrefix = nullptr;            // 1026
-    QComboBox* m_cbMagicSuffix = nullptr;            // 1027
-    QComboBox* m_cbRarePrefix = nullptr;             // 1031
-    QComboBox* m_cbRareSuffix = nullptr;             // 1032
-    QPushButton* m_btnMagicAttributes = nullptr;     // 1035, the default button
-    QLabel* m_stDefenseRange = nullptr;              // "(0-1013)"
-    QLabel* m_stDurabilityRange = nullptr;           // "(0- 255)"
-
-    QMenuBar* m_menuBar = nullptr;
-    QAction* m_actFileSave = nullptr;
-    QAction* m_actFileSaveAs = nullptr;
-    QAction* m_actExit = nullptr;
-    QAction* m_actAddGems = nullptr;
-
-    /// The form's values as last transferred.
-    ItemForm m_form;
-    /// The last record written and its length in bits before the padding.
-    std::array<uint8_t, kRecordBytes> m_byRecord{};
-    uint32_t m_nRecordBits = 0;
-    /// The file Save writes; empty until a save or Save As names one.
-    QString m_strFileName;
-    QIcon m_hIcon;
 
 private:
     void CreateControls();
     void OnInitDialog(const NameTables& names);
     void FillTypeTree();
     void HideNameCombos();
-    /// Shows the messages, title and record a save left.
-    void ApplySaveOutcome(const SaveOutcome& outcome);
-    bool ExchangeNumber(bool bSaveAndValidate, QLineEdit* pEdit, int32_t& nValue);
+
+    /// The form as the widgets hold it. A number field is read only while
+    /// its check box is set; one that is read and holds no integer keeps
+    /// the document's value, or, with `bReport`, is reported, enabled and
+    /// focused, and nothing is returned.
+    std::optional<ItemForm> ReadForm(bool bReport);
+    /// The selections of the seven lists as a save reads them.
+    NameSelections ReadNameSelections() const;
+    /// Writes the widgets' state into the document as the user edits.
+    void OnFormEdited();
+    /// Shows the document's values in the widgets. With `bStates`, the
+    /// enabled fields, the quality's name lists and the type tree follow
+    /// them too, as after opening a file.
+    void ShowForm(bool bStates);
+    /// Selects the first type tree entry with the document's type code; the
+    /// code field shows the code even when there is none. False then.
+    bool SelectTypeOfDocument();
+    /// Asks before a save to `strFileName` would drop gems; false for No.
+    bool ConfirmGemsLost(const std::string& strFileName);
+    /// Shows the messages and title a save left.
+    void ApplySave(const DocumentSave& save);
+    void ShowFileCaption();
+    /// The file name Save As offers for the current choices.
+    QString ProposedFileName() const;
+    const TypeNode* SelectedTypeNode() const;
 
     Prompts& m_prompts;
     std::function<uint32_t()> m_seedSource;
+    ItemDocument m_document;
     TypeCatalogue m_typeCatalogue;
     std::unordered_map<const QTreeWidgetItem*, const TypeNode*> m_typeNodes;
+    /// Set while the form shows the document, so the widgets' change
+    /// signals are not taken for edits.
+    bool m_bShowing = false;
+    QIcon m_icon;
+
+    /// The modeless attribute window and the record view.
+    CMagicAttributesDlg m_dlgAttributes;
+    std::unique_ptr<CRecordViewDlg> m_pRecordView;
+
+    // Controls, in tab order.
+    TypeTreeWidget* m_treeTypes = nullptr;
+    QLineEdit* m_editTypeId = nullptr;  // read-only
+    QCheckBox* m_chkStarterItem = nullptr;
+    QCheckBox* m_chkIdentified = nullptr;
+    QCheckBox* m_chkEthereal = nullptr;
+    QCheckBox* m_chkSocketed = nullptr;
+    QLineEdit* m_editSockets = nullptr;
+    QCheckBox* m_chkAddGems = nullptr;  // never enabled
+    QLineEdit* m_editGems = nullptr;    // never enabled
+    QCheckBox* m_chkAddName = nullptr;
+    QLineEdit* m_editName = nullptr;
+    QCheckBox* m_chkDurability = nullptr;
+    QLineEdit* m_editDurability = nullptr;
+    QLineEdit* m_editMaxDurability = nullptr;
+    QCheckBox* m_chkRingAmuletJewelCharm = nullptr;
+    QLineEdit* m_editVariant = nullptr;  // never shown
+    QCheckBox* m_chkDefense = nullptr;
+    QLineEdit* m_editDefense = nullptr;
+    QCheckBox* m_chkQuantity = nullptr;
+    QLineEdit* m_editQuantity = nullptr;
+    QCheckBox* m_chkQuality = nullptr;
+    QComboBox* m_cbQuality = nullptr;
+    QComboBox* m_cbLowQuality = nullptr;
+    QLabel* m_stTypeId = nullptr;
+    QLabel* m_stSlash = nullptr;
+    QComboBox* m_cbUnique = nullptr;
+    QComboBox* m_cbMagicPrefix = nullptr;
+    QComboBox* m_cbMagicSuffix = nullptr;
+    QComboBox* m_cbRarePrefix = nullptr;
+    QComboBox* m_cbRareSuffix = nullptr;
+    QPushButton* m_btnMagicAttributes = nullptr;  // the default button
+    QLabel* m_stDefenseRange = nullptr;
+    QLabel* m_stDurabilityRange = nullptr;
+
+    QMenuBar* m_menuBar = nullptr;
+    QAction* m_actFileOpen = nullptr;
+    QAction* m_actFileSave = nullptr;
+    QAction* m_actFileSaveAs = nullptr;
+    QAction* m_actExit = nullptr;
+    QAction* m_actAddGems = nullptr;
+    QAction* m_actShowRecord = nullptr;
 };
 
 }  // namespace relicsmith

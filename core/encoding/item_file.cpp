@@ -38,7 +38,7 @@ SaveOutcome SaveItemFile(const SaveRequest& request, RuntimeRandom& rng) {
     case WriteStatus::CannotCreate:
         outcome.messages.emplace_back(kMsgErrorCreatingFile);
         outcome.strFileName.clear();
-        outcome.strTitle = std::string(kAppTitle);
+        outcome.bRetitle = true;
         return outcome;
     case WriteStatus::WriteFailed:
         outcome.messages.emplace_back(kMsgErrorWritingFile);
@@ -52,7 +52,7 @@ SaveOutcome SaveItemFile(const SaveRequest& request, RuntimeRandom& rng) {
         outcome.messages.push_back(strMessage);
     }
     outcome.bWritten = true;
-    outcome.strTitle = std::string(kAppTitle) + " - " + outcome.strFileName;
+    outcome.bRetitle = true;
     outcome.record = std::move(record);
     return outcome;
 }

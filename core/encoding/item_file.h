@@ -10,7 +10,6 @@
 
 namespace relicsmith {
 
-inline constexpr std::string_view kAppTitle = "VRN Relicsmith BETA 1.01";
 inline constexpr std::string_view kDefaultItemFileName = "Test.vli";
 inline constexpr std::string_view kMsgErrorCreatingFile = "Error Creating File!";
 inline constexpr std::string_view kMsgErrorWritingFile = "Error Writing File!";
@@ -32,8 +31,9 @@ struct SaveOutcome {
     std::vector<std::string> messages;
     /// The file name the window keeps (possibly "Test.vli", or emptied).
     std::string strFileName;
-    /// The new window title, or empty when the title stays as it was.
-    std::optional<std::string> strTitle;
+    /// True when the window's title should now name `strFileName`, or no
+    /// file when that is empty; false when the title stays as it was.
+    bool bRetitle = false;
     /// The packed record, when packing ran (clamped form included).
     std::optional<PackResult> record;
 };

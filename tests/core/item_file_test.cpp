@@ -71,7 +71,7 @@ TEST_F(ItemFile, SaveWritesThePackedRecordAndNamesItInTheTitle) {
     ASSERT_TRUE(outcome.bWritten);
     EXPECT_TRUE(outcome.messages.empty());
     EXPECT_EQ(outcome.strFileName, target.string());
-    EXPECT_EQ(outcome.strTitle, "VRN Relicsmith BETA 1.01 - " + target.string());
+    EXPECT_TRUE(outcome.bRetitle);
 
     RuntimeRandom again;
     const PackResult expected = PackItemRecord(RingRequest("").inputs, 1000, again);
@@ -86,7 +86,7 @@ TEST_F(ItemFile, EmptyNameSavesTestVliInTheWorkingFolder) {
     const SaveOutcome outcome = SaveItemFile(RingRequest(""), rng);
     ASSERT_TRUE(outcome.bWritten);
     EXPECT_EQ(outcome.strFileName, "Test.vli");
-    EXPECT_EQ(outcome.strTitle, "VRN Relicsmith BETA 1.01 - Test.vli");
+    EXPECT_TRUE(outcome.bRetitle);
     EXPECT_EQ(Read(m_folder / "Test.vli").size(), 21u);
 }
 
@@ -120,7 +120,7 @@ TEST_P(RefusedSave, LeavesTheExistingFileUntouched) {
     const SaveOutcome outcome = SaveItemFile(request, rng);
     EXPECT_FALSE(outcome.bWritten);
     EXPECT_EQ(outcome.messages, std::vector<std::string>{GetParam().strMessage});
-    EXPECT_FALSE(outcome.strTitle);
+    EXPECT_FALSE(outcome.bRetitle);
     EXPECT_EQ(outcome.strFileName, target.string());
     EXPECT_EQ(Read(target), old);
     EXPECT_EQ(Listing(), std::vector<std::string>{"old.vli"});
@@ -158,7 +158,7 @@ TEST_P(UncreatableSave, ReportsAndForgetsTheFileName) {
     EXPECT_FALSE(outcome.bWritten);
     EXPECT_EQ(outcome.messages, std::vector<std::string>{"Error Creating File!"});
     EXPECT_EQ(outcome.strFileName, "");
-    EXPECT_EQ(outcome.strTitle, "VRN Relicsmith BETA 1.01");
+    EXPECT_TRUE(outcome.bRetitle);
     EXPECT_EQ(Listing(), (std::vector<std::string>{"plain", "sub"}));
     EXPECT_TRUE(fs::is_empty(m_folder / "sub"));
 }

@@ -1,0 +1,44 @@
+#include "window_placement.h"
+
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+namespace relicsmith {
+
+namespace {
+
+/// Pixels between the form and a window beside it.
+constexpr int kGap = 4;
+
+}  // namespace
+
+std::optional<QPoint> PlaceBeside(const QRect& screen, const QRect& anchor, const QSize& window, Side preferred) {
+    const int nTop = std::max(screen.top(), std::min(anchor.top(), screen.bottom() + 1 - window.height()));
+    const int nRight = anchor.right() + 1 + kGap;
+    const int nLeft = anchor.left() - kGap - window.width();
+    const bool bRightFits = nRight + window.width() <= screen.right() + 1;
+    const bool bLeftFits = nLeft >= screen.left();
+    const Side sides[] = {preferred, preferred == Side::Right ? Side::Left : Side::Right};
+    for (const Side side : sides) {
+        if (side == Side::Right && bRightFits) return QPoint(nRight, nTop);
+        if (side == Side::Left && bLeftFits) return QPoint(nLeft, nTop);
+    }
+    return std::nullopt;
+}
+
+void MoveBeside(QWidget* pWindow, const QWidget* pAnchor, Side preferred) {
+    const QScreen* pScreen = pAnchor->screen();
+    if (!pScreen) return;
+    // The window's frame is known only once it has been shown; until then
+    // its frame is taken to be as wide as the anchor's.
+    const QRect anchor = pAnchor->frameGeometry();
+    const QMargins frame(pAnchor->geometry().left() - anchor.left(), pAnchor->geometry().top() - anchor.top(),
+                         anchor.right() - pAnchor->geometry().right(), anchor.bottom() - pAnchor->geometry().bottom());
+    const QSize window = pWindow->isVisible() ? pWindow->frameGeometry().size()
+                                               : pWindow->size().grownBy(frame);
+    const std::optional<QPoint> place = PlaceBeside(pScreen->availableGeometry(), anchor, window, preferred);
+    if (place) pWindow->move(*place);
+}
+
+}  // namespace relicsmith

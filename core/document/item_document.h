@@ -1,0 +1,130 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "attributes/attribute_list_model.h"
+#include "catalogue/property_catalogue.h"
+#include "encoding/item_file.h"
+#include "encoding/item_form.h"
+#include "encoding/item_record.h"
+
+namespace relicsmith {
+
+/// What a change to the document touched; observers redraw what they show.
+enum class DocumentChange {
+    Form,        ///< the form's values or the list selections
+    Attributes,  ///< the attribute list
+    FileName,    ///< the current file
+    Everything,  ///< a whole item was put in place (an opened file)
+};
+
+/// What a save leaves for the windows to show.
+struct DocumentSave {
+    /// True when the record was written.
+    bool bWritten = false;
+    /// Messages to show, in order.
+    std::vector<std::string> messages;
+    /// True when the window's title should now name FileName(), or no file
+    /// when that is empty.
+    bool bRetitle = false;
+};
+
+/// The item being edited: the form, the selections of the quality and name
+/// lists, the attribute list with one line per attribute, and the file it
+/// belongs to. The main form, the attribute window and the record view each
+/// show and change this one document; every change is announced to the
+/// observers, so each window follows the others without reaching into them.
+class ItemDocument {
+public:
+    using Observer = std::function<void(DocumentChange)>;
+    using ObserverId = int;
+
+    ItemDocument() = default;
+    ItemDocument(const ItemDocument&) = delete;
+    ItemDocument& operator=(const ItemDocument&) = delete;
+
+    const ItemForm& Form() const { return m_form; }
+    const NameSelections& Names() const { return m_names; }
+    const AttributeListModel& Attributes() const { return m_attributes; }
+    /// The file Save writes; empty until a save or an opening names one.
+    const std::string& FileName() const { return m_strFileName; }
+    /// Gems found behind the item in the opened file; a save over that file
+    /// would drop them. 0 for a new item.
+    uint32_t GemsInFile() const { return m_nGemsInFile; }
+
+    /// Replace the form or the selections; observers hear of it only when
+    /// something changed.
+    void SetForm(const ItemForm& form);
+    void SetNames(const NameSelections& names);
+
+    /// Appends an attribute and its line (false for a null node).
+    bool AddAttribute(std::unique_ptr<EncodedAttribute> pNode, std::string strLine);
+    /// Removes the attribute of a selected line (see AttributeListModel).
+    AttributeRemoval RemoveAttributeAt(std::optional<size_t> nSelected);
+    void RemoveAllAttributes();
+
+    /// What packing reads: the form, the selections and the attribute list.
+    /// The pointer inside stays valid until the list next changes.
+    ItemInputs Inputs() const;
+
+    /// The number of gems a save to `strFileName` would drop: those behind
+    /// the item in the opened file, when that is the file about to be
+    /// written; 0 otherwise.
+    uint32_t GemsLostBySavingTo(const std::string& strFileName) const;
+
+    /// Saves to the current file ("Test.vli" when there is none) with the
+    /// given seed. A written save keeps the clamped form, makes the file
+    /// current and forgets any gems the file held; a file that cannot be
+    /// created leaves no current file.
+    DocumentSave Save(uint32_t nSeed);
+    /// Makes `strFileName` the current file and saves to it.
+    DocumentSave SaveAs(const std::string& strFileName, uint32_t nSeed);
+
+    /// The last record written and its length in bits before the padding
+    /// (0 before the first save).
+    const std::array<uint8_t, kRecordBytes>& LastRecord() const { return m_byRecord; }
+    uint32_t LastRecordBits() const { return m_nRecordBits; }
+
+    /// Reads the item file `strFileName` into the document: the item's form,
+    /// selections and attributes (lines from `catalogue`, the bits of an
+    /// attribute without a row as 0 and 1), the file as the current one,
+    /// and the gems found behind the item. Gems behind the item stay in the
+    /// file, not in the document: its gem count drops by their number, so
+    /// that the item saved alone does not claim gems it no longer carries.
+    /// A file that cannot be read as an item gives the reader's message and
+    /// leaves the document as it was.
+    std::optional<std::string> Open(const std::string& strFileName, std::span<const PropertyDef> catalogue);
+    std::optional<std::string> Open(const std::string& strFileName, const PropertyCatalogue& catalogue);
+
+    /// Puts a whole item in place, as an opened file gives it: form,
+    /// selections, attributes with their lines, the file and the gems
+    /// found behind the item there.
+    void Replace(const ItemForm& form, const NameSelections& names, AttributeListModel attributes,
+                 std::string strFileName, uint32_t nGemsInFile);
+
+    /// Calls `observer` after every change until it is removed.
+    ObserverId Observe(Observer observer);
+    void Unobserve(ObserverId nId);
+
+private:
+    void Notify(DocumentChange change);
+
+    ItemForm m_form;
+    NameSelections m_names;
+    AttributeListModel m_attributes;
+    std::string m_strFileName;
+    uint32_t m_nGemsInFile = 0;
+    std::array<uint8_t, kRecordBytes> m_byRecord{};
+    uint32_t m_nRecordBits = 0;
+    std::vector<std::pair<ObserverId, Observer>> m_observers;
+    ObserverId m_nNextObserver = 1;
+};
+
+}  // namespace relicsmith
