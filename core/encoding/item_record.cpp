@@ -50,14 +50,6 @@ private:
 
 int32_t Clamp(int32_t nValue, int32_t nLow, int32_t nHigh) { return std::clamp(nValue, nLow, nHigh); }
 
-// The picture field's range for a type code, or 0 when the code has none.
-int PictureModulus(std::string_view strTypeId) {
-    if (strTypeId == "rin") return 5;
-    if (strTypeId == "amu" || strTypeId == "cm1" || strTypeId == "cm2" || strTypeId == "cm3") return 3;
-    if (strTypeId == "jew") return 6;
-    return 0;
-}
-
 // A selection index goes into its field as an unsigned number, so -1 (no
 // selection) fills the field with ones.
 uint32_t Index(int32_t nSelection) { return static_cast<uint32_t>(nSelection); }
@@ -237,5 +229,7 @@ void PackItemRecordInto(const ItemInputs& inputs, uint32_t nSeed, PackResult& re
     }
     writer.Finish();
 }
+
+PackResult PackItemRecordWith(const ItemInputs&, const RecordFreeFields&) { return {}; }
 
 }  // namespace relicsmith

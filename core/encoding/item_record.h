@@ -9,20 +9,10 @@
 
 #include "encoding/encoded_attribute.h"
 #include "encoding/item_form.h"
+#include "encoding/record_layout.h"
 #include "encoding/runtime_random.h"
 
 namespace relicsmith {
-
-inline constexpr uint32_t kRecordBytes = 1024;
-inline constexpr uint32_t kRecordBits = kRecordBytes * 8;
-
-// Bit positions of the record fields that other code patches in place.
-inline constexpr uint32_t kLocationBit = 58;
-inline constexpr uint32_t kLocationWidth = 3;
-inline constexpr uint32_t kGemCountBit = 108;
-inline constexpr uint32_t kGemCountWidth = 3;
-inline constexpr uint32_t kIdentifierBit = 111;
-inline constexpr uint32_t kIdentifierWidth = 32;
 
 /// One field written into a record: where it lies and what it holds.
 /// Names are fixed texts; `nIndex` tells repeated fields apart (the n-th
@@ -84,6 +74,23 @@ std::optional<std::string> QualityRefusal(int32_t nQualityIndex);
 /// long, or quality Set or Crafted, is refused.
 PackResult PackItemRecord(const ItemInputs& inputs, uint32_t nSeed,
                           RuntimeRandom& rng = ProcessRandom());
+
+/// The fields of a record that the form does not give: the random values
+/// and the location that socketing patches. Packing with these in place of
+/// a generator gives back the bits of a record that was read.
+struct RecordFreeFields {
+    uint32_t nLocation = 0;
+    uint32_t nIdentifier = 0;
+    uint32_t nRandomField = 0;
+    uint32_t nPicture = 0;   ///< when a picture field is present
+    uint32_t nSuperior = 0;  ///< when the quality is Hoch
+
+    bool operator==(const RecordFreeFields&) const = default;
+};
+
+/// Packs one item record with the given random values and location instead
+/// of drawing them.
+PackResult PackItemRecordWith(const ItemInputs& inputs, const RecordFreeFields& free);
 
 /// Whether packing notes every field it writes as a span.
 enum class SpanRecording { Record, Skip };

@@ -1,0 +1,70 @@
+#include "names/quality_rules.h"
+
+#include "encoding/item_record.h"
+
+namespace relicsmith {
+
+namespace {
+
+constexpr std::array<NameList, 1> kLowLists{NameList::LowQuality};
+constexpr std::array<NameList, 2> kMagicLists{NameList::MagicPrefix, NameList::MagicSuffix};
+// Rare reads its name first, then the affixes.
+constexpr std::array<NameList, 4> kRareLists{NameList::RarePrefix, NameList::RareSuffix, NameList::MagicPrefix,
+                                             NameList::MagicSuffix};
+constexpr std::array<NameList, 2> kRareNameLists{NameList::RarePrefix, NameList::RareSuffix};
+constexpr std::array<NameList, 1> kUniqueLists{NameList::Unique};
+
+constexpr std::array<QualityRule, 8> kQualityRules{{
+    {1, kLowLists, layout::kLow, kLowLists, {}, {}},
+    {2, {}, {}, {}, {}, {}},
+    {3, {}, layout::kSuperior, {}, "Superior", {}},
+    {4, kMagicLists, layout::kMagic, kMagicLists, {}, {}},
+    {5, {}, {}, {}, {}, kMsgSetNotSupported},
+    {6, kRareLists, layout::kRare, kRareNameLists, {}, {}},
+    {7, kUniqueLists, layout::kUnique, kUniqueLists, {}, {}},
+    {8, {}, {}, {}, {}, kMsgCraftedNotSupported},
+}};
+
+int32_t SelectionOf(const NameSelections& names, NameList list) {
+    switch (list) {
+    case NameList::Quality: return names.nQuality;
+    case NameList::LowQuality: return names.nLowQuality;
+    case NameList::Unique: return names.nUnique;
+    case NameList::MagicPrefix: return names.nMagicPrefix;
+    case NameList::MagicSuffix: return names.nMagicSuffix;
+    case NameList::RarePrefix: return names.nRarePrefix;
+    case NameList::RareSuffix: return names.nRareSuffix;
+    }
+    return -1;
+}
+
+}  // namespace
+
+const QualityRule* QualityRuleOf(int32_t nQuality) {
+    if (nQuality < 0 || static_cast<size_t>(nQuality) >= kQualityRules.size()) return nullptr;
+    return &kQualityRules[static_cast<size_t>(nQuality)];
+}
+
+const QualityRule* QualityRuleOfValue(uint32_t nValue) {
+    if (nValue < 1 || nValue > kQualityRules.size()) return nullptr;
+    return &kQualityRules[nValue - 1];
+}
+
+int32_t NameSelectionOf(const NameSelections& names, NameList list) { return SelectionOf(names, list); }
+
+std::string ProposedNamePart(const NameSelections& names) {
+    const QualityRule* pRule = QualityRuleOf(names.nQuality);
+    if (!pRule) return {};
+    std::string strName;
+    if (!pRule->szFileNameText.empty()) {
+        strName += pRule->szFileNameText;
+        strName += ' ';
+    }
+    for (const NameList list : pRule->fileNameLists) {
+        strName += NameListRow(list, SelectionOf(names, list));
+        strName += ' ';
+    }
+    return strName;
+}
+
+}  // namespace relicsmith
