@@ -3,13 +3,15 @@
 #include <QMetaObject>
 #include <cstdlib>
 
-#include "relicsmith_app.h"
+#include "list_drop_style.h"
+#include "prompts.h"
 #include "relicsmith_dlg.h"
 
 namespace {
 
-/// For the start-up benchmark: closes the item form as soon as it has been
-/// painted once, when RELICSMITH_QUIT_WHEN_SHOWN is set.
+/// Closes the item form as soon as it has been painted once. The test that
+/// starts the program as a separate process sets RELICSMITH_QUIT_WHEN_SHOWN
+/// to see it start and end cleanly.
 class QuitWhenShown : public QObject {
 public:
     using QObject::QObject;
@@ -31,14 +33,15 @@ private:
 
 }  // namespace
 
-/// The one application object, there before the entry code runs.
-relicsmith::CRelicsmithApp theApp;
-
 int main(int argc, char* argv[]) {
     QApplication qtApp(argc, argv);
     QuitWhenShown quitWhenShown;
     if (std::getenv("RELICSMITH_QUIT_WHEN_SHOWN") != nullptr) {
         qtApp.installEventFilter(&quitWhenShown);
     }
-    return theApp.InitInstance() ? 1 : 0;
+    relicsmith::InstallListDropStyle();
+    // The form runs until it is closed; nothing is saved at exit.
+    relicsmith::CRelicsmithDlg dlg(relicsmith::DefaultPrompts());
+    dlg.exec();
+    return 0;
 }

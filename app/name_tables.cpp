@@ -27,14 +27,6 @@ QByteArray ReadAll(const QString& strPath) {
 
 }  // namespace
 
-QString NameListFileName(NameList list) {
-    static const char* const kFiles[kNameListCount] = {
-        "quality.txt",      "low_quality.txt", "unique.txt",      "magic_prefix.txt",
-        "magic_suffix.txt", "rare_prefix.txt", "rare_suffix.txt",
-    };
-    return QString::fromLatin1(kFiles[static_cast<size_t>(list)]);
-}
-
 QStringList SplitNameRows(const QByteArray& text) {
     QStringList rows;
     qsizetype nStart = 0;
@@ -54,7 +46,7 @@ NameTables LoadNameTables(const QString& strFolder) {
     NameTables tables;
     for (size_t i = 0; i < kNameListCount; ++i) {
         const auto list = static_cast<NameList>(i);
-        tables.lists[i] = SplitNameRows(ReadAll(strFolder + QLatin1Char('/') + NameListFileName(list)));
+        tables.lists[i] = SplitNameRows(ReadAll(strFolder + QLatin1Char('/') + QString::fromLatin1(NameListFileName(list))));
     }
     return tables;
 }

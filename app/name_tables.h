@@ -6,19 +6,9 @@
 #include <array>
 #include <cstddef>
 
-namespace relicsmith {
+#include "names/name_lists.h"
 
-/// The seven fixed lists of the main form, in the order they are stored.
-enum class NameList : size_t {
-    Quality,      ///< combo 1020
-    LowQuality,   ///< combo 1024
-    Unique,       ///< combo 1025
-    MagicPrefix,  ///< combo 1026
-    MagicSuffix,  ///< combo 1027
-    RarePrefix,   ///< combo 1031
-    RareSuffix,   ///< combo 1032
-};
-inline constexpr size_t kNameListCount = 7;
+namespace relicsmith {
 
 /// The rows of the seven lists. A row's index is the value an item record
 /// holds; empty rows keep the rows after them in place.
@@ -27,9 +17,6 @@ struct NameTables {
 
     const QStringList& operator[](NameList list) const { return lists[static_cast<size_t>(list)]; }
 };
-
-/// The file that holds a list: "quality.txt", "low_quality.txt", ...
-QString NameListFileName(NameList list);
 
 /// The rows of a list file (UTF-8): one row per line, an empty line an empty
 /// row; the line feed after the last row is optional, and a carriage return

@@ -260,7 +260,7 @@ void CRelicsmithDlg::OnInitDialog(const NameTables& names) {
     start.nRareSuffixCount = m_cbRareSuffix->count();
     m_document.SetNames(start);
     ShowForm(false);
-    m_editName->setMaxLength(kMaxPersonalName);
+    m_editName->setMaxLength(static_cast<int>(kMaxPersonalName));
 
     m_dlgAttributes.Create(this);
     m_treeTypes->setFocus();

@@ -34,8 +34,6 @@ inline constexpr const char* kMainCaption = "Vorlund Relicsmith BETA 1.2 -=modif
 inline constexpr const char* kFileCaption = "VRN Relicsmith BETA 1.01";
 inline constexpr const char* kMsgNotAnInteger = "Please enter an integer.";
 inline constexpr const char* kMsgErrorTypeId = "Error TypeID!";
-/// The personal name holds at most this many characters.
-inline constexpr int kMaxPersonalName = 49;
 
 /// The item form: the type tree, flags, numbers, quality and names of one
 /// item, and the menus that open and save it. The item itself is an

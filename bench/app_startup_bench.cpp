@@ -29,7 +29,8 @@
 #include <vector>
 
 #include "prompts.h"
-#include "relicsmith_app.h"
+#include "list_drop_style.h"
+#include "relicsmith_dlg.h"
 
 namespace {
 
@@ -158,8 +159,9 @@ int RunChild(int argc, char** argv) {
         SilentPrompts prompts;
         FirstFrameProbe probe(nStartNs, fdResult, &prompts);
         app.installEventFilter(&probe);
-        relicsmith::CRelicsmithApp theApp(prompts);
-        theApp.InitInstance();
+        relicsmith::InstallListDropStyle();
+        relicsmith::CRelicsmithDlg dlg(prompts);
+        dlg.exec();
         return 0;
     }
     return 2;

@@ -1,0 +1,222 @@
+#include "record_view_dlg.h"
+
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "dialog_units.h"
+#include "form_text.h"
+
+namespace relicsmith {
+
+namespace {
+
+constexpr int kBytesPerLine = 16;
+/// Characters a byte takes in the hex text: two digits and a blank.
+constexpr int kCharsPerByte = 3;
+
+enum Column { kColFirstBit, kColWidth, kColField, kColValue, kColMeaning, kColumnCount };
+
+QString HexText(std::span<const uint8_t> bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    QString strText;
+    strText.reserve(static_cast<qsizetype>(bytes.size()) * kCharsPerByte + 8);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0) strText += (i % kBytesPerLine == 0) ? QChar(u'\n') : QChar(u' ');
+        strText += QChar(QLatin1Char(kDigits[bytes[i] >> 4]));
+        strText += QChar(QLatin1Char(kDigits[bytes[i] & 0xF]));
+    }
+    return strText;
+}
+
+void SetText(QTreeWidgetItem* pItem, int nColumn, const QString& strText) {
+    if (pItem->text(nColumn) != strText) pItem->setText(nColumn, strText);
+}
+
+}  // namespace
+
+CRecordViewDlg::CRecordViewDlg(ItemDocument& document, QWidget* pOwner)
+    : QDialog(pOwner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      m_document(document) {
+    setObjectName(QStringLiteral("recordView"));
+    setWindowTitle(QString::fromLatin1(kRecordViewCaption));
+    setModal(false);
+    CreateControls();
+    connect(m_treeFields, &QTreeWidget::itemSelectionChanged, this, &CRecordViewDlg::OnFieldSelected);
+    // Every change of the document shows at once while the window is open;
+    // a hidden window catches up when it is shown again.
+    m_nObserver = m_document.Observe([this](DocumentChange) {
+        if (isVisible()) {
+            Refresh();
+        } else {
+            m_bStale = true;
+        }
+    });
+}
+
+CRecordViewDlg::~CRecordViewDlg() { m_document.Unobserve(m_nObserver); }
+
+void CRecordViewDlg::CreateControls() {
+    setFont(DialogFont());
+    const DialogUnits units(font());
+    auto* pLayout = new QVBoxLayout(this);
+
+    m_stBudget = new QLabel(this);
+    m_stBudget->setObjectName(QStringLiteral("stBudget"));
+    m_stBudget->setWordWrap(true);
+    pLayout->addWidget(m_stBudget);
+    m_barBudget = new QProgressBar(this);
+    m_barBudget->setObjectName(QStringLiteral("barBudget"));
+    m_barBudget->setRange(0, static_cast<int>(kRecordBits));
+    m_barBudget->setTextVisible(false);
+    pLayout->addWidget(m_barBudget);
+
+    m_stack = new QStackedWidget(this);
+    auto* pRecordPage = new QWidget(m_stack);
+    auto* pRecordLayout = new QVBoxLayout(pRecordPage);
+    pRecordLayout->setContentsMargins(0, 0, 0, 0);
+    m_treeFields = new QTreeWidget(pRecordPage);
+    m_treeFields->setObjectName(QStringLiteral("treeFields"));
+    m_treeFields->setColumnCount(kColumnCount);
+    m_treeFields->setHeaderLabels({QStringLiteral("Bit"), QStringLiteral("Breite"), QStringLiteral("Feld"),
+                                   QStringLiteral("Wert"), QStringLiteral("Bedeutung")});
+    m_treeFields->setRootIsDecorated(false);
+    m_treeFields->setUniformRowHeights(true);
+    m_treeFields->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_treeFields->setAllColumnsShowFocus(true);
+    m_treeFields->setColumnWidth(kColFirstBit, units.X(22));
+    m_treeFields->setColumnWidth(kColWidth, units.X(22));
+    m_treeFields->setColumnWidth(kColField, units.X(75));
+    m_treeFields->setColumnWidth(kColValue, units.X(55));
+    m_treeFields->setMinimumSize(units.Size(280, 150));
+    pRecordLayout->addWidget(m_treeFields, 3);
+    m_editBytes = new QPlainTextEdit(pRecordPage);
+    m_editBytes->setObjectName(QStringLiteral("editBytes"));
+    m_editBytes->setReadOnly(true);
+    m_editBytes->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSize(font().pointSize() + 1);
+    m_editBytes->setFont(fixed);
+    const QFontMetrics metrics(fixed);
+    m_editBytes->setMinimumWidth(metrics.horizontalAdvance(QString(kBytesPerLine * kCharsPerByte + 2, u'0')) +
+                                 m_editBytes->verticalScrollBar()->sizeHint().width());
+    m_editBytes->setMinimumHeight(metrics.lineSpacing() * 6);
+    pRecordLayout->addWidget(m_editBytes, 1);
+    m_stack->addWidget(pRecordPage);
+
+    m_stRefusal = new QLabel(m_stack);
+    m_stRefusal->setObjectName(QStringLiteral("stRefusal"));
+    m_stRefusal->setAlignment(Qt::AlignCenter);
+    m_stRefusal->setWordWrap(true);
+    m_stack->addWidget(m_stRefusal);
+    pLayout->addWidget(m_stack, 1);
+}
+
+void CRecordViewDlg::showEvent(QShowEvent* pEvent) {
+    if (m_bStale) Refresh();
+    QDialog::showEvent(pEvent);
+}
+
+void CRecordViewDlg::Refresh() {
+    m_bStale = false;
+    const RecordPreview& preview = m_previewer.Update(m_document);
+    if (preview.refusal) {
+        m_stRefusal->setText(FromFormBytes(*preview.refusal));
+        m_stack->setCurrentWidget(m_stRefusal);
+        m_stBudget->setText(QString());
+        m_barBudget->setValue(0);
+        return;
+    }
+    m_stack->setCurrentIndex(0);
+
+    const int nBits = static_cast<int>(preview.nRecordBits);
+    QString strBudget = QStringLiteral("%1 / %2 bits").arg(nBits).arg(kRecordBits);
+    if (preview.nAttributesLeftOut > 0) {
+        strBudget += preview.nAttributesLeftOut == 1
+                         ? QStringLiteral(": 1 attribute does not fit and would be left out when saved")
+                         : QStringLiteral(": %1 attributes do not fit and would be left out when saved")
+                               .arg(preview.nAttributesLeftOut);
+        m_stBudget->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    } else {
+        m_stBudget->setStyleSheet(QString());
+    }
+    m_stBudget->setText(strBudget);
+    m_barBudget->setValue(nBits);
+
+    // Rows are kept and only their changed texts set: one edit changes a
+    // few fields, and the view should not rebuild eighty rows for them.
+    const int nRows = static_cast<int>(preview.rows.size());
+    while (m_treeFields->topLevelItemCount() > nRows) {
+        delete m_treeFields->takeTopLevelItem(m_treeFields->topLevelItemCount() - 1);
+    }
+    if (m_treeFields->topLevelItemCount() < nRows) {
+        QList<QTreeWidgetItem*> added;
+        for (int i = m_treeFields->topLevelItemCount(); i < nRows; ++i) {
+            auto* pItem = new QTreeWidgetItem;
+            pItem->setTextAlignment(kColFirstBit, Qt::AlignRight | Qt::AlignVCenter);
+            pItem->setTextAlignment(kColWidth, Qt::AlignRight | Qt::AlignVCenter);
+            added.append(pItem);
+        }
+        m_treeFields->addTopLevelItems(added);
+    }
+    for (int i = 0; i < nRows; ++i) {
+        const PreviewRow& row = preview.rows[static_cast<size_t>(i)];
+        QTreeWidgetItem* pItem = m_treeFields->topLevelItem(i);
+        SetText(pItem, kColFirstBit, QString::number(row.nFirstBit));
+        SetText(pItem, kColWidth, QString::number(row.nWidth));
+        SetText(pItem, kColField, QString::fromStdString(row.strField));
+        SetText(pItem, kColValue, QString::fromStdString(row.strValue));
+        SetText(pItem, kColMeaning, FromFormBytes(row.strMeaning));
+    }
+
+    const QString strHex = HexText(preview.bytes);
+    if (strHex != m_strHex) {
+        m_strHex = strHex;
+        m_editBytes->setPlainText(strHex);
+    }
+    OnFieldSelected();
+}
+
+void CRecordViewDlg::OnFieldSelected() {
+    const QList<QTreeWidgetItem*> selected = m_treeFields->selectedItems();
+    if (selected.isEmpty()) {
+        MarkBytes(0, 0);
+        return;
+    }
+    const QTreeWidgetItem* pItem = selected.front();
+    const ByteRange range = BytesOfField(pItem->text(kColFirstBit).toUInt(), pItem->text(kColWidth).toUInt());
+    MarkBytes(range.nFirst, range.nEnd);
+}
+
+void CRecordViewDlg::MarkBytes(uint32_t nFirst, uint32_t nEnd) {
+    QList<QTextEdit::ExtraSelection> marks;
+    const uint32_t nBytes = static_cast<uint32_t>((m_strHex.size() + 1) / kCharsPerByte);
+    nEnd = std::min(nEnd, nBytes);
+    if (nFirst < nEnd) {
+        QTextEdit::ExtraSelection mark;
+        mark.format.setBackground(palette().highlight());
+        mark.format.setForeground(palette().highlightedText());
+        // Each byte is "XX" and a separator; the mark covers the digits from
+        // the first byte to the last, separators between them included.
+        mark.cursor = QTextCursor(m_editBytes->document());
+        mark.cursor.setPosition(static_cast<int>(nFirst) * kCharsPerByte);
+        mark.cursor.setPosition(static_cast<int>(nEnd) * kCharsPerByte - 1, QTextCursor::KeepAnchor);
+        marks.append(mark);
+        QTextCursor visible(m_editBytes->document());
+        visible.setPosition(static_cast<int>(nFirst) * kCharsPerByte);
+        m_editBytes->setTextCursor(visible);
+        m_editBytes->ensureCursorVisible();
+    }
+    m_editBytes->setExtraSelections(marks);
+}
+
+}  // namespace relicsmith

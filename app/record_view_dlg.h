@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+
+#include "document/item_document.h"
+#include "document/record_preview.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QStackedWidget;
+class QTreeWidget;
+
+namespace relicsmith {
+
+inline constexpr const char* kRecordViewCaption = "Datensatz";
+
+/// The record view: a tool window beside the main form that shows the
+/// record a save of the item document would write, and follows every
+/// change to the document. It lists the record's fields, shows its bytes in
+/// hex with the selected field's bytes marked, and how much of the record's
+/// room the item takes. Items that cannot be saved show why instead.
+class CRecordViewDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CRecordViewDlg(ItemDocument& document, QWidget* pOwner = nullptr);
+    ~CRecordViewDlg() override;
+
+    /// Shows the record of the document as it stands now.
+    void Refresh();
+
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+
+private:
+    void CreateControls();
+    void OnFieldSelected();
+    /// The bytes in hex, the bytes of `nFirst` up to `nEnd` marked.
+    void MarkBytes(uint32_t nFirst, uint32_t nEnd);
+
+    ItemDocument& m_document;
+    ItemDocument::ObserverId m_nObserver = 0;
+    RecordPreviewer m_previewer;
+    /// Set when the document changed while the window was hidden.
+    bool m_bStale = true;
+    /// The hex text last shown, so an unchanged record is not laid out anew.
+    QString m_strHex;
+
+    QLabel* m_stBudget = nullptr;
+    QProgressBar* m_barBudget = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QTreeWidget* m_treeFields = nullptr;
+    QPlainTextEdit* m_editBytes = nullptr;
+    QLabel* m_stRefusal = nullptr;
+};
+
+}  // namespace relicsmith
