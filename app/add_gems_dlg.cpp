@@ -36,7 +36,7 @@ CAddGemsDlg::CAddGemsDlg(Prompts& prompts, QWidget* pParent, SocketingSeams seam
       m_model(m_seams, rng) {
     CreateControls();
 
-    // Button clicks, in the order of the window's handler table.
+    // Button clicks.
     connect(m_btnOpenItem, &QPushButton::clicked, this, &CAddGemsDlg::OnOpenItem);
     connect(m_btnAddGem, &QPushButton::clicked, this, &CAddGemsDlg::OnAddGem);
     connect(m_btnDeleteGem, &QPushButton::clicked, this, &CAddGemsDlg::OnDeleteGem);
@@ -64,7 +64,7 @@ void CAddGemsDlg::CreateControls() {
         return pButton;
     };
 
-    // The controls in template order: creation order is the tab order.
+    // Creation order is the tab order.
     m_btnOpenItem = button(QStringLiteral("Item \u00f6ffnen"), 5, 10, 55, 15);
     m_listGems = new QListWidget(this);
     units.Place(m_listGems, 5, 50, 175, 75);
@@ -87,6 +87,13 @@ void CAddGemsDlg::CreateControls() {
     for (size_t i = 1; i < std::size(tabOrder); ++i) {
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
+    // Each control is named for the tests and tools that look it up.
+    const std::pair<QWidget*, const char*> names[] = {
+        {m_btnOpenItem, "btnOpenItem"}, {m_listGems, "listGems"}, {m_btnAddGem, "btnAddGem"},
+        {m_btnDeleteGem, "btnDeleteGem"}, {m_btnSaveItem, "btnSaveItem"}, {m_btnClose, "btnClose"},
+        {m_btnDuplicateGem, "btnDuplicateGem"}, {m_stNote, "stNote"},
+    };
+    for (const auto& [pWidget, szName] : names) pWidget->setObjectName(QLatin1String(szName));
 }
 
 void CAddGemsDlg::OnInitDialog() {

@@ -38,16 +38,6 @@ public:
     void OnDuplicateGem();
     void OnCloseButton();
 
-    // Controls, in template order (which is the tab order).
-    QPushButton* m_btnOpenItem = nullptr;   // 1050
-    QListWidget* m_listGems = nullptr;      // 1052
-    QPushButton* m_btnAddGem = nullptr;     // 1053
-    QPushButton* m_btnDeleteGem = nullptr;  // 1054
-    QPushButton* m_btnSaveItem = nullptr;   // 1055
-    QPushButton* m_btnClose = nullptr;      // 1037
-    QPushButton* m_btnDuplicateGem = nullptr;  // 1056
-    QLabel* m_stNote = nullptr;
-
 protected:
     void showEvent(QShowEvent* pEvent) override;
 
@@ -67,6 +57,16 @@ private:
     SocketingSeams m_seams;
     RuntimeRandom* m_pRandom;
     SocketingModel m_model;
+
+    // Controls, in tab order.
+    QPushButton* m_btnOpenItem = nullptr;
+    QListWidget* m_listGems = nullptr;
+    QPushButton* m_btnAddGem = nullptr;
+    QPushButton* m_btnDeleteGem = nullptr;
+    QPushButton* m_btnSaveItem = nullptr;
+    QPushButton* m_btnClose = nullptr;
+    QPushButton* m_btnDuplicateGem = nullptr;
+    QLabel* m_stNote = nullptr;
 };
 
 }  // namespace relicsmith

@@ -130,6 +130,11 @@ void CRelicsmithDlg::CreateControls() {
     m_actAddGems = pTools->addAction(QStringLiteral("&Gems hinzuf\u00fcgen"));
     m_actShowRecord = pTools->addAction(QStringLiteral("&Datensatz anzeigen"));
     pLayout->setMenuBar(m_menuBar);
+    const std::pair<QAction*, const char*> actions[] = {
+        {m_actFileOpen, "actFileOpen"}, {m_actFileSave, "actFileSave"}, {m_actFileSaveAs, "actFileSaveAs"},
+        {m_actExit, "actExit"},         {m_actAddGems, "actAddGems"},   {m_actShowRecord, "actShowRecord"},
+    };
+    for (const auto& [pAction, szName] : actions) pAction->setObjectName(QLatin1String(szName));
 
     auto* pClient = new QWidget(this);
     const DialogUnits units(font());

@@ -16,6 +16,7 @@
 
 #include "add_gems_dlg.h"
 #include "app_test_support.h"
+#include "dlg_test_support.h"
 #include "dialog_units.h"
 #include "encoding/bit_stream.h"
 
@@ -78,13 +79,13 @@ public:
         QTest::mouseClick(pButton, Qt::LeftButton);
         m_prompts.fileAnswers.clear();
     }
-    void OpenItem(const QString& strPath) { Press(Dlg().m_btnOpenItem, strPath); }
-    void AddGem(const QString& strPath) { Press(Dlg().m_btnAddGem, strPath); }
-    void Select(int nRow) { Dlg().m_listGems->setCurrentRow(nRow); }
+    void OpenItem(const QString& strPath) { Press(UiOf(Dlg()).btnOpenItem, strPath); }
+    void AddGem(const QString& strPath) { Press(UiOf(Dlg()).btnAddGem, strPath); }
+    void Select(int nRow) { UiOf(Dlg()).listGems->setCurrentRow(nRow); }
 
     QStringList Entries() {
         QStringList entries;
-        for (int i = 0; i < Dlg().m_listGems->count(); ++i) entries.append(Dlg().m_listGems->item(i)->text());
+        for (int i = 0; i < UiOf(Dlg()).listGems->count(); ++i) entries.append(UiOf(Dlg()).listGems->item(i)->text());
         return entries;
     }
 
@@ -106,13 +107,13 @@ TEST_F(AddGemsTest, LoadsAppendsDeletesDuplicatesAndSavesTheCombination) {
                                       strRubyEntry}));
 
     Select(0);
-    QTest::mouseClick(Dlg().m_btnDeleteGem, Qt::LeftButton);
+    QTest::mouseClick(UiOf(Dlg()).btnDeleteGem, Qt::LeftButton);
     EXPECT_EQ(Entries(), QStringList{strRubyEntry});
     Select(0);
-    QTest::mouseClick(Dlg().m_btnDuplicateGem, Qt::LeftButton);
+    QTest::mouseClick(UiOf(Dlg()).btnDuplicateGem, Qt::LeftButton);
     EXPECT_EQ(Entries(), (QStringList{strRubyEntry, strRubyEntry}));
 
-    Press(Dlg().m_btnSaveItem, Path("Out.vli"));
+    Press(UiOf(Dlg()).btnSaveItem, Path("Out.vli"));
     EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
 
     // The item with the entry count and the identifier drawn at loading,
@@ -145,7 +146,7 @@ TEST_F(AddGemsTest, LeadingEntriesStandForGemsInsideTheItem) {
     EXPECT_EQ(Entries()[0], QStringLiteral("Already Inserted Gem (1)"));
     EXPECT_EQ(Entries()[1], QStringLiteral("Already Inserted Gem (2)"));
 
-    Press(Dlg().m_btnSaveItem, Path("Out.vli"));
+    Press(UiOf(Dlg()).btnSaveItem, Path("Out.vli"));
     const std::vector<uint8_t> saved = ReadBytes(Folder() / "Out.vli");
     ASSERT_EQ(saved.size(), 120u);
     EXPECT_EQ(ReadBits(saved, 108, 3), 3);
@@ -193,29 +194,29 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, GemRefusals,
     testing::Values(
         RefusalCase{"SaveWithoutItem", [](AddGemsTest& fx) { fx.AddGem(fx.File("Gem.vli", Record(20, 2))); },
-                    [](AddGemsTest& fx) { PressWithoutDialog(fx, fx.Dlg().m_btnSaveItem); }, "No item is loaded!"},
+                    [](AddGemsTest& fx) { PressWithoutDialog(fx, UiOf(fx.Dlg()).btnSaveItem); }, "No item is loaded!"},
         RefusalCase{"DeleteWithoutSelection",
                     [](AddGemsTest& fx) {
                         fx.AddGem(fx.File("Gem.vli", Record(20, 2)));
-                        fx.Dlg().m_listGems->clearSelection();
+                        UiOf(fx.Dlg()).listGems->clearSelection();
                     },
-                    [](AddGemsTest& fx) { QTest::mouseClick(fx.Dlg().m_btnDeleteGem, Qt::LeftButton); },
+                    [](AddGemsTest& fx) { QTest::mouseClick(UiOf(fx.Dlg()).btnDeleteGem, Qt::LeftButton); },
                     "Select a gem before delete!"},
         RefusalCase{"DeleteLeadingEntry",
                     [](AddGemsTest& fx) {
                         ItemWithGems(fx, 2);
                         fx.Select(1);
                     },
-                    [](AddGemsTest& fx) { QTest::mouseClick(fx.Dlg().m_btnDeleteGem, Qt::LeftButton); },
+                    [](AddGemsTest& fx) { QTest::mouseClick(UiOf(fx.Dlg()).btnDeleteGem, Qt::LeftButton); },
                     "You cannot delete this gem!"},
         RefusalCase{"DuplicateWithoutSelection", [](AddGemsTest& fx) { fx.AddGem(fx.File("Gem.vli", Record(20, 2))); },
                     [](AddGemsTest& fx) {
-                        fx.Dlg().m_listGems->clearSelection();
-                        QTest::mouseClick(fx.Dlg().m_btnDuplicateGem, Qt::LeftButton);
+                        UiOf(fx.Dlg()).listGems->clearSelection();
+                        QTest::mouseClick(UiOf(fx.Dlg()).btnDuplicateGem, Qt::LeftButton);
                     },
                     "Select a gem before duplicate!"},
         RefusalCase{"AddEighthGem", [](AddGemsTest& fx) { ItemWithGems(fx, 7); },
-                    [](AddGemsTest& fx) { PressWithoutDialog(fx, fx.Dlg().m_btnAddGem); },
+                    [](AddGemsTest& fx) { PressWithoutDialog(fx, UiOf(fx.Dlg()).btnAddGem); },
                     "No more than 7 gems can be inserted!"},
         RefusalCase{"DuplicateEighthGem",
                     [](AddGemsTest& fx) {
@@ -223,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                         fx.AddGem(fx.File("Gem.vli", Record(20, 2)));
                         fx.Select(6);
                     },
-                    [](AddGemsTest& fx) { QTest::mouseClick(fx.Dlg().m_btnDuplicateGem, Qt::LeftButton); },
+                    [](AddGemsTest& fx) { QTest::mouseClick(UiOf(fx.Dlg()).btnDuplicateGem, Qt::LeftButton); },
                     "No more than 7 gems can be inserted!"},
         RefusalCase{"ItemOverLimit", [](AddGemsTest& fx) { ItemWithGems(fx, 1); },
                     [](AddGemsTest& fx) { fx.OpenItem(fx.File("Big.vli", Record(1025, 4))); },
@@ -241,10 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
                         fx.AddGem(fx.File("Gem.vli", Record(25, 2)));
                         fx.Select(0);
                     },
-                    [](AddGemsTest& fx) { QTest::mouseClick(fx.Dlg().m_btnDuplicateGem, Qt::LeftButton); },
+                    [](AddGemsTest& fx) { QTest::mouseClick(UiOf(fx.Dlg()).btnDuplicateGem, Qt::LeftButton); },
                     "Total size > 1024!\nCannot open file!"},
         RefusalCase{"SaveIntoMissingFolder", [](AddGemsTest& fx) { ItemWithGems(fx, 0); },
-                    [](AddGemsTest& fx) { fx.Press(fx.Dlg().m_btnSaveItem, fx.Path("missing/Out.vli")); },
+                    [](AddGemsTest& fx) { fx.Press(UiOf(fx.Dlg()).btnSaveItem, fx.Path("missing/Out.vli")); },
                     "Error creating file!"}),
     [](const testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.szName); });
 
@@ -268,9 +269,9 @@ TEST_F(AddGemsTest, EveryOpeningStartsEmptyAndEscapeEndsTheWindow) {
 
     QTimer::singleShot(0, &dlg, [&] {
         entriesAtStart.clear();
-        for (int i = 0; i < dlg.m_listGems->count(); ++i) entriesAtStart.append(dlg.m_listGems->item(i)->text());
+        for (int i = 0; i < UiOf(dlg).listGems->count(); ++i) entriesAtStart.append(UiOf(dlg).listGems->item(i)->text());
         strCaptionAtStart = dlg.windowTitle();
-        QTest::mouseClick(dlg.m_btnClose, Qt::LeftButton);
+        QTest::mouseClick(UiOf(dlg).btnClose, Qt::LeftButton);
     });
     EXPECT_EQ(dlg.exec(), QDialog::Rejected);
     EXPECT_TRUE(entriesAtStart.isEmpty());
@@ -282,12 +283,12 @@ TEST_F(AddGemsTest, ButtonsAnswerSpace) {
     Dlg().show();
     Dlg().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Dlg()));
-    Dlg().m_btnDeleteGem->setFocus();
-    QTest::keyClick(Dlg().m_btnDeleteGem, Qt::Key_Space);
+    UiOf(Dlg()).btnDeleteGem->setFocus();
+    QTest::keyClick(UiOf(Dlg()).btnDeleteGem, Qt::Key_Space);
     EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Select a gem before delete!")});
     // No button is the default: only the focused one answers Enter.
     for (QPushButton* pButton : Dlg().findChildren<QPushButton*>()) {
-        EXPECT_EQ(pButton->isDefault(), pButton == Dlg().m_btnDeleteGem) << pButton->text().toStdString();
+        EXPECT_EQ(pButton->isDefault(), pButton == UiOf(Dlg()).btnDeleteGem) << pButton->text().toStdString();
     }
 }
 
@@ -301,14 +302,14 @@ TEST_F(AddGemsTest, ControlsSitAtTheirPlaces) {
         const char* szText;
     };
     const Placement placements[] = {
-        {Dlg().m_btnOpenItem, units.Rect(5, 10, 55, 15), "Item \u00f6ffnen"},
-        {Dlg().m_listGems, units.Rect(5, 50, 175, 75), nullptr},
-        {Dlg().m_btnAddGem, units.Rect(65, 10, 55, 15), "Gem hinzuf\u00fcgen"},
-        {Dlg().m_btnDeleteGem, units.Rect(125, 10, 55, 15), "Gem l\u00f6schen"},
-        {Dlg().m_btnSaveItem, units.Rect(5, 30, 55, 15), "Item speichern"},
-        {Dlg().m_btnClose, units.Rect(125, 30, 55, 15), "Schliesen"},
-        {Dlg().m_btnDuplicateGem, units.Rect(65, 30, 55, 15), "Gem duplizieren"},
-        {Dlg().m_stNote, units.Rect(5, 0, 175, 10), "Versichere dich das dein Item genug Sockel hat!"},
+        {UiOf(Dlg()).btnOpenItem, units.Rect(5, 10, 55, 15), "Item \u00f6ffnen"},
+        {UiOf(Dlg()).listGems, units.Rect(5, 50, 175, 75), nullptr},
+        {UiOf(Dlg()).btnAddGem, units.Rect(65, 10, 55, 15), "Gem hinzuf\u00fcgen"},
+        {UiOf(Dlg()).btnDeleteGem, units.Rect(125, 10, 55, 15), "Gem l\u00f6schen"},
+        {UiOf(Dlg()).btnSaveItem, units.Rect(5, 30, 55, 15), "Item speichern"},
+        {UiOf(Dlg()).btnClose, units.Rect(125, 30, 55, 15), "Schliesen"},
+        {UiOf(Dlg()).btnDuplicateGem, units.Rect(65, 30, 55, 15), "Gem duplizieren"},
+        {UiOf(Dlg()).stNote, units.Rect(5, 0, 175, 10), "Versichere dich das dein Item genug Sockel hat!"},
     };
     for (const Placement& placement : placements) {
         EXPECT_EQ(placement.pWidget->geometry(), placement.rect) << placement.pWidget->metaObject()->className();
@@ -317,7 +318,7 @@ TEST_F(AddGemsTest, ControlsSitAtTheirPlaces) {
         const auto* pLabel = qobject_cast<QLabel*>(placement.pWidget);
         EXPECT_EQ(pButton ? pButton->text() : pLabel->text(), QString::fromUtf8(placement.szText));
     }
-    EXPECT_EQ(Dlg().m_listGems->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(UiOf(Dlg()).listGems->selectionMode(), QAbstractItemView::SingleSelection);
 }
 
 /// Renders the window for the picture set when RELICSMITH_RENDER_DIR names a

@@ -11,12 +11,165 @@
 #include <memory>
 #include <span>
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "add_gems_dlg.h"
 #include "app_test_support.h"
 #include "encoding/bit_stream.h"
+#include "magic_attributes_dlg.h"
+#include "record_view_dlg.h"
 #include "relicsmith_dlg.h"
 #include "type_tree_widget.h"
 
 namespace relicsmith::testing_app {
+
+/// The child of `owner` named `szName`; fails the test when there is none.
+template <typename T>
+T* Child(const QObject& owner, const char* szName) {
+    T* pChild = owner.findChild<T*>(QLatin1String(szName));
+    if (!pChild) ADD_FAILURE() << "no " << T::staticMetaObject.className() << " named " << szName;
+    return pChild;
+}
+
+/// The controls of the item form, found by their names.
+struct MainFormUi {
+    explicit MainFormUi(const CRelicsmithDlg& dlg)
+        : treeTypes(Child<TypeTreeWidget>(dlg, "treeTypes")), editTypeId(Child<QLineEdit>(dlg, "editTypeId")),
+          chkStarterItem(Child<QCheckBox>(dlg, "chkStarterItem")),
+          chkIdentified(Child<QCheckBox>(dlg, "chkIdentified")), chkEthereal(Child<QCheckBox>(dlg, "chkEthereal")),
+          chkSocketed(Child<QCheckBox>(dlg, "chkSocketed")), editSockets(Child<QLineEdit>(dlg, "editSockets")),
+          chkAddGems(Child<QCheckBox>(dlg, "chkAddGems")), editGems(Child<QLineEdit>(dlg, "editGems")),
+          chkAddName(Child<QCheckBox>(dlg, "chkAddName")), editName(Child<QLineEdit>(dlg, "editName")),
+          chkDurability(Child<QCheckBox>(dlg, "chkDurability")),
+          editDurability(Child<QLineEdit>(dlg, "editDurability")),
+          editMaxDurability(Child<QLineEdit>(dlg, "editMaxDurability")),
+          chkRingAmuletJewelCharm(Child<QCheckBox>(dlg, "chkRingAmuletJewelCharm")),
+          editVariant(Child<QLineEdit>(dlg, "editVariant")), chkDefense(Child<QCheckBox>(dlg, "chkDefense")),
+          editDefense(Child<QLineEdit>(dlg, "editDefense")), chkQuantity(Child<QCheckBox>(dlg, "chkQuantity")),
+          editQuantity(Child<QLineEdit>(dlg, "editQuantity")), chkQuality(Child<QCheckBox>(dlg, "chkQuality")),
+          cbQuality(Child<QComboBox>(dlg, "cbQuality")), cbLowQuality(Child<QComboBox>(dlg, "cbLowQuality")),
+          stTypeId(Child<QLabel>(dlg, "stTypeId")), stSlash(Child<QLabel>(dlg, "stSlash")),
+          cbUnique(Child<QComboBox>(dlg, "cbUnique")), cbMagicPrefix(Child<QComboBox>(dlg, "cbMagicPrefix")),
+          cbMagicSuffix(Child<QComboBox>(dlg, "cbMagicSuffix")), cbRarePrefix(Child<QComboBox>(dlg, "cbRarePrefix")),
+          cbRareSuffix(Child<QComboBox>(dlg, "cbRareSuffix")),
+          btnMagicAttributes(Child<QPushButton>(dlg, "btnMagicAttributes")),
+          stDefenseRange(Child<QLabel>(dlg, "stDefenseRange")),
+          stDurabilityRange(Child<QLabel>(dlg, "stDurabilityRange")), menuBar(Child<QMenuBar>(dlg, "menuBar")),
+          actFileOpen(Child<QAction>(dlg, "actFileOpen")), actFileSave(Child<QAction>(dlg, "actFileSave")),
+          actFileSaveAs(Child<QAction>(dlg, "actFileSaveAs")), actExit(Child<QAction>(dlg, "actExit")),
+          actAddGems(Child<QAction>(dlg, "actAddGems")), actShowRecord(Child<QAction>(dlg, "actShowRecord")) {}
+
+    TypeTreeWidget* treeTypes;
+    QLineEdit* editTypeId;
+    QCheckBox* chkStarterItem;
+    QCheckBox* chkIdentified;
+    QCheckBox* chkEthereal;
+    QCheckBox* chkSocketed;
+    QLineEdit* editSockets;
+    QCheckBox* chkAddGems;
+    QLineEdit* editGems;
+    QCheckBox* chkAddName;
+    QLineEdit* editName;
+    QCheckBox* chkDurability;
+    QLineEdit* editDurability;
+    QLineEdit* editMaxDurability;
+    QCheckBox* chkRingAmuletJewelCharm;
+    QLineEdit* editVariant;
+    QCheckBox* chkDefense;
+    QLineEdit* editDefense;
+    QCheckBox* chkQuantity;
+    QLineEdit* editQuantity;
+    QCheckBox* chkQuality;
+    QComboBox* cbQuality;
+    QComboBox* cbLowQuality;
+    QLabel* stTypeId;
+    QLabel* stSlash;
+    QComboBox* cbUnique;
+    QComboBox* cbMagicPrefix;
+    QComboBox* cbMagicSuffix;
+    QComboBox* cbRarePrefix;
+    QComboBox* cbRareSuffix;
+    QPushButton* btnMagicAttributes;
+    QLabel* stDefenseRange;
+    QLabel* stDurabilityRange;
+    QMenuBar* menuBar;
+    QAction* actFileOpen;
+    QAction* actFileSave;
+    QAction* actFileSaveAs;
+    QAction* actExit;
+    QAction* actAddGems;
+    QAction* actShowRecord;
+};
+
+/// The controls of the attribute window, found by their names. The window
+/// builds them when it is first shown.
+struct AttributeWindowUi {
+    explicit AttributeWindowUi(const CMagicAttributesDlg& dlg)
+        : cbTimeOfDay(Child<QComboBox>(dlg, "cbTimeOfDay")), cbSkillTab(Child<QComboBox>(dlg, "cbSkillTab")),
+          cbSkill(Child<QComboBox>(dlg, "cbSkill")), cbParam4(Child<QComboBox>(dlg, "cbParam4")),
+          stParam4(Child<QLabel>(dlg, "stParam4")), treeProperties(Child<QTreeWidget>(dlg, "treeProperties")),
+          cbParam3(Child<QComboBox>(dlg, "cbParam3")), cbParam2(Child<QComboBox>(dlg, "cbParam2")),
+          cbParam1(Child<QComboBox>(dlg, "cbParam1")), stParam3(Child<QLabel>(dlg, "stParam3")),
+          stParam2(Child<QLabel>(dlg, "stParam2")), stParam1(Child<QLabel>(dlg, "stParam1")),
+          lbAttributes(Child<QListWidget>(dlg, "lbAttributes")), btnAdd(Child<QPushButton>(dlg, "btnAdd")),
+          btnRemove(Child<QPushButton>(dlg, "btnRemove")), btnRemoveAll(Child<QPushButton>(dlg, "btnRemoveAll")),
+          btnClose(Child<QPushButton>(dlg, "btnClose")), stLimitNote(Child<QLabel>(dlg, "stLimitNote")) {}
+
+    QComboBox* cbTimeOfDay;
+    QComboBox* cbSkillTab;
+    QComboBox* cbSkill;
+    QComboBox* cbParam4;
+    QLabel* stParam4;
+    QTreeWidget* treeProperties;
+    QComboBox* cbParam3;
+    QComboBox* cbParam2;
+    QComboBox* cbParam1;
+    QLabel* stParam3;
+    QLabel* stParam2;
+    QLabel* stParam1;
+    QListWidget* lbAttributes;
+    QPushButton* btnAdd;
+    QPushButton* btnRemove;
+    QPushButton* btnRemoveAll;
+    QPushButton* btnClose;
+    QLabel* stLimitNote;
+};
+
+/// The controls of the socketing window, found by their names.
+struct SocketingWindowUi {
+    explicit SocketingWindowUi(const CAddGemsDlg& dlg)
+        : btnOpenItem(Child<QPushButton>(dlg, "btnOpenItem")), listGems(Child<QListWidget>(dlg, "listGems")),
+          btnAddGem(Child<QPushButton>(dlg, "btnAddGem")), btnDeleteGem(Child<QPushButton>(dlg, "btnDeleteGem")),
+          btnSaveItem(Child<QPushButton>(dlg, "btnSaveItem")), btnClose(Child<QPushButton>(dlg, "btnClose")),
+          btnDuplicateGem(Child<QPushButton>(dlg, "btnDuplicateGem")), stNote(Child<QLabel>(dlg, "stNote")) {}
+
+    QPushButton* btnOpenItem;
+    QListWidget* listGems;
+    QPushButton* btnAddGem;
+    QPushButton* btnDeleteGem;
+    QPushButton* btnSaveItem;
+    QPushButton* btnClose;
+    QPushButton* btnDuplicateGem;
+    QLabel* stNote;
+};
+
+inline MainFormUi UiOf(const CRelicsmithDlg& dlg) { return MainFormUi(dlg); }
+inline AttributeWindowUi UiOf(const CMagicAttributesDlg& dlg) { return AttributeWindowUi(dlg); }
+inline SocketingWindowUi UiOf(const CAddGemsDlg& dlg) { return SocketingWindowUi(dlg); }
+
+/// The item form's attribute window.
+inline CMagicAttributesDlg& AttributeWindowOf(const CRelicsmithDlg& dlg) {
+    auto* pWindow = dlg.findChild<CMagicAttributesDlg*>(QStringLiteral("attributeWindow"));
+    if (!pWindow) ADD_FAILURE() << "the form has no attribute window";
+    return *pWindow;
+}
+/// The item form's record view, null before it is first opened.
+inline CRecordViewDlg* RecordViewOf(const CRelicsmithDlg& dlg) {
+    return dlg.findChild<CRecordViewDlg*>(QStringLiteral("recordView"));
+}
 
 /// A working folder with the catalogues and a main form built in it, whose
 /// prompts are answered by the test and whose saves use a fixed seed.
@@ -51,14 +204,14 @@ protected:
 
     /// The tree row with this label, anywhere in the tree.
     QTreeWidgetItem* TreeItem(const QString& strLabel) {
-        const auto found = Dlg().m_treeTypes->findItems(strLabel, Qt::MatchExactly | Qt::MatchRecursive);
+        const auto found = UiOf(Dlg()).treeTypes->findItems(strLabel, Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.front();
     }
     /// Selects a tree row as a click would.
     void PickType(const QString& strLabel) {
         QTreeWidgetItem* pItem = TreeItem(strLabel);
         ASSERT_NE(pItem, nullptr) << strLabel.toStdString();
-        Dlg().m_treeTypes->setCurrentItem(pItem);
+        UiOf(Dlg()).treeTypes->setCurrentItem(pItem);
     }
     /// Chooses a row of a list as the user does, which raises its handler.
     static void Choose(QComboBox* pCombo, int nRow) {

@@ -95,7 +95,7 @@ protected:
     /// The window as start-up leaves it: created, never shown.
     CMagicAttributesDlg& OpenUnbuilt() {
         m_pOwner = std::make_unique<QWidget>();
-        m_pDlg = std::make_unique<CMagicAttributesDlg>(m_prompts);
+        m_pDlg = std::make_unique<CMagicAttributesDlg>(m_document, m_prompts);
         m_pDlg->Create(m_pOwner.get());
         return *m_pDlg;
     }
@@ -104,15 +104,15 @@ protected:
 
     /// Selects a catalogue row as a click does (selected and current).
     void Pick(int nRow) {
-        QTreeWidgetItem* pItem = Dlg().m_lvProperties->topLevelItem(nRow);
+        QTreeWidgetItem* pItem = UiOf(Dlg()).treeProperties->topLevelItem(nRow);
         ASSERT_NE(pItem, nullptr) << nRow;
-        Dlg().m_lvProperties->setCurrentItem(pItem);
+        UiOf(Dlg()).treeProperties->setCurrentItem(pItem);
     }
     std::array<QComboBox*, 4> Inputs() {
-        return {Dlg().m_cbParam1, Dlg().m_cbParam2, Dlg().m_cbParam3, Dlg().m_cbParam4};
+        return {UiOf(Dlg()).cbParam1, UiOf(Dlg()).cbParam2, UiOf(Dlg()).cbParam3, UiOf(Dlg()).cbParam4};
     }
     std::array<QLabel*, 4> Labels() {
-        return {Dlg().m_stParam1, Dlg().m_stParam2, Dlg().m_stParam3, Dlg().m_stParam4};
+        return {UiOf(Dlg()).stParam1, UiOf(Dlg()).stParam2, UiOf(Dlg()).stParam3, UiOf(Dlg()).stParam4};
     }
     static QStringList Entries(const QComboBox* pCombo) {
         QStringList entries;
@@ -121,13 +121,13 @@ protected:
     }
     QStringList Lines() {
         QStringList lines;
-        for (int i = 0; i < Dlg().m_lbAttributes->count(); ++i) lines.append(Dlg().m_lbAttributes->item(i)->text());
+        for (int i = 0; i < UiOf(Dlg()).lbAttributes->count(); ++i) lines.append(UiOf(Dlg()).lbAttributes->item(i)->text());
         return lines;
     }
     /// The attribute identifiers in list order.
     std::vector<int> Ids() {
         std::vector<int> ids;
-        for (const EncodedAttribute* pNode = Dlg().AttributesHead(); pNode; pNode = pNode->pNext.get()) {
+        for (const EncodedAttribute* pNode = m_document.Attributes().Head(); pNode; pNode = pNode->pNext.get()) {
             ids.push_back(Bits(*pNode, 0, 9));
         }
         return ids;
@@ -137,7 +137,7 @@ protected:
     std::string VisibleList() {
         std::string strVisible;
         const std::pair<QComboBox*, const char*> lists[] = {
-            {Dlg().m_cbSkill, "skill"}, {Dlg().m_cbSkillTab, "tab"}, {Dlg().m_cbTimeOfDay, "time"}};
+            {UiOf(Dlg()).cbSkill, "skill"}, {UiOf(Dlg()).cbSkillTab, "tab"}, {UiOf(Dlg()).cbTimeOfDay, "time"}};
         for (const auto& [pList, szName] : lists) {
             if (pList->isHidden()) continue;
             strVisible = strVisible.empty() ? szName : "several";
@@ -146,26 +146,27 @@ protected:
     }
 
     ScriptedPrompts m_prompts;
+    ItemDocument m_document;
     std::unique_ptr<QWidget> m_pOwner;
     std::unique_ptr<CMagicAttributesDlg> m_pDlg;
 };
 
 TEST_F(AttributeWindowTest, ControlsAreBuiltAtTheFirstShowingWithTheCatalogueListed) {
     CMagicAttributesDlg& dlg = OpenUnbuilt();
-    EXPECT_EQ(dlg.m_lvProperties, nullptr);
+    EXPECT_EQ(dlg.findChild<QTreeWidget*>(QStringLiteral("treeProperties")), nullptr);
     EXPECT_EQ(dlg.Catalogue().Count(), 6);
     // Handlers called before then find nothing selected.
     dlg.OnAddAttribute();
     dlg.OnRemoveAttribute();
     dlg.OnRemoveAllAttributes();
-    EXPECT_TRUE(dlg.Attributes().Empty());
+    EXPECT_TRUE(m_document.Attributes().Empty());
 
     dlg.show();
-    ASSERT_NE(dlg.m_lvProperties, nullptr);
-    EXPECT_EQ(dlg.m_lvProperties->topLevelItemCount(), 6);
-    EXPECT_TRUE(dlg.m_lvProperties->isVisible());
-    EXPECT_TRUE(dlg.m_btnAdd->isVisible());
-    EXPECT_EQ(dlg.m_cbSkill->currentIndex(), 0);
+    ASSERT_NE(dlg.findChild<QTreeWidget*>(QStringLiteral("treeProperties")), nullptr);
+    EXPECT_EQ(UiOf(dlg).treeProperties->topLevelItemCount(), 6);
+    EXPECT_TRUE(UiOf(dlg).treeProperties->isVisible());
+    EXPECT_TRUE(UiOf(dlg).btnAdd->isVisible());
+    EXPECT_EQ(UiOf(dlg).cbSkill->currentIndex(), 0);
     EXPECT_TRUE(m_prompts.messages.isEmpty());
 }
 
@@ -174,7 +175,7 @@ TEST_F(AttributeWindowTest, ListsTheCatalogueInFileOrderWithTheListsAtTheirFirst
     EXPECT_TRUE(m_prompts.messages.isEmpty());
     EXPECT_TRUE(Dlg().isHidden());
     EXPECT_EQ(Dlg().windowTitle(), QStringLiteral("Magische Attribute Hinzuf\u00fcgen"));
-    QTreeWidget* pList = Dlg().m_lvProperties;
+    QTreeWidget* pList = UiOf(Dlg()).treeProperties;
     ASSERT_EQ(pList->topLevelItemCount(), 6);
     EXPECT_EQ(pList->headerItem()->text(0), QStringLiteral("name"));
     EXPECT_EQ(pList->headerItem()->text(1), QStringLiteral("code"));
@@ -186,15 +187,15 @@ TEST_F(AttributeWindowTest, ListsTheCatalogueInFileOrderWithTheListsAtTheirFirst
     EXPECT_FALSE(pList->isSortingEnabled());
     EXPECT_EQ(pList->selectionMode(), QAbstractItemView::SingleSelection);
 
-    EXPECT_EQ(Dlg().m_cbSkill->count(), 216);
-    EXPECT_EQ(Dlg().m_cbSkillTab->count(), 21);
-    EXPECT_EQ(Dlg().m_cbTimeOfDay->count(), 4);
-    for (QComboBox* pCombo : {Dlg().m_cbSkill, Dlg().m_cbSkillTab, Dlg().m_cbTimeOfDay}) {
+    EXPECT_EQ(UiOf(Dlg()).cbSkill->count(), 216);
+    EXPECT_EQ(UiOf(Dlg()).cbSkillTab->count(), 21);
+    EXPECT_EQ(UiOf(Dlg()).cbTimeOfDay->count(), 4);
+    for (QComboBox* pCombo : {UiOf(Dlg()).cbSkill, UiOf(Dlg()).cbSkillTab, UiOf(Dlg()).cbTimeOfDay}) {
         EXPECT_EQ(pCombo->currentIndex(), 0);
         EXPECT_TRUE(pCombo->isHidden());
     }
     for (QComboBox* pInput : Inputs()) EXPECT_FALSE(pInput->isEnabled());
-    EXPECT_EQ(Dlg().m_cbSkill->itemText(156), QStringLiteral("Raven (Druid)"));
+    EXPECT_EQ(UiOf(Dlg()).cbSkill->itemText(156), QStringLiteral("Raven (Druid)"));
 }
 
 struct SelectionCase {
@@ -260,48 +261,48 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AttributeWindowTest, ActsOnlyWhenARowBecomesSelectedAndCurrent) {
     Open();
     Pick(kTwoTyped);
-    Dlg().m_cbParam1->setEditText(QStringLiteral("5"));
-    QItemSelectionModel* pSelection = Dlg().m_lvProperties->selectionModel();
+    UiOf(Dlg()).cbParam1->setEditText(QStringLiteral("5"));
+    QItemSelectionModel* pSelection = UiOf(Dlg()).treeProperties->selectionModel();
 
     // Deselecting keeps the current row: nothing is redone.
     pSelection->clearSelection();
-    EXPECT_EQ(Dlg().m_cbParam1->currentText(), QStringLiteral("5"));
+    EXPECT_EQ(UiOf(Dlg()).cbParam1->currentText(), QStringLiteral("5"));
     // Moving the current row alone (no selection) does nothing either.
-    const QModelIndex other = Dlg().m_lvProperties->model()->index(kSkillFirst, 0);
+    const QModelIndex other = UiOf(Dlg()).treeProperties->model()->index(kSkillFirst, 0);
     pSelection->setCurrentIndex(other, QItemSelectionModel::NoUpdate);
-    EXPECT_EQ(Dlg().m_stParam1->text(), QStringLiteral("Min"));
-    EXPECT_TRUE(Dlg().m_cbParam1->isEnabled());
+    EXPECT_EQ(UiOf(Dlg()).stParam1->text(), QStringLiteral("Min"));
+    EXPECT_TRUE(UiOf(Dlg()).cbParam1->isEnabled());
     // Selecting the current row makes it selected and current: the step runs.
     pSelection->select(other, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    EXPECT_EQ(Dlg().m_stParam1->text(), QStringLiteral("Skill"));
-    EXPECT_FALSE(Dlg().m_cbParam1->isEnabled());
+    EXPECT_EQ(UiOf(Dlg()).stParam1->text(), QStringLiteral("Skill"));
+    EXPECT_FALSE(UiOf(Dlg()).cbParam1->isEnabled());
 }
 
 TEST_F(AttributeWindowTest, ClickingARowRunsTheSelectionStep) {
     Open();
     Dlg().show();
-    QTreeWidget* pList = Dlg().m_lvProperties;
+    QTreeWidget* pList = UiOf(Dlg()).treeProperties;
     const QRect rect = pList->visualItemRect(pList->topLevelItem(kTimeOfDayFirst));
     QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, rect.center());
-    EXPECT_EQ(Dlg().m_stParam2->text(), QStringLiteral("Amount"));
+    EXPECT_EQ(UiOf(Dlg()).stParam2->text(), QStringLiteral("Amount"));
     EXPECT_EQ(VisibleList(), "time");
 }
 
 TEST_F(AttributeWindowTest, AddingWithEmptyInputsEncodesZeroClampedToTheRange) {
     Open();
     Pick(kTwoTyped);
-    QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
+    QTest::mouseClick(UiOf(Dlg()).btnAdd, Qt::LeftButton);
 
-    ASSERT_NE(Dlg().AttributesHead(), nullptr);
-    const EncodedAttribute& node = *Dlg().AttributesHead();
+    ASSERT_NE(m_document.Attributes().Head(), nullptr);
+    const EncodedAttribute& node = *m_document.Attributes().Head();
     EXPECT_EQ(node.nBitCount, 9 + 6 + 5);
     EXPECT_EQ(node.pBits.size(), 3u);
     EXPECT_EQ(Bits(node, 0, 9), 17);
     EXPECT_EQ(Bits(node, 9, 6), 0);   // 1 minus the minimum 1
     EXPECT_EQ(Bits(node, 15, 5), 10);  // 0 lies within -10..21: 0 minus -10
     // The inputs show what was encoded.
-    EXPECT_EQ(Dlg().m_cbParam1->currentText(), QStringLiteral("1"));
-    EXPECT_EQ(Dlg().m_cbParam2->currentText(), QStringLiteral("0"));
+    EXPECT_EQ(UiOf(Dlg()).cbParam1->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(UiOf(Dlg()).cbParam2->currentText(), QStringLiteral("0"));
     EXPECT_EQ(Lines(), QStringList{QStringLiteral("+1-0 Damage")});
     EXPECT_TRUE(m_prompts.messages.isEmpty());
 }
@@ -309,19 +310,19 @@ TEST_F(AttributeWindowTest, AddingWithEmptyInputsEncodesZeroClampedToTheRange) {
 TEST_F(AttributeWindowTest, AddingReadsTypedTextsAndListSelections) {
     Open();
     Pick(kTwoTyped);
-    Dlg().m_cbParam1->setEditText(QStringLiteral("300"));  // above 64
-    Dlg().m_cbParam2->setCurrentIndex(1);                  // picked: 21
-    QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
-    EXPECT_EQ(Dlg().m_cbParam1->currentText(), QStringLiteral("64"));
+    UiOf(Dlg()).cbParam1->setEditText(QStringLiteral("300"));  // above 64
+    UiOf(Dlg()).cbParam2->setCurrentIndex(1);                  // picked: 21
+    QTest::mouseClick(UiOf(Dlg()).btnAdd, Qt::LeftButton);
+    EXPECT_EQ(UiOf(Dlg()).cbParam1->currentText(), QStringLiteral("64"));
 
     // The skill tab is shown; the hidden skill list still gives the second value.
     Pick(kTabThenSkill);
-    Dlg().m_cbSkillTab->setCurrentIndex(3);
-    Dlg().m_cbSkill->setCurrentIndex(156);
-    QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
+    UiOf(Dlg()).cbSkillTab->setCurrentIndex(3);
+    UiOf(Dlg()).cbSkill->setCurrentIndex(156);
+    QTest::mouseClick(UiOf(Dlg()).btnAdd, Qt::LeftButton);
 
     ASSERT_EQ(Ids(), (std::vector<int>{17, 188}));
-    const EncodedAttribute& typed = *Dlg().AttributesHead();
+    const EncodedAttribute& typed = *m_document.Attributes().Head();
     EXPECT_EQ(Bits(typed, 9, 6), 63);
     EXPECT_EQ(Bits(typed, 15, 5), 31);
     const EncodedAttribute& lists = *typed.pNext;
@@ -338,46 +339,46 @@ TEST_F(AttributeWindowTest, EnterInAParameterAddsTheAttribute) {
     Dlg().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Dlg()));
     Pick(kTwoTyped);
-    Dlg().m_cbParam1->setFocus();
-    QTest::keyClicks(Dlg().m_cbParam1, QStringLiteral("7"));
-    QTest::keyClick(Dlg().m_cbParam1, Qt::Key_Return);
+    UiOf(Dlg()).cbParam1->setFocus();
+    QTest::keyClicks(UiOf(Dlg()).cbParam1, QStringLiteral("7"));
+    QTest::keyClick(UiOf(Dlg()).cbParam1, Qt::Key_Return);
 
     ASSERT_EQ(Ids(), std::vector<int>{17});
-    EXPECT_EQ(Bits(*Dlg().AttributesHead(), 9, 6), 6);
+    EXPECT_EQ(Bits(*m_document.Attributes().Head(), 9, 6), 6);
     // The typed text went to the attribute, not into the input's own list.
-    EXPECT_EQ(Entries(Dlg().m_cbParam1), (QStringList{"1", "64"}));
-    EXPECT_TRUE(Dlg().m_btnAdd->isDefault());
+    EXPECT_EQ(Entries(UiOf(Dlg()).cbParam1), (QStringList{"1", "64"}));
+    EXPECT_TRUE(UiOf(Dlg()).btnAdd->isDefault());
 }
 
 TEST_F(AttributeWindowTest, RemovingKeepsListAndLinesInStep) {
     Open();
     for (int nRow : {kTwoTyped, kNoParams, kSkillFirst}) {
         Pick(nRow);
-        QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
+        QTest::mouseClick(UiOf(Dlg()).btnAdd, Qt::LeftButton);
     }
     ASSERT_EQ(Ids(), (std::vector<int>{17, 300, 97}));
 
     // Nothing selected: nothing removed.
-    Dlg().m_lbAttributes->clearSelection();
-    QTest::mouseClick(Dlg().m_btnRemove, Qt::LeftButton);
+    UiOf(Dlg()).lbAttributes->clearSelection();
+    QTest::mouseClick(UiOf(Dlg()).btnRemove, Qt::LeftButton);
     EXPECT_EQ(Ids().size(), 3u);
 
     // The last line: the new last line is selected.
-    Dlg().m_lbAttributes->setCurrentRow(2);
-    QTest::mouseClick(Dlg().m_btnRemove, Qt::LeftButton);
+    UiOf(Dlg()).lbAttributes->setCurrentRow(2);
+    QTest::mouseClick(UiOf(Dlg()).btnRemove, Qt::LeftButton);
     EXPECT_EQ(Ids(), (std::vector<int>{17, 300}));
-    EXPECT_EQ(Dlg().m_lbAttributes->currentRow(), 1);
-    EXPECT_TRUE(Dlg().m_lbAttributes->item(1)->isSelected());
+    EXPECT_EQ(UiOf(Dlg()).lbAttributes->currentRow(), 1);
+    EXPECT_TRUE(UiOf(Dlg()).lbAttributes->item(1)->isSelected());
 
     // The first line: the second attribute becomes the head.
-    Dlg().m_lbAttributes->setCurrentRow(0);
-    QTest::mouseClick(Dlg().m_btnRemove, Qt::LeftButton);
+    UiOf(Dlg()).lbAttributes->setCurrentRow(0);
+    QTest::mouseClick(UiOf(Dlg()).btnRemove, Qt::LeftButton);
     EXPECT_EQ(Ids(), std::vector<int>{300});
     EXPECT_EQ(Lines(), QStringList{QStringLiteral("Indestructible +")});
 
-    QTest::mouseClick(Dlg().m_btnRemoveAll, Qt::LeftButton);
-    EXPECT_EQ(Dlg().AttributesHead(), nullptr);
-    EXPECT_EQ(Dlg().m_lbAttributes->count(), 0);
+    QTest::mouseClick(UiOf(Dlg()).btnRemoveAll, Qt::LeftButton);
+    EXPECT_EQ(m_document.Attributes().Head(), nullptr);
+    EXPECT_EQ(UiOf(Dlg()).lbAttributes->count(), 0);
     EXPECT_TRUE(m_prompts.messages.isEmpty());
 }
 
@@ -385,17 +386,17 @@ TEST_F(AttributeWindowTest, HidingAndShowingKeepsSelectionInputsAndList) {
     Open();
     Dlg().show();
     Pick(kTwoTyped);
-    QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
-    Dlg().m_cbParam2->setEditText(QStringLiteral("12"));
+    QTest::mouseClick(UiOf(Dlg()).btnAdd, Qt::LeftButton);
+    UiOf(Dlg()).cbParam2->setEditText(QStringLiteral("12"));
 
-    QTest::mouseClick(Dlg().m_btnClose, Qt::LeftButton);
+    QTest::mouseClick(UiOf(Dlg()).btnClose, Qt::LeftButton);
     EXPECT_TRUE(Dlg().isHidden());
     Dlg().show();
 
-    EXPECT_EQ(Dlg().m_lvProperties->currentItem(), Dlg().m_lvProperties->topLevelItem(kTwoTyped));
-    EXPECT_TRUE(Dlg().m_lvProperties->topLevelItem(kTwoTyped)->isSelected());
-    EXPECT_EQ(Dlg().m_cbParam1->currentText(), QStringLiteral("1"));
-    EXPECT_EQ(Dlg().m_cbParam2->currentText(), QStringLiteral("12"));
+    EXPECT_EQ(UiOf(Dlg()).treeProperties->currentItem(), UiOf(Dlg()).treeProperties->topLevelItem(kTwoTyped));
+    EXPECT_TRUE(UiOf(Dlg()).treeProperties->topLevelItem(kTwoTyped)->isSelected());
+    EXPECT_EQ(UiOf(Dlg()).cbParam1->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(UiOf(Dlg()).cbParam2->currentText(), QStringLiteral("12"));
     EXPECT_EQ(Lines().size(), 1);
     EXPECT_EQ(Ids(), std::vector<int>{17});
 }
@@ -404,17 +405,17 @@ TEST_F(AttributeWindowTest, WithoutTheCatalogueTheWindowStaysEmptyAndInert) {
     fs::remove(Folder() / "Properties.txt");
     Open();
     EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Cannot Open Att Src File!")});
-    EXPECT_EQ(Dlg().m_lvProperties->topLevelItemCount(), 0);
+    EXPECT_EQ(UiOf(Dlg()).treeProperties->topLevelItemCount(), 0);
     for (QComboBox* pInput : Inputs()) EXPECT_FALSE(pInput->isEnabled());
-    for (QComboBox* pList : {Dlg().m_cbSkill, Dlg().m_cbSkillTab, Dlg().m_cbTimeOfDay}) {
+    for (QComboBox* pList : {UiOf(Dlg()).cbSkill, UiOf(Dlg()).cbSkillTab, UiOf(Dlg()).cbTimeOfDay}) {
         EXPECT_TRUE(pList->isHidden());
         EXPECT_EQ(pList->currentIndex(), -1);
     }
-    QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
-    QTest::mouseClick(Dlg().m_btnRemove, Qt::LeftButton);
-    QTest::mouseClick(Dlg().m_btnRemoveAll, Qt::LeftButton);
-    EXPECT_EQ(Dlg().AttributesHead(), nullptr);
-    EXPECT_EQ(Dlg().m_lbAttributes->count(), 0);
+    QTest::mouseClick(UiOf(Dlg()).btnAdd, Qt::LeftButton);
+    QTest::mouseClick(UiOf(Dlg()).btnRemove, Qt::LeftButton);
+    QTest::mouseClick(UiOf(Dlg()).btnRemoveAll, Qt::LeftButton);
+    EXPECT_EQ(m_document.Attributes().Head(), nullptr);
+    EXPECT_EQ(UiOf(Dlg()).lbAttributes->count(), 0);
     EXPECT_EQ(m_prompts.messages.size(), 1);
 }
 
@@ -426,10 +427,10 @@ TEST_F(AttributeWindowTest, AFailedAllocationIsReportedAndAddsNothing) {
     Open();
     Dlg().SetAllocator(allocator);
     Pick(kTwoTyped);
-    QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
+    QTest::mouseClick(UiOf(Dlg()).btnAdd, Qt::LeftButton);
     EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Memory Allocatin Failed!")});
-    EXPECT_EQ(Dlg().AttributesHead(), nullptr);
-    EXPECT_EQ(Dlg().m_lbAttributes->count(), 0);
+    EXPECT_EQ(m_document.Attributes().Head(), nullptr);
+    EXPECT_EQ(UiOf(Dlg()).lbAttributes->count(), 0);
 }
 
 TEST_F(AttributeWindowTest, ControlsSitAtTheirPlacesInTabOrder) {
@@ -441,27 +442,27 @@ TEST_F(AttributeWindowTest, ControlsSitAtTheirPlacesInTabOrder) {
         QRect rect;
     };
     const Placement placements[] = {
-        {Dlg().m_btnAdd, units.Rect(230, 195, 50, 15)},       {Dlg().m_btnRemove, units.Rect(230, 220, 51, 15)},
-        {Dlg().m_lbAttributes, units.Rect(5, 120, 270, 60)},  {Dlg().m_btnRemoveAll, units.Rect(230, 245, 51, 15)},
-        {Dlg().m_stParam1, units.Rect(5, 185, 120, 10)},      {Dlg().m_stParam4, units.Rect(5, 260, 120, 10)},
-        {Dlg().m_lvProperties, units.Rect(5, 5, 270, 110)},   {Dlg().m_btnClose, units.Rect(230, 270, 52, 15)},
-        {Dlg().m_stLimitNote, units.Rect(75, 296, 149, 9)},
+        {UiOf(Dlg()).btnAdd, units.Rect(230, 195, 50, 15)},       {UiOf(Dlg()).btnRemove, units.Rect(230, 220, 51, 15)},
+        {UiOf(Dlg()).lbAttributes, units.Rect(5, 120, 270, 60)},  {UiOf(Dlg()).btnRemoveAll, units.Rect(230, 245, 51, 15)},
+        {UiOf(Dlg()).stParam1, units.Rect(5, 185, 120, 10)},      {UiOf(Dlg()).stParam4, units.Rect(5, 260, 120, 10)},
+        {UiOf(Dlg()).treeProperties, units.Rect(5, 5, 270, 110)},   {UiOf(Dlg()).btnClose, units.Rect(230, 270, 52, 15)},
+        {UiOf(Dlg()).stLimitNote, units.Rect(75, 296, 149, 9)},
     };
     for (const Placement& placement : placements) {
         EXPECT_EQ(placement.pWidget->geometry(), placement.rect) << placement.pWidget->metaObject()->className();
     }
     // The three lists share one place right of the first input.
-    for (QComboBox* pList : {Dlg().m_cbSkill, Dlg().m_cbSkillTab, Dlg().m_cbTimeOfDay}) {
+    for (QComboBox* pList : {UiOf(Dlg()).cbSkill, UiOf(Dlg()).cbSkillTab, UiOf(Dlg()).cbTimeOfDay}) {
         EXPECT_EQ(pList->geometry().topLeft(), units.Rect(80, 195, 145, 95).topLeft());
     }
-    EXPECT_EQ(Dlg().m_cbParam1->geometry().topLeft(), units.Rect(5, 195, 70, 70).topLeft());
-    EXPECT_EQ(Dlg().m_stLimitNote->text(), QStringLiteral("Achtung: Maximale Anzahl an Attributen ist 24!"));
-    EXPECT_FALSE(Dlg().m_stLimitNote->isEnabled());
+    EXPECT_EQ(UiOf(Dlg()).cbParam1->geometry().topLeft(), units.Rect(5, 195, 70, 70).topLeft());
+    EXPECT_EQ(UiOf(Dlg()).stLimitNote->text(), QStringLiteral("Achtung: Maximale Anzahl an Attributen ist 24!"));
+    EXPECT_FALSE(UiOf(Dlg()).stLimitNote->isEnabled());
 
-    // Tab order of the template: buttons without a tab stop are skipped.
-    const QWidget* const expected[] = {Dlg().m_btnAdd,   Dlg().m_btnRemove, Dlg().m_lbAttributes,
-                                       Dlg().m_cbParam1, Dlg().m_cbParam2,  Dlg().m_cbParam3,
-                                       Dlg().m_lvProperties};
+    // The tab order: buttons without a tab stop are skipped.
+    const QWidget* const expected[] = {UiOf(Dlg()).btnAdd,   UiOf(Dlg()).btnRemove, UiOf(Dlg()).lbAttributes,
+                                       UiOf(Dlg()).cbParam1, UiOf(Dlg()).cbParam2,  UiOf(Dlg()).cbParam3,
+                                       UiOf(Dlg()).treeProperties};
     // The next widget Tab can reach, skipping a widget's own parts (an
     // editable list's edit field, a list's viewport).
     auto nextTabStop = [](const QWidget* pWidget) {
@@ -474,8 +475,8 @@ TEST_F(AttributeWindowTest, ControlsSitAtTheirPlacesInTabOrder) {
     for (size_t i = 1; i < std::size(expected); ++i) {
         EXPECT_EQ(nextTabStop(expected[i - 1]), expected[i]) << i;
     }
-    EXPECT_EQ(Dlg().m_btnRemoveAll->focusPolicy() & Qt::TabFocus, 0);
-    EXPECT_EQ(Dlg().m_btnClose->focusPolicy() & Qt::TabFocus, 0);
+    EXPECT_EQ(UiOf(Dlg()).btnRemoveAll->focusPolicy() & Qt::TabFocus, 0);
+    EXPECT_EQ(UiOf(Dlg()).btnClose->focusPolicy() & Qt::TabFocus, 0);
 }
 
 /// The main form with this window's catalogue: every save writes the list
@@ -488,13 +489,13 @@ protected:
         Open();
     }
     CMagicAttributesDlg& Attributes() {
-        Dlg().m_dlgAttributes.EnsureControls();
-        return Dlg().m_dlgAttributes;
+        AttributeWindowOf(Dlg()).EnsureControls();
+        return AttributeWindowOf(Dlg());
     }
     void AddRow(int nRow, const QString& strFirst = {}) {
-        Attributes().m_lvProperties->setCurrentItem(Attributes().m_lvProperties->topLevelItem(nRow));
-        Attributes().m_cbParam1->setEditText(strFirst);
-        QTest::mouseClick(Attributes().m_btnAdd, Qt::LeftButton);
+        UiOf(Attributes()).treeProperties->setCurrentItem(UiOf(Attributes()).treeProperties->topLevelItem(nRow));
+        UiOf(Attributes()).cbParam1->setEditText(strFirst);
+        QTest::mouseClick(UiOf(Attributes()).btnAdd, Qt::LeftButton);
     }
     /// Saves to Test.vli and returns its bytes.
     std::vector<uint8_t> Save() {
@@ -505,7 +506,7 @@ protected:
 
 TEST_F(MainFormAttributesTest, SaveWritesTheListInOrderAndFollowsRemovals) {
     PickType(QStringLiteral("rin Ring"));
-    QTest::mouseClick(Dlg().m_btnMagicAttributes, Qt::LeftButton);
+    QTest::mouseClick(UiOf(Dlg()).btnMagicAttributes, Qt::LeftButton);
     EXPECT_TRUE(Attributes().isVisible());
     AddRow(kTwoTyped, QStringLiteral("12"));
     AddRow(kNoParams);
@@ -513,7 +514,7 @@ TEST_F(MainFormAttributesTest, SaveWritesTheListInOrderAndFollowsRemovals) {
     // Read back from the end: the end marker, then the attributes last to first.
     std::vector<uint8_t> bytes = Save();
     ASSERT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
-    uint32_t nEnd = Dlg().m_nRecordBits;
+    uint32_t nEnd = Dlg().Document().LastRecordBits();
     ASSERT_GE(nEnd, 9u + 9u + 20u);
     ASSERT_EQ(bytes.size(), (nEnd + 7) / 8);
     EXPECT_EQ(ReadBits(bytes, nEnd - 9, 9), 511);
@@ -522,33 +523,33 @@ TEST_F(MainFormAttributesTest, SaveWritesTheListInOrderAndFollowsRemovals) {
     EXPECT_EQ(ReadBits(bytes, nEnd - 29, 6), 12 - 1);   // its first parameter
     EXPECT_EQ(ReadBits(bytes, nEnd - 23, 5), 0 + 10);   // its empty second one
     // Saving leaves the list as it was.
-    EXPECT_EQ(Attributes().Attributes().Size(), 2u);
+    EXPECT_EQ(Dlg().Document().Attributes().Size(), 2u);
     EXPECT_EQ(Save(), bytes);
 
     // Without the first attribute the second is the head, and the record is
     // 20 bits shorter.
-    Attributes().m_lbAttributes->setCurrentRow(0);
-    QTest::mouseClick(Attributes().m_btnRemove, Qt::LeftButton);
+    UiOf(Attributes()).lbAttributes->setCurrentRow(0);
+    QTest::mouseClick(UiOf(Attributes()).btnRemove, Qt::LeftButton);
     bytes = Save();
-    EXPECT_EQ(Dlg().m_nRecordBits, nEnd - 20);
-    nEnd = Dlg().m_nRecordBits;
+    EXPECT_EQ(Dlg().Document().LastRecordBits(), nEnd - 20);
+    nEnd = Dlg().Document().LastRecordBits();
     EXPECT_EQ(ReadBits(bytes, nEnd - 9, 9), 511);
     EXPECT_EQ(ReadBits(bytes, nEnd - 18, 9), 300);
-    ASSERT_NE(Attributes().AttributesHead(), nullptr);
-    EXPECT_EQ(Bits(*Attributes().AttributesHead(), 0, 9), 300);
+    ASSERT_NE(Dlg().Document().Attributes().Head(), nullptr);
+    EXPECT_EQ(Bits(*Dlg().Document().Attributes().Head(), 0, 9), 300);
 }
 
 TEST_F(MainFormAttributesTest, ALongListIsCutAtTheRecordSizeWithTheMessage) {
     PickType(QStringLiteral("rin Ring"));
     // 20 bits each: 420 of them cannot all fit in 8192 bits.
     for (int i = 0; i < 420; ++i) AddRow(kTwoTyped, QStringLiteral("12"));
-    ASSERT_EQ(Attributes().Attributes().Size(), 420u);
+    ASSERT_EQ(Dlg().Document().Attributes().Size(), 420u);
 
     const std::vector<uint8_t> bytes = Save();
     ASSERT_EQ(m_prompts.messages.size(), 1);
     EXPECT_EQ(m_prompts.messages.front(),
               QStringLiteral("Too many attributes!\nSome are not saved!\nFile size <= 1024 bytes"));
-    const uint32_t nEnd = Dlg().m_nRecordBits;
+    const uint32_t nEnd = Dlg().Document().LastRecordBits();
     EXPECT_LE(nEnd, 8192u);
     EXPECT_GT(nEnd + 20, 8192u);  // the next attribute and the marker would not have fitted
     ASSERT_EQ(bytes.size(), (nEnd + 7) / 8);
@@ -556,7 +557,7 @@ TEST_F(MainFormAttributesTest, ALongListIsCutAtTheRecordSizeWithTheMessage) {
     EXPECT_EQ(ReadBits(bytes, nEnd - 9, 9), 511);
     EXPECT_EQ(ReadBits(bytes, nEnd - 29, 9), 17);
     // The list itself keeps every attribute.
-    EXPECT_EQ(Attributes().Attributes().Size(), 420u);
+    EXPECT_EQ(Dlg().Document().Attributes().Size(), 420u);
 }
 
 /// Renders the window for the picture set when RELICSMITH_RENDER_DIR names a
@@ -572,12 +573,12 @@ TEST_F(AttributeWindowTest, RendersTheWindow) {
         {{bDefault ? 0 : kTwoTyped, "15"}, {bDefault ? 36 : kHighKind, "20"}, {bDefault ? 37 : kSkillFirst, ""}}};
     for (const auto& [nRow, szValue] : picks) {
         Pick(nRow);
-        Dlg().m_cbParam1->setEditText(QString::fromUtf8(szValue));
-        Dlg().m_cbSkill->setCurrentIndex(156);
-        Dlg().m_cbParam2->setEditText(QStringLiteral("3"));
-        QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
+        UiOf(Dlg()).cbParam1->setEditText(QString::fromUtf8(szValue));
+        UiOf(Dlg()).cbSkill->setCurrentIndex(156);
+        UiOf(Dlg()).cbParam2->setEditText(QStringLiteral("3"));
+        QTest::mouseClick(UiOf(Dlg()).btnAdd, Qt::LeftButton);
     }
-    Dlg().m_lbAttributes->setCurrentRow(1);
+    UiOf(Dlg()).lbAttributes->setCurrentRow(1);
     // The lists lay out their scroll bars on a timer.
     QTest::qWait(50);
     const QImage image = Dlg().grab().toImage();

@@ -24,7 +24,7 @@ protected:
     /// The controls shown, in the client area's coordinates.
     std::vector<QWidget*> ShownControls() {
         std::vector<QWidget*> shown;
-        QWidget* pClient = Dlg().m_treeTypes->parentWidget();
+        QWidget* pClient = UiOf(Dlg()).treeTypes->parentWidget();
         for (QWidget* pWidget : pClient->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (!pWidget->isHidden()) shown.push_back(pWidget);
         }
@@ -34,8 +34,8 @@ protected:
 
 TEST_P(LayoutTest, ControlsFitTheWindowAndEachOther) {
     ShowActive();
-    Choose(Dlg().m_cbQuality, GetParam());
-    QWidget* pClient = Dlg().m_treeTypes->parentWidget();
+    Choose(UiOf(Dlg()).cbQuality, GetParam());
+    QWidget* pClient = UiOf(Dlg()).treeTypes->parentWidget();
     const std::vector<QWidget*> shown = ShownControls();
     for (QWidget* pWidget : shown) {
         const std::string strName = pWidget->metaObject()->className() +
@@ -59,16 +59,16 @@ TEST_P(LayoutTest, ControlsFitTheWindowAndEachOther) {
 
 INSTANTIATE_TEST_SUITE_P(Qualities, LayoutTest, testing::Range(0, 8));
 
-TEST_F(MainFormTest, ClientAreaIsTheTemplateSizeAndTheWindowIsNotResizable) {
+TEST_F(MainFormTest, ClientAreaIsTheLayoutSizeAndTheWindowIsNotResizable) {
     ShowActive();
     const DialogUnits units(Dlg().font());
-    QWidget* pClient = Dlg().m_treeTypes->parentWidget();
+    QWidget* pClient = UiOf(Dlg()).treeTypes->parentWidget();
     EXPECT_EQ(pClient->size(), units.Size(299, 213));
     EXPECT_EQ(Dlg().minimumSize(), Dlg().maximumSize());
     EXPECT_TRUE(Dlg().windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(Dlg().windowFlags() & Qt::WindowMaximizeButtonHint);
     // A tree control placed at 5,5 sits 5 units in from the left.
-    EXPECT_EQ(Dlg().m_treeTypes->geometry(), units.Rect(5, 5, 170, 142));
+    EXPECT_EQ(UiOf(Dlg()).treeTypes->geometry(), units.Rect(5, 5, 170, 142));
 }
 
 TEST_F(MainFormTest, RendersTheForm) {
@@ -79,7 +79,7 @@ TEST_F(MainFormTest, RendersTheForm) {
         Open();
     }
     ShowActive();
-    QTreeWidget* pTree = Dlg().m_treeTypes;
+    QTreeWidget* pTree = UiOf(Dlg()).treeTypes;
     ASSERT_GT(pTree->topLevelItemCount(), 0);
     // Open the first category down to its first entry and pick that.
     QTreeWidgetItem* pItem = pTree->topLevelItem(0);
@@ -88,11 +88,11 @@ TEST_F(MainFormTest, RendersTheForm) {
         pItem = pItem->child(0);
     }
     pTree->setCurrentItem(pItem);
-    Choose(Dlg().m_cbQuality, kQualityRare);
-    Dlg().m_cbRarePrefix->setCurrentIndex(13);
-    Dlg().m_cbRareSuffix->setCurrentIndex(1);
-    Dlg().m_cbMagicPrefix->setCurrentIndex(2);
-    Dlg().m_cbMagicSuffix->setCurrentIndex(6);
+    Choose(UiOf(Dlg()).cbQuality, kQualityRare);
+    UiOf(Dlg()).cbRarePrefix->setCurrentIndex(13);
+    UiOf(Dlg()).cbRareSuffix->setCurrentIndex(1);
+    UiOf(Dlg()).cbMagicPrefix->setCurrentIndex(2);
+    UiOf(Dlg()).cbMagicSuffix->setCurrentIndex(6);
     const QImage image = Dlg().grab().toImage();
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), Dlg().size() * image.devicePixelRatio());

@@ -11,7 +11,7 @@ namespace {
 
 struct ListFacts {
     NameList list;
-    QComboBox* CRelicsmithDlg::*pCombo;
+    QComboBox* MainFormUi::*pCombo;
     int nRows;
     std::vector<int> emptyRows;
     std::vector<std::pair<int, const char*>> quoted;
@@ -19,40 +19,40 @@ struct ListFacts {
 
 const ListFacts kLists[] = {
     {NameList::Quality,
-     &CRelicsmithDlg::m_cbQuality,
+     &MainFormUi::cbQuality,
      8,
      {},
      {{0, "Low"}, {1, "Normal"}, {2, "Hoch"}, {3, "Magisch"}, {4, "Set"}, {5, "Rare"}, {6, "Unique"}, {7, "Crafted"}}},
     {NameList::LowQuality,
-     &CRelicsmithDlg::m_cbLowQuality,
+     &MainFormUi::cbLowQuality,
      4,
      {},
      {{0, "Crude"}, {1, "Cracked"}, {2, "Damaged"}, {3, "Low Quality"}}},
     {NameList::Unique,
-     &CRelicsmithDlg::m_cbUnique,
+     &MainFormUi::cbUnique,
      384,
      {},
      {{0, "The Gnasher"}, {4, "Rakescar"}, {21, "The Generals Tan Do Li Ga"}, {379, "Verdugo's Hearty Cord"},
       {383, "Ironward"}}},
     {NameList::MagicPrefix,
-     &CRelicsmithDlg::m_cbMagicPrefix,
+     &MainFormUi::cbMagicPrefix,
      668,
      {0,  1,  10, 11, 12, 21, 22, 23, 24, 31, 44, 45, 46, 47, 48,  51,  52,
       54, 62, 63, 71, 73, 74, 80, 82, 83, 89, 91, 92, 98, 100, 116, 117},
      {{2, "Sturdy"}, {5, "Blessed"}, {663, "Lizard's"}, {667, "Beryl"}}},
     {NameList::MagicSuffix,
-     &CRelicsmithDlg::m_cbMagicSuffix,
+     &MainFormUi::cbMagicSuffix,
      742,
      {0, 5, 10, 63, 70, 101, 104},
      {{1, "Health"}, {6, "Warding"}, {7, "the Sentinel"}, {737, "Blight"}, {741, "Light"}}},
     {NameList::RarePrefix,
-     &CRelicsmithDlg::m_cbRarePrefix,
+     &MainFormUi::cbRarePrefix,
      46,
      {},
      {{0, "Beast"}, {4, "GhoulRI"}, {13, "Storm"}, {15, "PlagueRI"}, {17, "Wraithra"}, {19, "Storm"}, {28, "Fiendra"},
       {45, "Corruption"}}},
     {NameList::RareSuffix,
-     &CRelicsmithDlg::m_cbRareSuffix,
+     &MainFormUi::cbRareSuffix,
      156,
      {0},
      {{1, "bite"}, {24, "Bane"}, {71, "Pelt"}, {108, "Brogues"}, {147, "barRI"}, {155, "flange"}}},
@@ -66,7 +66,7 @@ TEST_F(NameListTest, FormHoldsEveryListWithItsCountsEmptyRowsAndQuotedRows) {
     for (const ListFacts& facts : kLists) {
         SCOPED_TRACE(std::string(NameListFileName(facts.list)));
         const QStringList& rows = tables[facts.list];
-        QComboBox* pCombo = Dlg().*facts.pCombo;
+        QComboBox* pCombo = UiOf(Dlg()).*facts.pCombo;
         ASSERT_EQ(rows.size(), facts.nRows);
         ASSERT_EQ(pCombo->count(), facts.nRows);
         nTotal += pCombo->count();
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ValueCase {
     const char* szCase;
     int nQuality;
-    std::vector<std::pair<QComboBox* CRelicsmithDlg::*, int>> rows;
+    std::vector<std::pair<QComboBox* MainFormUi::*, int>> rows;
     std::vector<std::pair<uint32_t, uint32_t>> fields;  // first bit, width
     std::vector<int> values;
 };
@@ -121,8 +121,8 @@ class NameValueTest : public MainFormTest, public testing::WithParamInterface<Va
 TEST_P(NameValueTest, SaveWritesRowPositions) {
     const ValueCase& row = GetParam();
     PickType(QStringLiteral("rin Ring"));
-    Choose(Dlg().m_cbQuality, row.nQuality);
-    for (const auto& [pCombo, nRow] : row.rows) (Dlg().*pCombo)->setCurrentIndex(nRow);
+    Choose(UiOf(Dlg()).cbQuality, row.nQuality);
+    for (const auto& [pCombo, nRow] : row.rows) (UiOf(Dlg()).*pCombo)->setCurrentIndex(nRow);
     Dlg().OnFileSave();
     const std::vector<uint8_t> bytes = FileBytes("Test.vli");
     ASSERT_FALSE(bytes.empty());
@@ -133,20 +133,20 @@ TEST_P(NameValueTest, SaveWritesRowPositions) {
     EXPECT_EQ(values, row.values);
 }
 
-using C = CRelicsmithDlg;
+using C = MainFormUi;
 INSTANTIATE_TEST_SUITE_P(
     Rows, NameValueTest,
     testing::Values(
-        ValueCase{"BeastFlange", kQualityRare, {{&C::m_cbRarePrefix, 0}, {&C::m_cbRareSuffix, 155}},
+        ValueCase{"BeastFlange", kQualityRare, {{&C::cbRarePrefix, 0}, {&C::cbRareSuffix, 155}},
                   {{156, 8}, {164, 8}}, {156, 155}},
-        ValueCase{"Corruption", kQualityRare, {{&C::m_cbRarePrefix, 45}}, {{156, 8}, {164, 8}}, {201, 0}},
-        ValueCase{"FirstStorm", kQualityRare, {{&C::m_cbRarePrefix, 13}}, {{156, 8}}, {169}},
-        ValueCase{"SecondStorm", kQualityRare, {{&C::m_cbRarePrefix, 19}}, {{156, 8}}, {175}},
+        ValueCase{"Corruption", kQualityRare, {{&C::cbRarePrefix, 45}}, {{156, 8}, {164, 8}}, {201, 0}},
+        ValueCase{"FirstStorm", kQualityRare, {{&C::cbRarePrefix, 13}}, {{156, 8}}, {169}},
+        ValueCase{"SecondStorm", kQualityRare, {{&C::cbRarePrefix, 19}}, {{156, 8}}, {175}},
         ValueCase{"MagischUntouched", kQualityMagic, {}, {{156, 11}, {167, 11}}, {0, 0}},
-        ValueCase{"MagischLastRows", kQualityMagic, {{&C::m_cbMagicPrefix, 667}, {&C::m_cbMagicSuffix, 741}},
+        ValueCase{"MagischLastRows", kQualityMagic, {{&C::cbMagicPrefix, 667}, {&C::cbMagicSuffix, 741}},
                   {{156, 11}, {167, 11}}, {667, 741}},
-        ValueCase{"UniqueLast", kQualityUnique, {{&C::m_cbUnique, 383}}, {{156, 12}}, {383}},
-        ValueCase{"LowQuality", kQualityLow, {{&C::m_cbLowQuality, 3}}, {{156, 3}}, {3}}),
+        ValueCase{"UniqueLast", kQualityUnique, {{&C::cbUnique, 383}}, {{156, 12}}, {383}},
+        ValueCase{"LowQuality", kQualityLow, {{&C::cbLowQuality, 3}}, {{156, 3}}, {3}}),
     [](const testing::TestParamInfo<ValueCase>& paramInfo) { return std::string(paramInfo.param.szCase); });
 
 }  // namespace

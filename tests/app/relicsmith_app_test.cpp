@@ -1,5 +1,5 @@
-// The program as a user runs it: the application object starts the form,
-// everything after that is typed.
+// The program as a user runs it: the form runs until it is closed, and
+// everything is typed.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "dlg_test_support.h"
 #include "encoding/item_record.h"
-#include "relicsmith_app.h"
+#include "list_drop_style.h"
 
 namespace relicsmith::testing_app {
 namespace {
@@ -21,29 +21,30 @@ TEST_F(ApplicationTest, UserPicksATypeSavesSavesAsAndQuitsFromTheKeyboard) {
     const fs::path savedPath = Folder() / "Mein Ring.vli";
     prompts.fileAnswers.push_back(QString::fromStdString(savedPath.string()));
 
-    CRelicsmithApp app(prompts, [] { return kSeed; });
+    InstallListDropStyle();
+    CRelicsmithDlg dlg(prompts);
+    dlg.SetSeedSource([] { return kSeed; });
     bool bDriven = false;
     QTimer::singleShot(0, [&] {
-        CRelicsmithDlg* pDlg = app.m_pMainWnd;
-        ASSERT_NE(pDlg, nullptr);
+        CRelicsmithDlg* pDlg = &dlg;
         ASSERT_TRUE(QTest::qWaitForWindowActive(pDlg));
         QWidget* pFocus = QApplication::focusWidget();
-        ASSERT_EQ(pFocus, pDlg->m_treeTypes);
+        ASSERT_EQ(pFocus, UiOf(*pDlg).treeTypes);
         // Down to the first category, open it, down to "Ringe", open it,
         // down to "rin Ring".
         for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down}) {
             QTest::keyClick(pFocus, key);
         }
-        EXPECT_EQ(pDlg->m_editTypeId->text(), QStringLiteral("rin"));
+        EXPECT_EQ(UiOf(*pDlg).editTypeId->text(), QStringLiteral("rin"));
         PickMenuItem(pDlg, 'D', 'S');
         PickMenuItem(pDlg, 'D', 'A');
         bDriven = true;
         PickMenuItem(pDlg, 'D', 'N');
     });
 
-    EXPECT_FALSE(app.InitInstance());
+    dlg.exec();
     EXPECT_TRUE(bDriven);
-    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_FALSE(dlg.isVisible());
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(QStringLiteral(" | ")).toStdString();
     ASSERT_EQ(prompts.fileDialogs.size(), 1u);
     EXPECT_EQ(prompts.fileDialogs[0].strInitialName, QStringLiteral("Ring"));

@@ -32,46 +32,46 @@ TEST_F(StartStateTest, FormShowsItsDefaults) {
     EXPECT_EQ(dlg.windowTitle(), Caption());
     EXPECT_FALSE(dlg.windowIcon().isNull());
 
-    EXPECT_EQ(dlg.m_treeTypes->topLevelItemCount(), 3);
-    EXPECT_EQ(dlg.m_treeTypes->currentItem(), nullptr);
-    EXPECT_TRUE(dlg.m_treeTypes->selectedItems().isEmpty());
-    EXPECT_TRUE(dlg.m_editTypeId->text().isEmpty());
-    EXPECT_TRUE(dlg.m_editTypeId->isReadOnly());
+    EXPECT_EQ(UiOf(dlg).treeTypes->topLevelItemCount(), 3);
+    EXPECT_EQ(UiOf(dlg).treeTypes->currentItem(), nullptr);
+    EXPECT_TRUE(UiOf(dlg).treeTypes->selectedItems().isEmpty());
+    EXPECT_TRUE(UiOf(dlg).editTypeId->text().isEmpty());
+    EXPECT_TRUE(UiOf(dlg).editTypeId->isReadOnly());
 
-    EXPECT_FALSE(dlg.m_chkStarterItem->isChecked());
-    EXPECT_TRUE(dlg.m_chkIdentified->isChecked());
-    EXPECT_FALSE(dlg.m_chkEthereal->isChecked());
-    EXPECT_TRUE(dlg.m_chkQuality->isChecked());
-    EXPECT_FALSE(dlg.m_chkAddGems->isEnabled());
+    EXPECT_FALSE(UiOf(dlg).chkStarterItem->isChecked());
+    EXPECT_TRUE(UiOf(dlg).chkIdentified->isChecked());
+    EXPECT_FALSE(UiOf(dlg).chkEthereal->isChecked());
+    EXPECT_TRUE(UiOf(dlg).chkQuality->isChecked());
+    EXPECT_FALSE(UiOf(dlg).chkAddGems->isEnabled());
 
-    for (QLineEdit* pEdit : {dlg.m_editSockets, dlg.m_editGems, dlg.m_editDurability, dlg.m_editMaxDurability,
-                             dlg.m_editDefense, dlg.m_editQuantity, dlg.m_editVariant}) {
+    for (QLineEdit* pEdit : {UiOf(dlg).editSockets, UiOf(dlg).editGems, UiOf(dlg).editDurability, UiOf(dlg).editMaxDurability,
+                             UiOf(dlg).editDefense, UiOf(dlg).editQuantity, UiOf(dlg).editVariant}) {
         EXPECT_EQ(pEdit->text(), QStringLiteral("0"));
         EXPECT_FALSE(pEdit->isEnabled());
     }
-    EXPECT_TRUE(dlg.m_editName->text().isEmpty());
-    EXPECT_FALSE(dlg.m_editName->isEnabled());
-    EXPECT_TRUE(dlg.m_editVariant->isHidden());
+    EXPECT_TRUE(UiOf(dlg).editName->text().isEmpty());
+    EXPECT_FALSE(UiOf(dlg).editName->isEnabled());
+    EXPECT_TRUE(UiOf(dlg).editVariant->isHidden());
 
-    EXPECT_TRUE(dlg.m_cbQuality->isEnabled());
-    EXPECT_EQ(dlg.m_cbQuality->currentText(), QStringLiteral("Normal"));
+    EXPECT_TRUE(UiOf(dlg).cbQuality->isEnabled());
+    EXPECT_EQ(UiOf(dlg).cbQuality->currentText(), QStringLiteral("Normal"));
     // Row 0 everywhere else: empty rows in the affix lists and the rare
     // second names, named rows in the others. All of them hidden.
     const std::pair<QComboBox*, const char*> names[] = {
-        {dlg.m_cbLowQuality, "Crude"}, {dlg.m_cbUnique, "The Gnasher"}, {dlg.m_cbMagicPrefix, ""},
-        {dlg.m_cbMagicSuffix, ""},     {dlg.m_cbRarePrefix, "Beast"},   {dlg.m_cbRareSuffix, ""},
+        {UiOf(dlg).cbLowQuality, "Crude"}, {UiOf(dlg).cbUnique, "The Gnasher"}, {UiOf(dlg).cbMagicPrefix, ""},
+        {UiOf(dlg).cbMagicSuffix, ""},     {UiOf(dlg).cbRarePrefix, "Beast"},   {UiOf(dlg).cbRareSuffix, ""},
     };
     for (const auto& [pCombo, szText] : names) {
         EXPECT_EQ(pCombo->currentIndex(), 0);
         EXPECT_EQ(pCombo->currentText(), QString::fromLatin1(szText));
         EXPECT_TRUE(pCombo->isHidden());
     }
-    EXPECT_TRUE(dlg.m_dlgAttributes.isHidden());
-    EXPECT_EQ(dlg.m_editName->maxLength(), 49);
+    EXPECT_TRUE(AttributeWindowOf(dlg).isHidden());
+    EXPECT_EQ(UiOf(dlg).editName->maxLength(), 49);
 }
 
 TEST_F(StartStateTest, MenusHoldTheirItemsWithMnemonicsAndNoShortcuts) {
-    const QList<QAction*> menus = Dlg().m_menuBar->actions();
+    const QList<QAction*> menus = UiOf(Dlg()).menuBar->actions();
     ASSERT_EQ(menus.size(), 2);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("&Datei"));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("&Werkzeuge"));
@@ -80,27 +80,29 @@ TEST_F(StartStateTest, MenusHoldTheirItemsWithMnemonicsAndNoShortcuts) {
         fileItems << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
         EXPECT_TRUE(pAction->shortcut().isEmpty());
     }
-    EXPECT_EQ(fileItems, (QStringList{QStringLiteral("&Speichen"), QStringLiteral("Speichern &Als..."),
-                                      QStringLiteral("-"), QStringLiteral("E&nde")}));
-    ASSERT_EQ(menus[1]->menu()->actions().size(), 1);
+    EXPECT_EQ(fileItems, (QStringList{QStringLiteral("\u00d6&ffnen..."), QStringLiteral("&Speichen"),
+                                      QStringLiteral("Speichern &Als..."), QStringLiteral("-"),
+                                      QStringLiteral("E&nde")}));
+    ASSERT_EQ(menus[1]->menu()->actions().size(), 2);
     EXPECT_EQ(menus[1]->menu()->actions()[0]->text(), QStringLiteral("&Gems hinzuf\u00fcgen"));
+    EXPECT_EQ(menus[1]->menu()->actions()[1]->text(), QStringLiteral("&Datensatz anzeigen"));
 }
 
 TEST_F(StartStateTest, TreeHasTheFocusAndArrowKeysPickEntries) {
     ShowActive();
     CRelicsmithDlg& dlg = Dlg();
-    EXPECT_EQ(QApplication::focusWidget(), dlg.m_treeTypes);
-    EXPECT_EQ(dlg.m_treeTypes->currentItem(), nullptr);
-    EXPECT_TRUE(dlg.m_editTypeId->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), UiOf(dlg).treeTypes);
+    EXPECT_EQ(UiOf(dlg).treeTypes->currentItem(), nullptr);
+    EXPECT_TRUE(UiOf(dlg).editTypeId->text().isEmpty());
 
-    QTest::keyClick(dlg.m_treeTypes, Qt::Key_Down);  // the first category
-    EXPECT_EQ(dlg.m_treeTypes->currentItem(), TreeItem(QStringLiteral("Ringe & Amulette")));
-    EXPECT_TRUE(dlg.m_editTypeId->text().isEmpty());
+    QTest::keyClick(UiOf(dlg).treeTypes, Qt::Key_Down);  // the first category
+    EXPECT_EQ(UiOf(dlg).treeTypes->currentItem(), TreeItem(QStringLiteral("Ringe & Amulette")));
+    EXPECT_TRUE(UiOf(dlg).editTypeId->text().isEmpty());
     for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down}) {
-        QTest::keyClick(dlg.m_treeTypes, key);
+        QTest::keyClick(UiOf(dlg).treeTypes, key);
     }
-    EXPECT_EQ(dlg.m_treeTypes->currentItem(), TreeItem(QStringLiteral("rin Ring")));
-    EXPECT_EQ(dlg.m_editTypeId->text(), QStringLiteral("rin"));
+    EXPECT_EQ(UiOf(dlg).treeTypes->currentItem(), TreeItem(QStringLiteral("rin Ring")));
+    EXPECT_EQ(UiOf(dlg).editTypeId->text(), QStringLiteral("rin"));
 }
 
 TEST_F(StartStateTest, MissingCataloguesAreReportedInOrderAndTheFormRunsOn) {
@@ -110,7 +112,7 @@ TEST_F(StartStateTest, MissingCataloguesAreReportedInOrderAndTheFormRunsOn) {
     Open();
     EXPECT_EQ(m_prompts.messages, (QStringList{QStringLiteral("Error Opening File!\nTypeID.txt"),
                                                QStringLiteral("Cannot Open Att Src File!")}));
-    EXPECT_EQ(Dlg().m_treeTypes->topLevelItemCount(), 0);
+    EXPECT_EQ(UiOf(Dlg()).treeTypes->topLevelItemCount(), 0);
     // With no type to choose, Save As refuses before any dialog.
     Dlg().OnFileSaveAs();
     EXPECT_EQ(m_prompts.messages.back(), QStringLiteral("Error TypeID!"));
@@ -122,19 +124,17 @@ TEST_F(StartStateTest, MissingCataloguesAreReportedInOrderAndTheFormRunsOn) {
 struct QualityRow {
     int nRow;
     const char* szText;
-    std::set<int> shown;  // control ids of the name lists shown
+    std::set<std::string> shown;  // the name lists shown
 };
 
 class QualityRuleTest : public MainFormTest, public testing::WithParamInterface<QualityRow> {
 protected:
-    std::set<int> ShownNameLists() {
-        std::set<int> shown;
-        const std::pair<int, QComboBox*> lists[] = {
-            {1024, Dlg().m_cbLowQuality},  {1025, Dlg().m_cbUnique},     {1026, Dlg().m_cbMagicPrefix},
-            {1027, Dlg().m_cbMagicSuffix}, {1031, Dlg().m_cbRarePrefix}, {1032, Dlg().m_cbRareSuffix},
-        };
-        for (const auto& [nId, pCombo] : lists) {
-            if (!pCombo->isHidden()) shown.insert(nId);
+    std::set<std::string> ShownNameLists() {
+        std::set<std::string> shown;
+        const MainFormUi ui = UiOf(Dlg());
+        for (QComboBox* pCombo : {ui.cbLowQuality, ui.cbUnique, ui.cbMagicPrefix, ui.cbMagicSuffix, ui.cbRarePrefix,
+                                  ui.cbRareSuffix}) {
+            if (!pCombo->isHidden()) shown.insert(pCombo->objectName().toStdString());
         }
         return shown;
     }
@@ -145,56 +145,56 @@ TEST_P(QualityRuleTest, RowShowsItsListsAndQualityCheckHidesAndRestoresThem) {
     CRelicsmithDlg& dlg = Dlg();
     // Coming from Rare, which shows the most lists, and with selections off
     // row 0 so that a list reset on hiding would show.
-    Choose(dlg.m_cbQuality, kQualityRare);
-    dlg.m_cbMagicPrefix->setCurrentIndex(5);
-    dlg.m_cbRareSuffix->setCurrentIndex(7);
-    dlg.m_cbUnique->setCurrentIndex(3);
+    Choose(UiOf(dlg).cbQuality, kQualityRare);
+    UiOf(dlg).cbMagicPrefix->setCurrentIndex(5);
+    UiOf(dlg).cbRareSuffix->setCurrentIndex(7);
+    UiOf(dlg).cbUnique->setCurrentIndex(3);
 
-    Choose(dlg.m_cbQuality, row.nRow);
-    EXPECT_EQ(dlg.m_cbQuality->currentText(), QString::fromLatin1(row.szText));
+    Choose(UiOf(dlg).cbQuality, row.nRow);
+    EXPECT_EQ(UiOf(dlg).cbQuality->currentText(), QString::fromLatin1(row.szText));
     EXPECT_EQ(ShownNameLists(), row.shown);
 
-    dlg.m_chkQuality->click();
-    EXPECT_FALSE(dlg.m_cbQuality->isEnabled());
+    UiOf(dlg).chkQuality->click();
+    EXPECT_FALSE(UiOf(dlg).cbQuality->isEnabled());
     EXPECT_TRUE(ShownNameLists().empty());
-    EXPECT_EQ(dlg.m_cbQuality->currentIndex(), row.nRow);
+    EXPECT_EQ(UiOf(dlg).cbQuality->currentIndex(), row.nRow);
 
-    dlg.m_chkQuality->click();
-    EXPECT_TRUE(dlg.m_cbQuality->isEnabled());
+    UiOf(dlg).chkQuality->click();
+    EXPECT_TRUE(UiOf(dlg).cbQuality->isEnabled());
     EXPECT_EQ(ShownNameLists(), row.shown);
-    EXPECT_EQ(dlg.m_cbMagicPrefix->currentIndex(), 5);
-    EXPECT_EQ(dlg.m_cbRareSuffix->currentIndex(), 7);
-    EXPECT_EQ(dlg.m_cbUnique->currentIndex(), 3);
+    EXPECT_EQ(UiOf(dlg).cbMagicPrefix->currentIndex(), 5);
+    EXPECT_EQ(UiOf(dlg).cbRareSuffix->currentIndex(), 7);
+    EXPECT_EQ(UiOf(dlg).cbUnique->currentIndex(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRow, QualityRuleTest,
-                         testing::Values(QualityRow{0, "Low", {1024}}, QualityRow{1, "Normal", {}},
-                                         QualityRow{2, "Hoch", {}}, QualityRow{3, "Magisch", {1026, 1027}},
+                         testing::Values(QualityRow{0, "Low", {"cbLowQuality"}}, QualityRow{1, "Normal", {}},
+                                         QualityRow{2, "Hoch", {}}, QualityRow{3, "Magisch", {"cbMagicPrefix", "cbMagicSuffix"}},
                                          QualityRow{4, "Set", {}},
-                                         QualityRow{5, "Rare", {1026, 1027, 1031, 1032}},
-                                         QualityRow{6, "Unique", {1025}}, QualityRow{7, "Crafted", {}}));
+                                         QualityRow{5, "Rare", {"cbMagicPrefix", "cbMagicSuffix", "cbRarePrefix", "cbRareSuffix"}},
+                                         QualityRow{6, "Unique", {"cbUnique"}}, QualityRow{7, "Crafted", {}}));
 
 TEST_F(MainFormTest, ArrowKeysInTheQualityListApplyTheRule) {
     ShowActive();
     CRelicsmithDlg& dlg = Dlg();
-    dlg.m_cbQuality->setFocus();
-    QTest::keyClick(dlg.m_cbQuality, Qt::Key_Up);
-    EXPECT_EQ(dlg.m_cbQuality->currentIndex(), kQualityLow);
-    EXPECT_FALSE(dlg.m_cbLowQuality->isHidden());
-    for (int i = 0; i < kQualityRare; ++i) QTest::keyClick(dlg.m_cbQuality, Qt::Key_Down);
-    EXPECT_EQ(dlg.m_cbQuality->currentIndex(), kQualityRare);
-    EXPECT_TRUE(dlg.m_cbLowQuality->isHidden());
-    EXPECT_FALSE(dlg.m_cbRarePrefix->isHidden());
+    UiOf(dlg).cbQuality->setFocus();
+    QTest::keyClick(UiOf(dlg).cbQuality, Qt::Key_Up);
+    EXPECT_EQ(UiOf(dlg).cbQuality->currentIndex(), kQualityLow);
+    EXPECT_FALSE(UiOf(dlg).cbLowQuality->isHidden());
+    for (int i = 0; i < kQualityRare; ++i) QTest::keyClick(UiOf(dlg).cbQuality, Qt::Key_Down);
+    EXPECT_EQ(UiOf(dlg).cbQuality->currentIndex(), kQualityRare);
+    EXPECT_TRUE(UiOf(dlg).cbLowQuality->isHidden());
+    EXPECT_FALSE(UiOf(dlg).cbRarePrefix->isHidden());
     // The rare lists are worked with the arrow keys as well.
-    dlg.m_cbRarePrefix->setFocus();
-    QTest::keyClick(dlg.m_cbRarePrefix, Qt::Key_Down);
-    EXPECT_EQ(dlg.m_cbRarePrefix->currentText(), QStringLiteral("Eagle"));
+    UiOf(dlg).cbRarePrefix->setFocus();
+    QTest::keyClick(UiOf(dlg).cbRarePrefix, Qt::Key_Down);
+    EXPECT_EQ(UiOf(dlg).cbRarePrefix->currentText(), QStringLiteral("Eagle"));
 }
 
 TEST_F(MainFormTest, QualityClearedStillSavesTheChosenQuality) {
     PickType(QStringLiteral("rin Ring"));
-    Choose(Dlg().m_cbQuality, kQualityUnique);
-    Dlg().m_chkQuality->click();
+    Choose(UiOf(Dlg()).cbQuality, kQualityUnique);
+    UiOf(Dlg()).chkQuality->click();
     Dlg().OnFileSave();
     EXPECT_EQ(RecordField(FileBytes("Test.vli"), 150, 4), 7);
 }
@@ -203,8 +203,8 @@ TEST_F(MainFormTest, QualityClearedStillSavesTheChosenQuality) {
 
 struct CheckRow {
     const char* szCaption;
-    QCheckBox* CRelicsmithDlg::*pCheck;
-    std::vector<QLineEdit* CRelicsmithDlg::*> edits;
+    QCheckBox* MainFormUi::*pCheck;
+    std::vector<QLineEdit* MainFormUi::*> edits;
 };
 
 class CheckBoxTest : public MainFormTest, public testing::WithParamInterface<CheckRow> {};
@@ -212,55 +212,55 @@ class CheckBoxTest : public MainFormTest, public testing::WithParamInterface<Che
 TEST_P(CheckBoxTest, EnablesItsFieldsAndKeepsTheirText) {
     const CheckRow& row = GetParam();
     CRelicsmithDlg& dlg = Dlg();
-    QCheckBox* pCheck = dlg.*row.pCheck;
+    QCheckBox* pCheck = UiOf(dlg).*row.pCheck;
     EXPECT_EQ(pCheck->text(), QString::fromUtf8(row.szCaption));
     pCheck->click();
     for (auto pEdit : row.edits) {
-        EXPECT_TRUE((dlg.*pEdit)->isEnabled());
-        (dlg.*pEdit)->setText(QStringLiteral("17"));
+        EXPECT_TRUE((UiOf(dlg).*pEdit)->isEnabled());
+        (UiOf(dlg).*pEdit)->setText(QStringLiteral("17"));
     }
     pCheck->click();
     for (auto pEdit : row.edits) {
-        EXPECT_FALSE((dlg.*pEdit)->isEnabled());
-        EXPECT_EQ((dlg.*pEdit)->text(), QStringLiteral("17"));
+        EXPECT_FALSE((UiOf(dlg).*pEdit)->isEnabled());
+        EXPECT_EQ((UiOf(dlg).*pEdit)->text(), QStringLiteral("17"));
     }
     pCheck->click();
     for (auto pEdit : row.edits) {
-        EXPECT_TRUE((dlg.*pEdit)->isEnabled());
-        EXPECT_EQ((dlg.*pEdit)->text(), QStringLiteral("17"));
+        EXPECT_TRUE((UiOf(dlg).*pEdit)->isEnabled());
+        EXPECT_EQ((UiOf(dlg).*pEdit)->text(), QStringLiteral("17"));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CheckBoxTest,
     testing::Values(
-        CheckRow{"Gesockelt (0-15)", &CRelicsmithDlg::m_chkSocketed, {&CRelicsmithDlg::m_editSockets}},
-        CheckRow{"Name Hinzuf\u00fcgen", &CRelicsmithDlg::m_chkAddName, {&CRelicsmithDlg::m_editName}},
+        CheckRow{"Gesockelt (0-15)", &MainFormUi::chkSocketed, {&MainFormUi::editSockets}},
+        CheckRow{"Name Hinzuf\u00fcgen", &MainFormUi::chkAddName, {&MainFormUi::editName}},
         CheckRow{"Haltbarkeit",
-                 &CRelicsmithDlg::m_chkDurability,
-                 {&CRelicsmithDlg::m_editDurability, &CRelicsmithDlg::m_editMaxDurability}},
-        CheckRow{"Verteidigung", &CRelicsmithDlg::m_chkDefense, {&CRelicsmithDlg::m_editDefense}},
-        CheckRow{"Anzahl (0-511)", &CRelicsmithDlg::m_chkQuantity, {&CRelicsmithDlg::m_editQuantity}}));
+                 &MainFormUi::chkDurability,
+                 {&MainFormUi::editDurability, &MainFormUi::editMaxDurability}},
+        CheckRow{"Verteidigung", &MainFormUi::chkDefense, {&MainFormUi::editDefense}},
+        CheckRow{"Anzahl (0-511)", &MainFormUi::chkQuantity, {&MainFormUi::editQuantity}}));
 
 TEST_F(MainFormTest, PictureCheckChangesNoOtherControl) {
     auto states = [this] {
         std::vector<std::pair<bool, bool>> all;
         for (QWidget* pWidget : Dlg().findChildren<QWidget*>()) {
-            if (pWidget != Dlg().m_chkRingAmuletJewelCharm) all.emplace_back(pWidget->isEnabled(), pWidget->isHidden());
+            if (pWidget != UiOf(Dlg()).chkRingAmuletJewelCharm) all.emplace_back(pWidget->isEnabled(), pWidget->isHidden());
         }
         return all;
     };
     const auto before = states();
-    Dlg().m_chkRingAmuletJewelCharm->click();
+    UiOf(Dlg()).chkRingAmuletJewelCharm->click();
     EXPECT_EQ(states(), before);
-    EXPECT_TRUE(Dlg().m_editVariant->isHidden());
-    EXPECT_FALSE(Dlg().m_editVariant->isEnabled());
+    EXPECT_TRUE(UiOf(Dlg()).editVariant->isHidden());
+    EXPECT_FALSE(UiOf(Dlg()).editVariant->isEnabled());
 }
 
 TEST_F(MainFormTest, PersonalNameRefusesThe50thCharacter) {
-    Dlg().m_chkAddName->click();
-    QTest::keyClicks(Dlg().m_editName, QString(50, QLatin1Char('x')));
-    EXPECT_EQ(Dlg().m_editName->text(), QString(49, QLatin1Char('x')));
+    UiOf(Dlg()).chkAddName->click();
+    QTest::keyClicks(UiOf(Dlg()).editName, QString(50, QLatin1Char('x')));
+    EXPECT_EQ(UiOf(Dlg()).editName->text(), QString(49, QLatin1Char('x')));
 }
 
 // ----------------------------------------------------------------- type tree
@@ -275,9 +275,9 @@ class TypeCodeTest : public MainFormTest, public testing::WithParamInterface<Typ
 TEST_P(TypeCodeTest, SelectedNodeGivesItsCode) {
     // From an entry first, so that a node giving no code must empty the field.
     PickType(QStringLiteral("hax Beil"));
-    ASSERT_EQ(Dlg().m_editTypeId->text(), QStringLiteral("hax"));
+    ASSERT_EQ(UiOf(Dlg()).editTypeId->text(), QStringLiteral("hax"));
     PickType(QString::fromLatin1(GetParam().szLabel));
-    EXPECT_EQ(Dlg().m_editTypeId->text(), QString::fromLatin1(GetParam().szCode));
+    EXPECT_EQ(UiOf(Dlg()).editTypeId->text(), QString::fromLatin1(GetParam().szCode));
 }
 
 INSTANTIATE_TEST_SUITE_P(Nodes, TypeCodeTest,
@@ -289,10 +289,10 @@ INSTANTIATE_TEST_SUITE_P(Nodes, TypeCodeTest,
 TEST_F(MainFormTest, TypeCodeCannotBeTypedInto) {
     ShowActive();
     PickType(QStringLiteral("rin Ring"));
-    Dlg().m_editTypeId->setFocus();
-    QTest::keyClicks(Dlg().m_editTypeId, QStringLiteral("xyz"));
-    QTest::keyClick(Dlg().m_editTypeId, Qt::Key_Backspace);
-    EXPECT_EQ(Dlg().m_editTypeId->text(), QStringLiteral("rin"));
+    UiOf(Dlg()).editTypeId->setFocus();
+    QTest::keyClicks(UiOf(Dlg()).editTypeId, QStringLiteral("xyz"));
+    QTest::keyClick(UiOf(Dlg()).editTypeId, Qt::Key_Backspace);
+    EXPECT_EQ(UiOf(Dlg()).editTypeId->text(), QStringLiteral("rin"));
 }
 
 // ---------------------------------------------------------------------- save
@@ -311,23 +311,23 @@ protected:
 TEST_F(SaveTest, RichItemWritesTheCoreBytesAndShowsClampedValues) {
     CRelicsmithDlg& dlg = Dlg();
     PickType(QStringLiteral("rin Ring"));
-    Choose(dlg.m_cbQuality, kQualityRare);
-    dlg.m_cbRarePrefix->setCurrentIndex(19);
-    dlg.m_cbRareSuffix->setCurrentIndex(155);
-    dlg.m_cbMagicPrefix->setCurrentIndex(2);
-    dlg.m_cbMagicSuffix->setCurrentIndex(7);
-    dlg.m_chkDefense->click();
-    Type(dlg.m_editDefense, QStringLiteral("2000"));
-    dlg.m_chkDurability->click();
-    Type(dlg.m_editMaxDurability, QStringLiteral("300"));
-    Type(dlg.m_editDurability, QStringLiteral("-4"));
-    dlg.m_chkQuantity->click();
-    Type(dlg.m_editQuantity, QStringLiteral("0"));
-    dlg.m_chkSocketed->click();
-    Type(dlg.m_editSockets, QStringLiteral("40"));
-    dlg.m_chkAddName->click();
-    Type(dlg.m_editName, QStringLiteral("Ada"));
-    dlg.m_chkEthereal->click();
+    Choose(UiOf(dlg).cbQuality, kQualityRare);
+    UiOf(dlg).cbRarePrefix->setCurrentIndex(19);
+    UiOf(dlg).cbRareSuffix->setCurrentIndex(155);
+    UiOf(dlg).cbMagicPrefix->setCurrentIndex(2);
+    UiOf(dlg).cbMagicSuffix->setCurrentIndex(7);
+    UiOf(dlg).chkDefense->click();
+    Type(UiOf(dlg).editDefense, QStringLiteral("2000"));
+    UiOf(dlg).chkDurability->click();
+    Type(UiOf(dlg).editMaxDurability, QStringLiteral("300"));
+    Type(UiOf(dlg).editDurability, QStringLiteral("-4"));
+    UiOf(dlg).chkQuantity->click();
+    Type(UiOf(dlg).editQuantity, QStringLiteral("0"));
+    UiOf(dlg).chkSocketed->click();
+    Type(UiOf(dlg).editSockets, QStringLiteral("40"));
+    UiOf(dlg).chkAddName->click();
+    Type(UiOf(dlg).editName, QStringLiteral("Ada"));
+    UiOf(dlg).chkEthereal->click();
 
     ItemInputs inputs;
     inputs.form.m_strTypeId = "rin";
@@ -355,39 +355,39 @@ TEST_F(SaveTest, RichItemWritesTheCoreBytesAndShowsClampedValues) {
     EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join(QStringLiteral(" | ")).toStdString();
     const std::vector<uint8_t> bytes = FileBytes("Test.vli");
     EXPECT_EQ(bytes, expected);
-    EXPECT_EQ((dlg.m_nRecordBits + 7) / 8, bytes.size());
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), dlg.m_byRecord.begin()));
+    EXPECT_EQ((dlg.Document().LastRecordBits() + 7) / 8, bytes.size());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), dlg.Document().LastRecord().begin()));
     // Read back independently of the packer: "Storm" on row 19 and "flange".
     EXPECT_EQ(RecordField(bytes, 156, 8), 175);
     EXPECT_EQ(RecordField(bytes, 164, 8), 155);
 
-    EXPECT_EQ(dlg.m_editDefense->text(), QStringLiteral("1013"));
-    EXPECT_EQ(dlg.m_editMaxDurability->text(), QStringLiteral("255"));
-    EXPECT_EQ(dlg.m_editDurability->text(), QStringLiteral("0"));
-    EXPECT_EQ(dlg.m_editQuantity->text(), QStringLiteral("1"));
-    EXPECT_EQ(dlg.m_editSockets->text(), QStringLiteral("15"));
-    EXPECT_EQ(dlg.m_editName->text(), QStringLiteral("Ada"));
+    EXPECT_EQ(UiOf(dlg).editDefense->text(), QStringLiteral("1013"));
+    EXPECT_EQ(UiOf(dlg).editMaxDurability->text(), QStringLiteral("255"));
+    EXPECT_EQ(UiOf(dlg).editDurability->text(), QStringLiteral("0"));
+    EXPECT_EQ(UiOf(dlg).editQuantity->text(), QStringLiteral("1"));
+    EXPECT_EQ(UiOf(dlg).editSockets->text(), QStringLiteral("15"));
+    EXPECT_EQ(UiOf(dlg).editName->text(), QStringLiteral("Ada"));
     EXPECT_EQ(dlg.windowTitle(), kTitlePrefix + QStringLiteral("Test.vli"));
-    EXPECT_EQ(dlg.m_strFileName, QStringLiteral("Test.vli"));
+    EXPECT_EQ(QString::fromStdString(dlg.Document().FileName()), QStringLiteral("Test.vli"));
 }
 
 TEST_F(SaveTest, GatedFieldsAreNeitherClampedNorWritten) {
     CRelicsmithDlg& dlg = Dlg();
     PickType(QStringLiteral("rin Ring"));
-    dlg.m_chkSocketed->click();
-    Type(dlg.m_editSockets, QStringLiteral("40"));
-    dlg.m_chkSocketed->click();  // cleared again: the text stays, the gate is off
+    UiOf(dlg).chkSocketed->click();
+    Type(UiOf(dlg).editSockets, QStringLiteral("40"));
+    UiOf(dlg).chkSocketed->click();  // cleared again: the text stays, the gate is off
     dlg.OnFileSave();
-    EXPECT_EQ(dlg.m_editSockets->text(), QStringLiteral("40"));
-    EXPECT_EQ(dlg.m_nRecordBits, 166u);
+    EXPECT_EQ(UiOf(dlg).editSockets->text(), QStringLiteral("40"));
+    EXPECT_EQ(dlg.Document().LastRecordBits(), 166u);
     EXPECT_EQ(FileBytes("Test.vli").size(), 21u);
 }
 
 struct BadNumberRow {
     const char* szCase;
-    QCheckBox* CRelicsmithDlg::*pGate;
-    std::vector<std::pair<QLineEdit* CRelicsmithDlg::*, const char*>> texts;
-    QLineEdit* CRelicsmithDlg::*pFocus;  // the field the transfer stops at
+    QCheckBox* MainFormUi::*pGate;
+    std::vector<std::pair<QLineEdit* MainFormUi::*, const char*>> texts;
+    QLineEdit* MainFormUi::*pFocus;  // the field the transfer stops at
 };
 
 class BadNumberTest : public SaveTest, public testing::WithParamInterface<BadNumberRow> {};
@@ -397,55 +397,55 @@ TEST_P(BadNumberTest, SaveStopsAtTheFieldAndWritesNothing) {
     ShowActive();
     CRelicsmithDlg& dlg = Dlg();
     PickType(QStringLiteral("rin Ring"));
-    (dlg.*row.pGate)->click();
-    for (const auto& [pEdit, szText] : row.texts) (dlg.*pEdit)->setText(QString::fromLatin1(szText));
-    dlg.m_chkStarterItem->click();
+    (UiOf(dlg).*row.pGate)->click();
+    for (const auto& [pEdit, szText] : row.texts) (UiOf(dlg).*pEdit)->setText(QString::fromLatin1(szText));
+    UiOf(dlg).chkStarterItem->click();
 
     dlg.OnFileSave();
 
     EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Please enter an integer.")});
     EXPECT_FALSE(std::filesystem::exists(Folder() / "Test.vli"));
     EXPECT_EQ(dlg.windowTitle(), Caption());
-    EXPECT_TRUE(dlg.m_strFileName.isEmpty());
-    EXPECT_EQ(QApplication::focusWidget(), dlg.*row.pFocus);
+    EXPECT_TRUE(QString::fromStdString(dlg.Document().FileName()).isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), UiOf(dlg).*row.pFocus);
     // The fields transferred before the failing one hold their new values.
-    EXPECT_EQ(dlg.m_form.m_strTypeId, "rin");
-    EXPECT_EQ(dlg.m_form.m_bStarterItem, 1);
+    EXPECT_EQ(dlg.Document().Form().m_strTypeId, "rin");
+    EXPECT_EQ(dlg.Document().Form().m_bStarterItem, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, BadNumberTest,
     testing::Values(
         BadNumberRow{"Letters",
-                     &CRelicsmithDlg::m_chkSocketed,
-                     {{&CRelicsmithDlg::m_editSockets, "abc"}},
-                     &CRelicsmithDlg::m_editSockets},
-        BadNumberRow{"Empty", &CRelicsmithDlg::m_chkDefense, {{&CRelicsmithDlg::m_editDefense, ""}},
-                     &CRelicsmithDlg::m_editDefense},
+                     &MainFormUi::chkSocketed,
+                     {{&MainFormUi::editSockets, "abc"}},
+                     &MainFormUi::editSockets},
+        BadNumberRow{"Empty", &MainFormUi::chkDefense, {{&MainFormUi::editDefense, ""}},
+                     &MainFormUi::editDefense},
         BadNumberRow{"TrailingLetters",
-                     &CRelicsmithDlg::m_chkQuantity,
-                     {{&CRelicsmithDlg::m_editQuantity, "12x"}},
-                     &CRelicsmithDlg::m_editQuantity},
+                     &MainFormUi::chkQuantity,
+                     {{&MainFormUi::editQuantity, "12x"}},
+                     &MainFormUi::editQuantity},
         BadNumberRow{"Beyond32Bits",
-                     &CRelicsmithDlg::m_chkQuantity,
-                     {{&CRelicsmithDlg::m_editQuantity, "2147483648"}},
-                     &CRelicsmithDlg::m_editQuantity},
+                     &MainFormUi::chkQuantity,
+                     {{&MainFormUi::editQuantity, "2147483648"}},
+                     &MainFormUi::editQuantity},
         // The maximum is transferred before the current durability, though
         // it stands to its right: the transfer stops at the maximum.
         BadNumberRow{"TwoBadFields",
-                     &CRelicsmithDlg::m_chkDurability,
-                     {{&CRelicsmithDlg::m_editDurability, "x"}, {&CRelicsmithDlg::m_editMaxDurability, "y"}},
-                     &CRelicsmithDlg::m_editMaxDurability}),
+                     &MainFormUi::chkDurability,
+                     {{&MainFormUi::editDurability, "x"}, {&MainFormUi::editMaxDurability, "y"}},
+                     &MainFormUi::editMaxDurability}),
     [](const testing::TestParamInfo<BadNumberRow>& paramInfo) { return std::string(paramInfo.param.szCase); });
 
 TEST_F(SaveTest, NumbersWithBlanksAndSignsAreAccepted) {
     CRelicsmithDlg& dlg = Dlg();
     PickType(QStringLiteral("rin Ring"));
-    dlg.m_chkQuantity->click();
-    dlg.m_editQuantity->setText(QStringLiteral(" +42 "));
+    UiOf(dlg).chkQuantity->click();
+    UiOf(dlg).editQuantity->setText(QStringLiteral(" +42 "));
     dlg.OnFileSave();
     EXPECT_TRUE(m_prompts.messages.isEmpty());
-    EXPECT_EQ(dlg.m_editQuantity->text(), QStringLiteral("42"));
+    EXPECT_EQ(UiOf(dlg).editQuantity->text(), QStringLiteral("42"));
 }
 
 struct RefusalRow {
@@ -461,13 +461,13 @@ TEST_P(SaveRefusalTest, ShowsTheMessageAndTouchesNoFile) {
     const RefusalRow& row = GetParam();
     CRelicsmithDlg& dlg = Dlg();
     if (row.szType) PickType(QString::fromLatin1(row.szType));
-    Choose(dlg.m_cbQuality, row.nQuality);
-    dlg.m_chkDefense->click();  // a clamp that must not show after a refusal
+    Choose(UiOf(dlg).cbQuality, row.nQuality);
+    UiOf(dlg).chkDefense->click();  // a clamp that must not show after a refusal
     dlg.OnFileSave();
     EXPECT_EQ(m_prompts.messages, QStringList{QString::fromLatin1(row.szMessage)});
     EXPECT_FALSE(std::filesystem::exists(Folder() / "Test.vli"));
     EXPECT_EQ(dlg.windowTitle(), Caption());
-    EXPECT_EQ(dlg.m_editDefense->text(), QStringLiteral("0"));
+    EXPECT_EQ(UiOf(dlg).editDefense->text(), QStringLiteral("0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -484,7 +484,7 @@ TEST_F(SaveTest, FileThatCannotBeCreatedEmptiesTheNameAndResetsTheTitle) {
     m_prompts.fileAnswers.push_back(QString::fromStdString((Folder() / "no-such-folder" / "x.vli").string()));
     dlg.OnFileSaveAs();
     EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Error Creating File!")});
-    EXPECT_TRUE(dlg.m_strFileName.isEmpty());
+    EXPECT_TRUE(QString::fromStdString(dlg.Document().FileName()).isEmpty());
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("VRN Relicsmith BETA 1.01"));
 
     // The next Save falls back to Test.vli.
@@ -508,7 +508,7 @@ TEST_F(SaveTest, SaveAsWritesTheChosenFileAndLaterSavesReuseIt) {
     EXPECT_TRUE(request.bOverwritePrompt);
     EXPECT_EQ(request.strFilter.split(QStringLiteral(";;")).first(), QStringLiteral("Item File (*.vli)"));
 
-    EXPECT_EQ(dlg.m_strFileName, strPath);
+    EXPECT_EQ(QString::fromStdString(dlg.Document().FileName()), strPath);
     EXPECT_EQ(dlg.windowTitle(), kTitlePrefix + strPath);
     const std::vector<uint8_t> first = FileBytes("chosen.vli");
     EXPECT_EQ(first.size(), 21u);
@@ -542,7 +542,7 @@ TEST_F(SaveTest, CancelledSaveAsChangesNothing) {
     dlg.OnFileSaveAs();
     EXPECT_EQ(m_prompts.fileDialogs.size(), 1u);
     EXPECT_TRUE(m_prompts.messages.isEmpty());
-    EXPECT_EQ(dlg.m_strFileName, QStringLiteral("Test.vli"));
+    EXPECT_EQ(QString::fromStdString(dlg.Document().FileName()), QStringLiteral("Test.vli"));
     EXPECT_EQ(dlg.windowTitle(), kTitlePrefix + QStringLiteral("Test.vli"));
     EXPECT_EQ(FileBytes("Test.vli"), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), std::filesystem::directory_iterator()),
@@ -552,7 +552,7 @@ TEST_F(SaveTest, CancelledSaveAsChangesNothing) {
 struct ProposalRow {
     const char* szCase;
     int nQuality;
-    std::vector<std::pair<QComboBox* CRelicsmithDlg::*, int>> rows;
+    std::vector<std::pair<QComboBox* MainFormUi::*, int>> rows;
     const char* szProposed;
 };
 
@@ -562,12 +562,12 @@ TEST_P(ProposedNameTest, OffersTheNamesOfTheQualityAndTheType) {
     const ProposalRow& row = GetParam();
     CRelicsmithDlg& dlg = Dlg();
     // Lists of other qualities hold non-empty rows, so a wrong list shows.
-    dlg.m_cbLowQuality->setCurrentIndex(1);
-    dlg.m_cbMagicPrefix->setCurrentIndex(2);
-    dlg.m_cbMagicSuffix->setCurrentIndex(1);
-    dlg.m_cbUnique->setCurrentIndex(1);
-    for (const auto& [pCombo, nRow] : row.rows) (dlg.*pCombo)->setCurrentIndex(nRow);
-    Choose(dlg.m_cbQuality, row.nQuality);
+    UiOf(dlg).cbLowQuality->setCurrentIndex(1);
+    UiOf(dlg).cbMagicPrefix->setCurrentIndex(2);
+    UiOf(dlg).cbMagicSuffix->setCurrentIndex(1);
+    UiOf(dlg).cbUnique->setCurrentIndex(1);
+    for (const auto& [pCombo, nRow] : row.rows) (UiOf(dlg).*pCombo)->setCurrentIndex(nRow);
+    Choose(UiOf(dlg).cbQuality, row.nQuality);
     PickType(QStringLiteral("amu Amulett"));
     m_prompts.fileAnswers.push_back(std::nullopt);
     dlg.OnFileSaveAs();
@@ -578,29 +578,29 @@ TEST_P(ProposedNameTest, OffersTheNamesOfTheQualityAndTheType) {
 INSTANTIATE_TEST_SUITE_P(
     Qualities, ProposedNameTest,
     testing::Values(
-        ProposalRow{"Low", kQualityLow, {{&CRelicsmithDlg::m_cbLowQuality, 3}}, "Low Quality Amulett"},
+        ProposalRow{"Low", kQualityLow, {{&MainFormUi::cbLowQuality, 3}}, "Low Quality Amulett"},
         ProposalRow{"Normal", kQualityNormal, {}, "Amulett"},
         ProposalRow{"Hoch", kQualitySuperior, {}, "Superior Amulett"},
         ProposalRow{"MagischEmptyAffixes",
                     kQualityMagic,
-                    {{&CRelicsmithDlg::m_cbMagicPrefix, 0}, {&CRelicsmithDlg::m_cbMagicSuffix, 0}},
+                    {{&MainFormUi::cbMagicPrefix, 0}, {&MainFormUi::cbMagicSuffix, 0}},
                     "  Amulett"},
         ProposalRow{"Magisch",
                     kQualityMagic,
-                    {{&CRelicsmithDlg::m_cbMagicPrefix, 2}, {&CRelicsmithDlg::m_cbMagicSuffix, 6}},
+                    {{&MainFormUi::cbMagicPrefix, 2}, {&MainFormUi::cbMagicSuffix, 6}},
                     "Sturdy Warding Amulett"},
         ProposalRow{"Rare",
                     kQualityRare,
-                    {{&CRelicsmithDlg::m_cbRarePrefix, 45}, {&CRelicsmithDlg::m_cbRareSuffix, 155}},
+                    {{&MainFormUi::cbRarePrefix, 45}, {&MainFormUi::cbRareSuffix, 155}},
                     "Corruption flange Amulett"},
-        ProposalRow{"Unique", kQualityUnique, {{&CRelicsmithDlg::m_cbUnique, 0}}, "The Gnasher Amulett"},
+        ProposalRow{"Unique", kQualityUnique, {{&MainFormUi::cbUnique, 0}}, "The Gnasher Amulett"},
         ProposalRow{"Set", kQualitySet, {}, "Amulett"},
         ProposalRow{"Crafted", kQualityCrafted, {}, "Amulett"}),
     [](const testing::TestParamInfo<ProposalRow>& paramInfo) { return std::string(paramInfo.param.szCase); });
 
 TEST_F(SaveTest, SetIsRefusedAfterTheDialog) {
     PickType(QStringLiteral("rin Ring"));
-    Choose(Dlg().m_cbQuality, kQualitySet);
+    Choose(UiOf(Dlg()).cbQuality, kQualitySet);
     m_prompts.fileAnswers.push_back(QString::fromStdString((Folder() / "set.vli").string()));
     Dlg().OnFileSaveAs();
     EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Set is Not Supported!")});
@@ -609,7 +609,7 @@ TEST_F(SaveTest, SetIsRefusedAfterTheDialog) {
 
 // ------------------------------------------------------ keyboard and closing
 
-TEST_F(MainFormTest, TabVisitsEnabledShownControlsInTemplateOrder) {
+TEST_F(MainFormTest, TabVisitsEnabledShownControlsInLayoutOrder) {
     ShowActive();
     CRelicsmithDlg& dlg = Dlg();
     auto visit = [&](size_t nSteps) {
@@ -621,22 +621,22 @@ TEST_F(MainFormTest, TabVisitsEnabledShownControlsInTemplateOrder) {
         return order;
     };
     const std::vector<QWidget*> atStart = {
-        dlg.m_editTypeId,  dlg.m_chkStarterItem, dlg.m_chkIdentified, dlg.m_chkEthereal,
-        dlg.m_chkSocketed, dlg.m_chkAddName,     dlg.m_chkDurability, dlg.m_chkRingAmuletJewelCharm,
-        dlg.m_chkDefense,  dlg.m_chkQuantity,    dlg.m_chkQuality,    dlg.m_cbQuality,
-        dlg.m_btnMagicAttributes, dlg.m_treeTypes,
+        UiOf(dlg).editTypeId,  UiOf(dlg).chkStarterItem, UiOf(dlg).chkIdentified, UiOf(dlg).chkEthereal,
+        UiOf(dlg).chkSocketed, UiOf(dlg).chkAddName,     UiOf(dlg).chkDurability, UiOf(dlg).chkRingAmuletJewelCharm,
+        UiOf(dlg).chkDefense,  UiOf(dlg).chkQuantity,    UiOf(dlg).chkQuality,    UiOf(dlg).cbQuality,
+        UiOf(dlg).btnMagicAttributes, UiOf(dlg).treeTypes,
     };
     EXPECT_EQ(visit(atStart.size()), atStart);
 
-    dlg.m_chkDurability->click();
-    Choose(dlg.m_cbQuality, kQualityRare);
-    dlg.m_treeTypes->setFocus();
+    UiOf(dlg).chkDurability->click();
+    Choose(UiOf(dlg).cbQuality, kQualityRare);
+    UiOf(dlg).treeTypes->setFocus();
     const std::vector<QWidget*> withRare = {
-        dlg.m_editTypeId,     dlg.m_chkStarterItem, dlg.m_chkIdentified,     dlg.m_chkEthereal,
-        dlg.m_chkSocketed,    dlg.m_chkAddName,     dlg.m_chkDurability,     dlg.m_editDurability,
-        dlg.m_editMaxDurability, dlg.m_chkRingAmuletJewelCharm, dlg.m_chkDefense, dlg.m_chkQuantity,
-        dlg.m_chkQuality,     dlg.m_cbQuality,      dlg.m_cbMagicPrefix,     dlg.m_cbMagicSuffix,
-        dlg.m_cbRarePrefix,   dlg.m_cbRareSuffix,   dlg.m_btnMagicAttributes,
+        UiOf(dlg).editTypeId,     UiOf(dlg).chkStarterItem, UiOf(dlg).chkIdentified,     UiOf(dlg).chkEthereal,
+        UiOf(dlg).chkSocketed,    UiOf(dlg).chkAddName,     UiOf(dlg).chkDurability,     UiOf(dlg).editDurability,
+        UiOf(dlg).editMaxDurability, UiOf(dlg).chkRingAmuletJewelCharm, UiOf(dlg).chkDefense, UiOf(dlg).chkQuantity,
+        UiOf(dlg).chkQuality,     UiOf(dlg).cbQuality,      UiOf(dlg).cbMagicPrefix,     UiOf(dlg).cbMagicSuffix,
+        UiOf(dlg).cbRarePrefix,   UiOf(dlg).cbRareSuffix,   UiOf(dlg).btnMagicAttributes,
     };
     EXPECT_EQ(visit(withRare.size()), withRare);
 }
@@ -644,24 +644,24 @@ TEST_F(MainFormTest, TabVisitsEnabledShownControlsInTemplateOrder) {
 TEST_F(MainFormTest, AttributeButtonAndEnterShowTheAttributeWindow) {
     ShowActive();
     CRelicsmithDlg& dlg = Dlg();
-    EXPECT_TRUE(dlg.m_btnMagicAttributes->isDefault());
+    EXPECT_TRUE(UiOf(dlg).btnMagicAttributes->isDefault());
     // Enter in the tree, where the focus is at start.
-    QTest::keyClick(dlg.m_treeTypes, Qt::Key_Return);
-    EXPECT_TRUE(dlg.m_dlgAttributes.isVisible());
-    dlg.m_dlgAttributes.hide();
+    QTest::keyClick(UiOf(dlg).treeTypes, Qt::Key_Return);
+    EXPECT_TRUE(AttributeWindowOf(dlg).isVisible());
+    AttributeWindowOf(dlg).hide();
     dlg.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
 
-    dlg.m_chkAddName->click();
-    dlg.m_editName->setFocus();
-    QTest::keyClick(dlg.m_editName, Qt::Key_Return);
-    EXPECT_TRUE(dlg.m_dlgAttributes.isVisible());
+    UiOf(dlg).chkAddName->click();
+    UiOf(dlg).editName->setFocus();
+    QTest::keyClick(UiOf(dlg).editName, Qt::Key_Return);
+    EXPECT_TRUE(AttributeWindowOf(dlg).isVisible());
     EXPECT_TRUE(dlg.isVisible());  // Enter did not end the form
 
-    dlg.m_dlgAttributes.hide();
-    dlg.m_btnMagicAttributes->click();
-    EXPECT_TRUE(dlg.m_dlgAttributes.isVisible());
-    EXPECT_FALSE(dlg.m_dlgAttributes.isModal());
+    AttributeWindowOf(dlg).hide();
+    UiOf(dlg).btnMagicAttributes->click();
+    EXPECT_TRUE(AttributeWindowOf(dlg).isVisible());
+    EXPECT_FALSE(AttributeWindowOf(dlg).isModal());
 }
 
 TEST_F(MainFormTest, MenuMnemonicsSaveFromTheKeyboard) {
@@ -689,11 +689,11 @@ TEST_F(MainFormTest, GemMenuItemRunsTheSocketingWindowModallyAndLeavesTheFormAsI
         bFormBlocked = pModal != &Dlg() && pModal->isModal();
         QTest::keyClick(pModal, Qt::Key_Escape);
     });
-    Dlg().m_actAddGems->trigger();
+    UiOf(Dlg()).actAddGems->trigger();
     EXPECT_EQ(strCaption, QStringLiteral("Gems hinzuf\u00fcgen"));
     EXPECT_TRUE(bFormBlocked);
     EXPECT_TRUE(m_prompts.messages.isEmpty());
-    EXPECT_EQ(Dlg().m_editTypeId->text(), QStringLiteral("rin"));
+    EXPECT_EQ(UiOf(Dlg()).editTypeId->text(), QStringLiteral("rin"));
     EXPECT_TRUE(Dlg().isVisible());
 }
 
@@ -707,9 +707,9 @@ TEST_P(CloseTest, EndsTheFormAtOnceWithoutSaving) {
     PickType(QStringLiteral("rin Ring"));
     QSignalSpy finished(&dlg, &QDialog::finished);
     switch (GetParam()) {
-    case CloseWay::ExitMenu: dlg.m_actExit->trigger(); break;
+    case CloseWay::ExitMenu: UiOf(dlg).actExit->trigger(); break;
     case CloseWay::ExitKeys: PickMenuItem(&dlg, 'D', 'N'); break;
-    case CloseWay::Escape: QTest::keyClick(dlg.m_treeTypes, Qt::Key_Escape); break;
+    case CloseWay::Escape: QTest::keyClick(UiOf(dlg).treeTypes, Qt::Key_Escape); break;
     case CloseWay::CloseBox: dlg.close(); break;
     }
     EXPECT_EQ(finished.count(), 1);
