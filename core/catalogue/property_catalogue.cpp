@@ -205,4 +205,19 @@ std::optional<PropertyDef> PropertyCatalogue::ReadPropertyRow(int32_t nRow) cons
     return ParsePropertyLine(strLine);
 }
 
+std::vector<PropertyDef> PropertyCatalogue::ReadAllRows() const {
+    std::vector<PropertyDef> rows;
+    if (!m_pPropertiesFile) return rows;
+    std::FILE* pFile = m_pPropertiesFile.get();
+    std::rewind(pFile);
+    LineReader reader(pFile);
+    std::string strLine;
+    reader.ReadLine(strLine);
+    rows.reserve(static_cast<size_t>(m_nProperties));
+    while (static_cast<int32_t>(rows.size()) < m_nProperties && ReadDataLine(reader, strLine)) {
+        rows.push_back(ParsePropertyLine(strLine));
+    }
+    return rows;
+}
+
 }  // namespace relicsmith

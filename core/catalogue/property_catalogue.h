@@ -81,6 +81,10 @@ public:
     /// Reads row `nRow` (0 <= nRow < Count()) afresh from the file.
     std::optional<PropertyDef> ReadPropertyRow(int32_t nRow) const;
 
+    /// Reads every row afresh from the file in one pass, in row order (for
+    /// matching the attributes of a record that is read back).
+    std::vector<PropertyDef> ReadAllRows() const;
+
 private:
     struct FileCloser {
         void operator()(std::FILE* pFile) const {

@@ -60,6 +60,8 @@ struct ItemRead {
     NameSelections names;
     /// The gates of the layout that was taken (mirrored in `form`).
     RecordGates gates;
+    /// The gates of the other layouts that fit as well, in the order tried.
+    std::vector<RecordGates> otherGates;
     RecordFreeFields free;
     std::vector<ReadAttribute> attributes;
     /// Every field in stream order, padding included.

@@ -5,13 +5,12 @@
 
 #include "encoding/bit_stream.h"
 #include "encoding/bit_writer.h"
+#include "encoding/record_walk.h"
+#include "names/quality_rules.h"
 
 namespace relicsmith {
 
 namespace {
-
-constexpr uint32_t kEndMarker = 511;
-constexpr uint32_t kEndMarkerWidth = 9;
 
 // Writes fields into the record buffer and notes each one as a span.
 class RecordWriter {
@@ -48,39 +47,158 @@ private:
     bool m_bSpans;
 };
 
-int32_t Clamp(int32_t nValue, int32_t nLow, int32_t nHigh) { return std::clamp(nValue, nLow, nHigh); }
-
 // A selection index goes into its field as an unsigned number, so -1 (no
 // selection) fills the field with ones.
 uint32_t Index(int32_t nSelection) { return static_cast<uint32_t>(nSelection); }
 
-void WriteQualityFields(RecordWriter& writer, const NameSelections& names, RuntimeRandom& rng) {
-    switch (names.nQuality) {
-    case kQualityLow:
-        writer.Field("low quality kind", Index(names.nLowQuality), 3);
-        break;
-    case kQualitySuperior:
-        writer.Field("superior kind", static_cast<uint32_t>(rng.Next() % 8), 3);
-        break;
-    case kQualityMagic:
-        writer.Field("magic prefix", Index(names.nMagicPrefix), 11);
-        writer.Field("magic suffix", Index(names.nMagicSuffix), 11);
-        break;
-    case kQualityRare:
-        writer.Field("rare first name", Index(names.nRarePrefix) + Index(names.nRareSuffixCount), 8);
-        writer.Field("rare second name", Index(names.nRareSuffix), 8);
-        writer.Field("prefix present", 1, 1);
-        writer.Field("magic prefix", Index(names.nMagicPrefix), 11);
-        writer.Field("suffix present", 1, 1);
-        writer.Field("magic suffix", Index(names.nMagicSuffix), 11);
-        writer.Field("rare fill", 0, 4);
-        break;
-    case kQualityUnique:
-        writer.Field("unique name", Index(names.nUnique), 12);
-        break;
-    default:  // Normal, or nothing selected: no quality fields
-        break;
+// Where the random fields and the location come from: the generator, in
+// record order, or the values of a record that was read.
+struct FreeSource {
+    RuntimeRandom* pRng = nullptr;
+    const RecordFreeFields* pFree = nullptr;
+};
+
+// Writes the record by walking its description; takes each field's value
+// from the form, the selections, the attribute list and the free source.
+class PackVisitor {
+public:
+    PackVisitor(const ItemInputs& inputs, PackResult& result, RecordWriter& writer, FreeSource free)
+        : m_inputs(inputs), m_form(result.form), m_result(result), m_writer(writer), m_free(free) {}
+
+    RELICSMITH_ALWAYS_INLINE std::optional<uint32_t> Field(const FieldDef& field) {
+        if (field.role == FieldRole::Quality) {
+            if (const QualityRule* pRule = QualityRuleOf(m_inputs.names.nQuality);
+                pRule && !pRule->szRefusal.empty()) {
+                // Refused before any quality field is written; nothing of
+                // the record is kept.
+                m_result.spans.clear();
+                m_result.refusal = std::string(pRule->szRefusal);
+                return std::nullopt;
+            }
+        }
+        const uint32_t nValue = ValueOf(field);
+        m_writer.Field(field.szName, nValue, field.nWidth, field.nIndex);
+        return nValue;
     }
+
+    bool NameCharacters(const FieldDef& field) {
+        int32_t nChar = 0;
+        for (const char c : m_form.m_strName) {
+            m_writer.Field(field.szName, static_cast<uint8_t>(c) & 0x7Fu, field.nWidth, nChar++);
+        }
+        return true;
+    }
+
+    bool Attributes(const FieldDef& field) {
+        // Attributes go in while they leave room for the end marker.
+        int32_t nAttribute = 0;
+        for (const EncodedAttribute* pNode = m_inputs.pAttributes; pNode; pNode = pNode->pNext.get()) {
+            const uint64_t nNeeded = static_cast<uint64_t>(static_cast<uint32_t>(pNode->nBitCount)) +
+                                     m_writer.Cursor() + layout::kEnd[0].nWidth;
+            if (pNode->nBitCount < 0 || nNeeded > kRecordBits) {
+                m_result.messages.push_back(TooManyAttributesMessage());
+                break;
+            }
+            m_writer.Bits(field.szName, nAttribute++, *pNode);
+        }
+        m_result.nAttributesWritten = static_cast<uint32_t>(nAttribute);
+        return true;
+    }
+
+    bool Padding(const FieldDef& field) {
+        m_result.nRecordBits = m_writer.Cursor();
+        if (const uint32_t nRest = m_result.nRecordBits % 8; nRest != 0) {
+            m_writer.Field(field.szName, 0, 8 - nRest);
+        }
+        return true;
+    }
+
+private:
+    uint32_t Flag(int32_t bValue) const { return bValue != 0 ? 1u : 0u; }
+
+    uint32_t Draw(uint32_t RecordFreeFields::*pField, uint32_t nDraws) {
+        if (m_free.pFree) return m_free.pFree->*pField;
+        return m_free.pRng->DrawBits(nDraws);
+    }
+    uint32_t DrawModulo(uint32_t RecordFreeFields::*pField, int nModulus) {
+        if (m_free.pFree) return m_free.pFree->*pField;
+        return static_cast<uint32_t>(m_free.pRng->Next() % nModulus);
+    }
+
+    RELICSMITH_ALWAYS_INLINE uint32_t ValueOf(const FieldDef& field) {
+        const ItemForm& form = m_form;
+        const NameSelections& names = m_inputs.names;
+        switch (field.role) {
+        case FieldRole::Constant:
+        case FieldRole::EndMarker:
+        case FieldRole::NameEnd:
+        case FieldRole::Padding: return field.nConstant;
+        case FieldRole::Identified: return Flag(form.m_bIdentified);
+        case FieldRole::Socketed: return Flag(form.m_bSocketed);
+        case FieldRole::Starter: return Flag(form.m_bStarterItem);
+        case FieldRole::Ethereal: return Flag(form.m_bEthereal);
+        case FieldRole::Personalized: return Flag(form.m_bAddName);
+        case FieldRole::Location: return m_free.pFree ? m_free.pFree->nLocation : 0;
+        // A character's code, sign-extended or not, keeps its low 8 bits.
+        case FieldRole::TypeChar: return static_cast<uint8_t>(form.m_strTypeId[static_cast<size_t>(field.nIndex)]);
+        case FieldRole::GemCount: return form.m_bAddGems != 0 ? static_cast<uint32_t>(form.m_nGems) & 7u : 0u;
+        case FieldRole::RandomIdentifier: return Draw(&RecordFreeFields::nIdentifier, 32);
+        case FieldRole::RandomField: return Draw(&RecordFreeFields::nRandomField, 7);
+        case FieldRole::Quality: return static_cast<uint32_t>(names.nQuality + 1);
+        case FieldRole::PictureFlag: return Flag(form.m_bRingAmuletJewelCharm);
+        case FieldRole::Picture: return DrawModulo(&RecordFreeFields::nPicture, PictureModulus(form.m_strTypeId));
+        case FieldRole::LowQualityKind: return Index(names.nLowQuality);
+        case FieldRole::SuperiorKind: return DrawModulo(&RecordFreeFields::nSuperior, 8);
+        case FieldRole::MagicPrefix: return Index(names.nMagicPrefix);
+        case FieldRole::MagicSuffix: return Index(names.nMagicSuffix);
+        case FieldRole::RareFirstName: return Index(names.nRarePrefix) + Index(names.nRareSuffixCount);
+        case FieldRole::RareSecondName: return Index(names.nRareSuffix);
+        case FieldRole::Unique: return Index(names.nUnique);
+        case FieldRole::NameCharacter: return 0;  // written by NameCharacters
+        case FieldRole::Defense:
+            m_form.m_nDefense = std::clamp(m_form.m_nDefense, 1, 1013);
+            return static_cast<uint32_t>(m_form.m_nDefense + 10);
+        case FieldRole::MaxDurability:
+            m_form.m_nMaxDurability = std::clamp(m_form.m_nMaxDurability, 0, 255);
+            return static_cast<uint32_t>(m_form.m_nMaxDurability);
+        case FieldRole::Durability:
+            m_form.m_nDurability = std::clamp(m_form.m_nDurability, 0, 255);
+            return static_cast<uint32_t>(m_form.m_nDurability);
+        case FieldRole::Quantity:
+            m_form.m_nQuantity = std::clamp(m_form.m_nQuantity, 1, 511);
+            return static_cast<uint32_t>(m_form.m_nQuantity);
+        case FieldRole::Sockets:
+            m_form.m_nSockets = std::clamp(m_form.m_nSockets, 0, 15);
+            return static_cast<uint32_t>(m_form.m_nSockets);
+        case FieldRole::Attribute: return 0;  // written by Attributes
+        }
+        return 0;
+    }
+
+    const ItemInputs& m_inputs;
+    ItemForm& m_form;
+    PackResult& m_result;
+    RecordWriter& m_writer;
+    FreeSource m_free;
+};
+
+void Pack(const ItemInputs& inputs, PackResult& result, FreeSource free, SpanRecording spans) {
+    result.refusal.reset();
+    result.messages.clear();
+    result.spans.clear();
+    result.nRecordBits = 0;
+    result.nAttributesWritten = 0;
+    result.form = inputs.form;
+
+    if (result.form.m_strTypeId.size() != 3) {
+        result.refusal = std::string(kMsgTypeIdLength);
+        return;
+    }
+    RecordWriter writer(result, spans);
+    PackVisitor visitor(inputs, result, writer, free);
+    const RecordGates gates{inputs.form.m_bDefense != 0, inputs.form.m_bDurability != 0,
+                            inputs.form.m_bQuantity != 0};
+    if (detail::WalkRecord(visitor, gates)) writer.Finish();
 }
 
 }  // namespace
@@ -103,8 +221,9 @@ std::string TooManyAttributesMessage() {
 }
 
 std::optional<std::string> QualityRefusal(int32_t nQualityIndex) {
-    if (nQualityIndex == kQualitySet) return std::string(kMsgSetNotSupported);
-    if (nQualityIndex == kQualityCrafted) return std::string(kMsgCraftedNotSupported);
+    if (const QualityRule* pRule = QualityRuleOf(nQualityIndex); pRule && !pRule->szRefusal.empty()) {
+        return std::string(pRule->szRefusal);
+    }
     return std::nullopt;
 }
 
@@ -116,120 +235,15 @@ PackResult PackItemRecord(const ItemInputs& inputs, uint32_t nSeed, RuntimeRando
 
 void PackItemRecordInto(const ItemInputs& inputs, uint32_t nSeed, PackResult& result, RuntimeRandom& rng,
                         SpanRecording spans) {
-    result.refusal.reset();
-    result.messages.clear();
-    result.spans.clear();
-    result.nRecordBits = 0;
-    result.nAttributesWritten = 0;
-    result.form = inputs.form;
-    ItemForm& form = result.form;
-    const NameSelections& names = inputs.names;
-
-    if (form.m_strTypeId.size() != 3) {
-        result.refusal = std::string(kMsgTypeIdLength);
-        return;
-    }
-
-    rng.Seed(nSeed);
-    RecordWriter writer(result, spans);
-
-    // Fixed part.
-    writer.Field("magic byte 1", 0x4A, 8);
-    writer.Field("magic byte 2", 0x4D, 8);
-    writer.Field("zero", 0, 4);
-    writer.Field("identified", form.m_bIdentified != 0, 1);
-    writer.Field("zero", 0, 6);
-    writer.Field("socketed", form.m_bSocketed != 0, 1);
-    writer.Field("zero", 0, 5);
-    writer.Field("starter", form.m_bStarterItem != 0, 1);
-    writer.Field("zero", 0, 4);
-    writer.Field("ethereal", form.m_bEthereal != 0, 1);
-    writer.Field("one", 1, 1);
-    writer.Field("personalized", form.m_bAddName != 0, 1);
-    writer.Field("fixed", 12800, 17);
-    writer.Field("location", 0, kLocationWidth);
-    writer.Field("zero", 0, 4);
-    writer.Field("zero", 0, 4);
-    writer.Field("zero", 0, 4);
-    writer.Field("fixed", 1, 3);
-    for (int i = 0; i < 3; ++i) {
-        // A character's code, sign-extended or not, keeps its low 8 bits.
-        writer.Field("type code", static_cast<uint8_t>(form.m_strTypeId[static_cast<size_t>(i)]), 8, i);
-    }
-    writer.Field("type code", 32, 8, 3);
-    writer.Field("gem count", form.m_bAddGems != 0 ? static_cast<uint32_t>(form.m_nGems) & 7u : 0u,
-                 kGemCountWidth);
-    writer.Field("random identifier", rng.DrawIdentifier(), kIdentifierWidth);
-    writer.Field("random field", rng.DrawBits(7), 7);
-    if (const auto refusal = QualityRefusal(names.nQuality)) {
-        // Refused before any quality field is written; nothing of the
-        // record is kept.
-        result.spans.clear();
-        result.refusal = refusal;
-        return;
-    }
-    writer.Field("quality", static_cast<uint32_t>(names.nQuality + 1), 4);
-    writer.Field("picture flag", form.m_bRingAmuletJewelCharm != 0, 1);
-
-    // Variable part.
-    if (form.m_bRingAmuletJewelCharm != 0) {
-        if (const int nModulus = PictureModulus(form.m_strTypeId); nModulus != 0) {
-            writer.Field("picture", static_cast<uint32_t>(rng.Next() % nModulus), 4);
-        }
-    } else {
-        writer.Field("no picture", 0, 1);
-    }
-    WriteQualityFields(writer, names, rng);
-    if (form.m_bAddName != 0) {
-        int32_t nChar = 0;
-        for (const char c : form.m_strName) {
-            writer.Field("name character", static_cast<uint8_t>(c) & 0x7Fu, 7, nChar++);
-        }
-        writer.Field("name end", 0, 7);
-    }
-    writer.Field("zero", 0, 1);
-    if (form.m_bDefense != 0) {
-        form.m_nDefense = Clamp(form.m_nDefense, 1, 1013);
-        writer.Field("defense", static_cast<uint32_t>(form.m_nDefense + 10), 10);
-    }
-    if (form.m_bDurability != 0) {
-        form.m_nMaxDurability = Clamp(form.m_nMaxDurability, 0, 255);
-        writer.Field("max durability", static_cast<uint32_t>(form.m_nMaxDurability), 8);
-        if (form.m_nMaxDurability != 0) {
-            form.m_nDurability = Clamp(form.m_nDurability, 0, 255);
-            writer.Field("durability", static_cast<uint32_t>(form.m_nDurability), 8);
-        }
-    }
-    if (form.m_bQuantity != 0) {
-        form.m_nQuantity = Clamp(form.m_nQuantity, 1, 511);
-        writer.Field("quantity", static_cast<uint32_t>(form.m_nQuantity), 9);
-    }
-    if (form.m_bSocketed != 0) {
-        form.m_nSockets = Clamp(form.m_nSockets, 0, 15);
-        writer.Field("sockets", static_cast<uint32_t>(form.m_nSockets), 4);
-    }
-
-    // Attributes, while they leave room for the end marker.
-    int32_t nAttribute = 0;
-    for (const EncodedAttribute* pNode = inputs.pAttributes; pNode; pNode = pNode->pNext.get()) {
-        const uint64_t nNeeded =
-            static_cast<uint64_t>(static_cast<uint32_t>(pNode->nBitCount)) + writer.Cursor() + kEndMarkerWidth;
-        if (pNode->nBitCount < 0 || nNeeded > kRecordBits) {
-            result.messages.push_back(TooManyAttributesMessage());
-            break;
-        }
-        writer.Bits("attribute", nAttribute++, *pNode);
-    }
-    result.nAttributesWritten = static_cast<uint32_t>(nAttribute);
-
-    writer.Field("end marker", kEndMarker, kEndMarkerWidth);
-    result.nRecordBits = writer.Cursor();
-    if (const uint32_t nRest = result.nRecordBits % 8; nRest != 0) {
-        writer.Field("padding", 0, 8 - nRest);
-    }
-    writer.Finish();
+    // The generator is seeded only for a record that gets packed.
+    if (inputs.form.m_strTypeId.size() == 3) rng.Seed(nSeed);
+    Pack(inputs, result, FreeSource{&rng, nullptr}, spans);
 }
 
-PackResult PackItemRecordWith(const ItemInputs&, const RecordFreeFields&) { return {}; }
+PackResult PackItemRecordWith(const ItemInputs& inputs, const RecordFreeFields& free) {
+    PackResult result;
+    Pack(inputs, result, FreeSource{nullptr, &free}, SpanRecording::Record);
+    return result;
+}
 
 }  // namespace relicsmith

@@ -101,7 +101,7 @@ struct GroupDef {
 
 // --- the fixed part ----------------------------------------------------------
 
-inline constexpr std::array<FieldDef, 28> kFixedFields{{
+inline constexpr auto kFixedFields = std::to_array<FieldDef>({
     {"magic byte 1", 8, FieldRole::Constant, 0x4A, -1, "0x4A (J)"},
     {"magic byte 2", 8, FieldRole::Constant, 0x4D, -1, "0x4D (M)"},
     {"zero", 4, FieldRole::Constant, 0, -1, "0"},
@@ -129,7 +129,7 @@ inline constexpr std::array<FieldDef, 28> kFixedFields{{
     {"random field", 7, FieldRole::RandomField, 0, -1, "7 random bits"},
     {"quality", 4, FieldRole::Quality, 0, -1, "1 Low ... 8 Crafted"},
     {"picture flag", 1, FieldRole::PictureFlag, 0, -1, "\"Ring/Amulett/Juwel/Zauber\""},
-}};
+});
 
 /// Width of the fixed part: the variable part starts here.
 constexpr uint32_t FixedPartBits() {
@@ -214,7 +214,7 @@ inline constexpr std::array<FieldDef, 1> kPadding{{{"padding", 0, FieldRole::Pad
 }  // namespace layout
 
 /// The variable part, from bit FixedPartBits() on, in record order.
-inline constexpr std::array<GroupDef, 17> kVariableGroups{{
+inline constexpr auto kVariableGroups = std::to_array<GroupDef>({
     {"picture", GroupCondition::PictureTyped, layout::kPicture, GroupRepeat::Once,
      "picture flag set and type rin (0-4), amu, cm1, cm2, cm3 (0-2) or jew (0-5)"},
     {"no picture", GroupCondition::PictureFlagClear, layout::kNoPicture, GroupRepeat::Once, "picture flag clear"},
@@ -236,7 +236,7 @@ inline constexpr std::array<GroupDef, 17> kVariableGroups{{
      "each attribute that fits before the end marker"},
     {"end marker", GroupCondition::Always, layout::kEnd, GroupRepeat::Once, "always"},
     {"padding", GroupCondition::Always, layout::kPadding, GroupRepeat::ToByte, "always"},
-}};
+});
 
 /// The gates that the record does not show. The writer takes them from the
 /// form; the reader tries every combination.
