@@ -117,12 +117,7 @@ std::optional<std::string> ItemDocument::Open(const std::string& strFileName,
 }
 
 std::optional<std::string> ItemDocument::Open(const std::string& strFileName, const PropertyCatalogue& catalogue) {
-    std::vector<PropertyDef> rows;
-    rows.reserve(static_cast<size_t>(std::max(0, catalogue.Count())));
-    for (int32_t nRow = 0; nRow < catalogue.Count(); ++nRow) {
-        if (std::optional<PropertyDef> row = catalogue.ReadPropertyRow(nRow)) rows.push_back(std::move(*row));
-    }
-    return Open(strFileName, rows);
+    return Open(strFileName, catalogue.ReadAllRows());
 }
 
 ItemDocument::ObserverId ItemDocument::Observe(Observer observer) {

@@ -25,8 +25,11 @@ class ScriptedPrompts : public Prompts {
 public:
     void ShowMessage(QWidget*, const QString& strText) override { messages.push_back(strText); }
     bool AskYesNo(QWidget*, const QString& strText) override {
-        messages.push_back(strText);
-        return true;
+        questions.push_back(strText);
+        if (yesNoAnswers.empty()) return true;
+        const bool bYes = yesNoAnswers.front();
+        yesNoAnswers.pop_front();
+        return bYes;
     }
     std::optional<QString> OpenFile(QWidget*, const FileDialogRequest& request) override {
         return Answer(request);
@@ -37,6 +40,10 @@ public:
 
     /// Messages shown, in order.
     QStringList messages;
+    /// Yes/No questions asked, in order, and the answers to the next ones
+    /// (Yes when none is left).
+    QStringList questions;
+    std::deque<bool> yesNoAnswers;
     /// File dialogs shown, in order.
     std::vector<FileDialogRequest> fileDialogs;
     /// Answers of the next file dialogs; nullopt cancels. No answer left cancels too.

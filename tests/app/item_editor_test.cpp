@@ -1,0 +1,505 @@
+// The form as an editor of items: opening a file, saving it back, the
+// question before gems are dropped, the record view and where the tool
+// windows open.
+
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+
+#include "dlg_test_support.h"
+#include "encoding/item_reader.h"
+#include "encoding/record_layout.h"
+#include "window_placement.h"
+
+namespace relicsmith::testing_app {
+namespace {
+
+/// Runs relicsmith-cli in the working folder; fails the test unless it ends
+/// with status 0.
+void RunCli(const fs::path& folder, const QStringList& arguments) {
+    QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(folder.string()));
+    process.start(QStringLiteral(RELICSMITH_CLI), arguments);
+    ASSERT_TRUE(process.waitForFinished(30000)) << process.errorString().toStdString();
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+/// A rare personalised ring with a number, a gate and a catalogue attribute.
+constexpr const char* kRareRing = R"({
+  "type": "rin",
+  "quality": 6,
+  "rarePrefix": 19,
+  "rareSuffix": 155,
+  "magicPrefix": 2,
+  "magicSuffix": 7,
+  "ethereal": true,
+  "addName": true,
+  "name": "Ada",
+  "quantityEnabled": true,
+  "quantity": 40,
+  "attributes": [{"code": "str", "params": [15]}]
+})";
+
+class EditorTest : public MainFormTest {
+protected:
+    /// Writes `szJson` and packs it with relicsmith-cli into `strFile`.
+    fs::path Create(const std::string& strFile, const char* szJson, uint32_t nSeed = kSeed) {
+        WriteText(strFile + ".json", szJson);
+        RunCli(Folder(), {QStringLiteral("create"), QString::fromStdString(strFile + ".json"), QStringLiteral("--out"),
+                          QString::fromStdString(strFile), QStringLiteral("--seed"), QString::number(nSeed)});
+        return Folder() / strFile;
+    }
+    void WriteBytes(const std::string& strName, const std::vector<uint8_t>& bytes) {
+        std::ofstream file(Folder() / strName, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    /// Opens a file through the menu command, the dialog answered by the script.
+    void OpenFile(const fs::path& path) {
+        m_prompts.fileAnswers.push_back(QString::fromStdString(path.string()));
+        Dlg().OnFileOpen();
+    }
+};
+
+// -------------------------------------------------------------------- opening
+
+TEST_F(EditorTest, KeyboardOnlyOpensAFileAndSavesItBackByteForByte) {
+    const fs::path path = Create("ring.vli", kRareRing);
+    const std::vector<uint8_t> created = ReadBytes(path);
+    ASSERT_GT(created.size(), 21u);
+
+    // This test types into the real file dialog.
+    QtPrompts prompts;
+    m_pDlg = std::make_unique<CRelicsmithDlg>(prompts);
+    Dlg().SetSeedSource([] { return kSeed; });
+    ShowActive();
+    bool bTyped = false;
+    QTimer::singleShot(0, [&] {
+        auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(pDialog, nullptr);
+        EXPECT_EQ(pDialog->nameFilters(),
+                  (QStringList{QStringLiteral("Item File (*.vli)"), QStringLiteral("Any File (*)")}));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(path.string()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        bTyped = true;
+    });
+    PickMenuItem(&Dlg(), 'D', 'F');
+    ASSERT_TRUE(bTyped);
+
+    const MainFormUi ui = UiOf(Dlg());
+    EXPECT_EQ(ui.editTypeId->text(), QStringLiteral("rin"));
+    EXPECT_EQ(ui.treeTypes->currentItem(), TreeItem(QStringLiteral("rin Ring")));
+    EXPECT_EQ(ui.cbQuality->currentText(), QStringLiteral("Rare"));
+    EXPECT_TRUE(ui.cbRarePrefix->isVisible());
+    EXPECT_EQ(ui.cbRarePrefix->currentIndex(), 19);
+    EXPECT_EQ(ui.cbRareSuffix->currentIndex(), 155);
+    EXPECT_EQ(ui.cbMagicPrefix->currentIndex(), 2);
+    EXPECT_EQ(ui.cbMagicSuffix->currentIndex(), 7);
+    EXPECT_TRUE(ui.chkEthereal->isChecked());
+    EXPECT_TRUE(ui.chkAddName->isChecked());
+    EXPECT_TRUE(ui.editName->isEnabled());
+    EXPECT_EQ(ui.editName->text(), QStringLiteral("Ada"));
+    EXPECT_TRUE(ui.chkQuantity->isChecked());
+    EXPECT_EQ(ui.editQuantity->text(), QStringLiteral("40"));
+    EXPECT_FALSE(ui.chkDefense->isChecked());
+    EXPECT_EQ(Dlg().windowTitle(), QStringLiteral("VRN Relicsmith BETA 1.01 - ") + QString::fromStdString(path.string()));
+    ASSERT_EQ(Dlg().Document().Attributes().Size(), 1u);
+    EXPECT_EQ(Dlg().Document().Attributes().Lines()[0], "+15 Strength");
+
+    // The attribute window shows the opened list.
+    QTest::mouseClick(ui.btnMagicAttributes, Qt::LeftButton);
+    const QListWidget* pLines = UiOf(AttributeWindowOf(Dlg())).lbAttributes;
+    ASSERT_EQ(pLines->count(), 1);
+    EXPECT_EQ(pLines->item(0)->text(), QStringLiteral("+15 Strength"));
+    AttributeWindowOf(Dlg()).hide();
+    Dlg().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dlg()));
+
+    // "Speichen" writes to the opened file, with the same seed the same bytes.
+    fs::remove(path);
+    PickMenuItem(&Dlg(), 'D', 'S');
+    EXPECT_EQ(ReadBytes(path), created);
+}
+
+TEST_F(EditorTest, SavingWithAnotherSeedChangesOnlyTheRandomFields) {
+    const fs::path path = Create("ring.vli", kRareRing, 42);
+    const std::vector<uint8_t> created = ReadBytes(path);
+    OpenFile(path);
+    ASSERT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
+    Dlg().SetSeedSource([] { return 4242u; });
+    Dlg().OnFileSave();
+    const std::vector<uint8_t> saved = ReadBytes(path);
+    ASSERT_EQ(saved.size(), created.size());
+    EXPECT_NE(saved, created);
+    // The identifier and the random field lie together from bit 111 on.
+    const uint32_t nRandomEnd = kIdentifierBit + kIdentifierWidth + 7;
+    for (uint32_t nBit = 0; nBit < saved.size() * 8; ++nBit) {
+        if (nBit >= kIdentifierBit && nBit < nRandomEnd) continue;
+        ASSERT_EQ(RecordField(saved, nBit, 1), RecordField(created, nBit, 1)) << "bit " << nBit;
+    }
+}
+
+TEST_F(EditorTest, AFileThatIsNoItemShowsTheReadersMessageAndLeavesTheForm) {
+    PickType(QStringLiteral("amu Amulett"));
+    UiOf(Dlg()).chkEthereal->click();
+    const QString strTitle = Dlg().windowTitle();
+    const ItemForm before = Dlg().Document().Form();
+
+    std::mt19937 random(7);
+    std::vector<uint8_t> noise(300);
+    for (uint8_t& byte : noise) byte = static_cast<uint8_t>(random());
+    noise[0] = 0x12;  // not the magic bytes
+    WriteBytes("noise.vli", noise);
+    // Magic bytes but nothing sound after them.
+    std::vector<uint8_t> broken = {0x4A, 0x4D, 0xFF, 0xFF, 0xFF};
+    WriteBytes("broken.vli", broken);
+
+    for (const char* szName : {"noise.vli", "broken.vli", "missing.vli"}) {
+        SCOPED_TRACE(szName);
+        m_prompts.messages.clear();
+        OpenFile(Folder() / szName);
+        ASSERT_EQ(m_prompts.messages.size(), 1);
+        EXPECT_FALSE(m_prompts.messages.front().isEmpty());
+        EXPECT_EQ(Dlg().windowTitle(), strTitle);
+        EXPECT_EQ(Dlg().Document().Form(), before);
+        EXPECT_EQ(Dlg().Document().FileName(), "");
+        EXPECT_EQ(UiOf(Dlg()).editTypeId->text(), QStringLiteral("amu"));
+        EXPECT_TRUE(UiOf(Dlg()).chkEthereal->isChecked());
+    }
+    const ItemFileRead read = ReadItemFileAt(Folder() / "noise.vli", {});
+    ASSERT_TRUE(read.error);
+    m_prompts.messages.clear();
+    OpenFile(Folder() / "noise.vli");
+    EXPECT_EQ(m_prompts.messages, QStringList{QString::fromStdString(*read.error)});
+
+    // A cancelled dialog changes nothing and says nothing.
+    m_prompts.messages.clear();
+    m_prompts.fileAnswers.push_back(std::nullopt);
+    Dlg().OnFileOpen();
+    EXPECT_TRUE(m_prompts.messages.isEmpty());
+    EXPECT_EQ(Dlg().Document().Form(), before);
+}
+
+TEST_F(EditorTest, ATypeMissingFromTheTreeShowsItsCodeWithAMessage) {
+    PickType(QStringLiteral("rin Ring"));
+    const fs::path path = Create("sword.vli", R"({"type": "lsw"})");
+    OpenFile(path);
+    ASSERT_EQ(m_prompts.messages.size(), 1);
+    EXPECT_TRUE(m_prompts.messages.front().contains(QStringLiteral("TypeID.txt")));
+    EXPECT_TRUE(m_prompts.messages.front().contains(QStringLiteral("lsw")));
+    EXPECT_EQ(UiOf(Dlg()).editTypeId->text(), QStringLiteral("lsw"));
+    EXPECT_TRUE(UiOf(Dlg()).treeTypes->selectedItems().isEmpty());
+
+    // The item saves back as it was.
+    const std::vector<uint8_t> created = ReadBytes(path);
+    Dlg().OnFileSave();
+    EXPECT_EQ(ReadBytes(path), created);
+}
+
+TEST_F(EditorTest, TheFirstTreeEntryWithTheCodeIsSelectedInsideItsBranch) {
+    WriteText("TypeID.txt",
+              "<Waffen>\n{\n<Schwerter>\nlsw Langschwert\n}\n<Noch einmal>\nlsw Langschwert (alt)\n");
+    Open();
+    OpenFile(Create("sword.vli", R"({"type": "lsw"})"));
+    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
+    QTreeWidgetItem* pCurrent = UiOf(Dlg()).treeTypes->currentItem();
+    ASSERT_NE(pCurrent, nullptr);
+    EXPECT_EQ(pCurrent->text(0), QStringLiteral("lsw Langschwert"));
+    EXPECT_TRUE(pCurrent->isSelected());
+    EXPECT_TRUE(pCurrent->parent()->isExpanded());
+    EXPECT_TRUE(pCurrent->parent()->parent()->isExpanded());
+    // Save As proposes the entry's name.
+    m_prompts.fileAnswers.push_back(std::nullopt);
+    Dlg().OnFileSaveAs();
+    ASSERT_EQ(m_prompts.fileDialogs.size(), 2u);
+    EXPECT_EQ(m_prompts.fileDialogs[1].strInitialName, QStringLiteral("Langschwert"));
+}
+
+// ------------------------------------------------------------- combined files
+
+class CombinedFileTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        // An item whose gem count says 2, followed by two gem records.
+        const std::vector<uint8_t> item = ReadBytes(Create("item.vli", R"({"type": "rin", "addGems": true, "gems": 2})"));
+        const std::vector<uint8_t> gem = ReadBytes(Create("gem.vli", R"({"type": "gcv"})"));
+        m_combined = item;
+        m_combined.insert(m_combined.end(), gem.begin(), gem.end());
+        m_combined.insert(m_combined.end(), gem.begin(), gem.end());
+        WriteBytes("combined.vli", m_combined);
+        m_item = item;
+        OpenFile(Folder() / "combined.vli");
+        ASSERT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
+    }
+    std::vector<uint8_t> m_combined;
+    std::vector<uint8_t> m_item;
+};
+
+TEST_F(CombinedFileTest, OpensTheItemAndAsksBeforeSavingOverTheGems) {
+    EXPECT_EQ(UiOf(Dlg()).editTypeId->text(), QStringLiteral("rin"));
+    EXPECT_EQ(Dlg().Document().GemsInFile(), 2u);
+
+    m_prompts.yesNoAnswers = {false};
+    PickMenuItem(&Dlg(), 'D', 'S');
+    ASSERT_EQ(m_prompts.questions.size(), 1);
+    EXPECT_TRUE(m_prompts.questions.front().contains(QStringLiteral("2 socketed gems")))
+        << m_prompts.questions.front().toStdString();
+    EXPECT_EQ(FileBytes("combined.vli"), m_combined);
+
+    m_prompts.yesNoAnswers = {true};
+    Dlg().OnFileSave();
+    EXPECT_EQ(m_prompts.questions.size(), 2);
+    // The item alone, its gem count no longer claiming the dropped gems.
+    const std::vector<uint8_t> saved = FileBytes("combined.vli");
+    ASSERT_EQ(saved.size(), m_item.size());
+    EXPECT_EQ(RecordField(saved, kGemCountBit, kGemCountWidth), 0);
+    const ItemFileRead read = ReadItemFileAt(Folder() / "combined.vli", {});
+    EXPECT_FALSE(read.error);
+    EXPECT_TRUE(read.gems.empty());
+
+    // The file holds no gems now: the next save asks nothing.
+    Dlg().OnFileSave();
+    EXPECT_EQ(m_prompts.questions.size(), 2);
+}
+
+TEST_F(CombinedFileTest, SaveAsToAnotherFileAsksNothingAndKeepsTheCombinedFile) {
+    const fs::path other = Folder() / "alone.vli";
+    m_prompts.fileAnswers.push_back(QString::fromStdString(other.string()));
+    Dlg().OnFileSaveAs();
+    EXPECT_TRUE(m_prompts.questions.isEmpty());
+    EXPECT_EQ(FileBytes("combined.vli"), m_combined);
+    EXPECT_EQ(ReadBytes(other).size(), m_item.size());
+
+    // Saving As onto the combined file again asks.
+    m_prompts.yesNoAnswers = {false};
+    OpenFile(Folder() / "combined.vli");
+    m_prompts.fileAnswers.push_back(QString::fromStdString((Folder() / "combined.vli").string()));
+    Dlg().OnFileSaveAs();
+    EXPECT_EQ(m_prompts.questions.size(), 1);
+    EXPECT_EQ(FileBytes("combined.vli"), m_combined);
+}
+
+// ------------------------------------------------------------- record view
+
+class RecordViewTest : public EditorTest {
+protected:
+    CRecordViewDlg& View() {
+        CRecordViewDlg* pView = RecordViewOf(Dlg());
+        if (!pView) {
+            Dlg().OnShowRecord();
+            pView = RecordViewOf(Dlg());
+        }
+        return *pView;
+    }
+    /// The row of the field list with this field name, or null.
+    QTreeWidgetItem* Row(const QString& strField) {
+        const auto found = Child<QTreeWidget>(View(), "treeFields")->findItems(strField, Qt::MatchExactly, 2);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+    QString Budget() { return Child<QLabel>(View(), "stBudget")->text(); }
+};
+
+TEST_F(RecordViewTest, OpensFromTheToolsMenuBesideTheFormAndClosesWithEscape) {
+    ShowActive();
+    PickMenuItem(&Dlg(), 'W', 'D');
+    CRecordViewDlg* pView = RecordViewOf(Dlg());
+    ASSERT_NE(pView, nullptr);
+    EXPECT_TRUE(pView->isVisible());
+    EXPECT_FALSE(pView->isModal());
+    EXPECT_EQ(pView->windowTitle(), QStringLiteral("Datensatz"));
+    EXPECT_FALSE(pView->frameGeometry().intersects(Dlg().frameGeometry()) &&
+                 PlaceBeside(Dlg().screen()->availableGeometry(), Dlg().frameGeometry(),
+                             pView->frameGeometry().size(), Side::Left))
+        << "placed over the form although there was room beside it";
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pView));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(pView->isVisible());
+    EXPECT_TRUE(Dlg().isVisible());
+}
+
+TEST_F(RecordViewTest, FollowsEveryEditWithoutChangingWhatASaveDraws) {
+    View().show();
+    // No type: the refusal instead of a record.
+    EXPECT_EQ(Child<QLabel>(View(), "stRefusal")->text(), QStringLiteral("Type ID MUST be 3 characters long!"));
+    EXPECT_FALSE(Child<QLabel>(View(), "stRefusal")->isHidden());
+
+    PickType(QStringLiteral("rin Ring"));
+    EXPECT_TRUE(Child<QLabel>(View(), "stRefusal")->isHidden());
+    ASSERT_NE(Row(QStringLiteral("type code[0]")), nullptr);
+    EXPECT_EQ(Row(QStringLiteral("type code[0]"))->text(3), QStringLiteral("114"));
+    EXPECT_EQ(Row(QStringLiteral("type code[0]"))->text(4), QStringLiteral("'r'"));
+    EXPECT_EQ(Row(QStringLiteral("random identifier"))->text(3), QStringLiteral("drawn when saved"));
+    EXPECT_EQ(Row(QStringLiteral("random field"))->text(3), QStringLiteral("drawn when saved"));
+    EXPECT_EQ(Budget(), QStringLiteral("166 / 8192 bits"));
+
+    const MainFormUi ui = UiOf(Dlg());
+    ui.chkDefense->click();
+    MainFormTest::Type(ui.editDefense, QStringLiteral("25"));
+    ASSERT_NE(Row(QStringLiteral("defense")), nullptr);
+    EXPECT_EQ(Row(QStringLiteral("defense"))->text(3), QStringLiteral("35"));
+    EXPECT_EQ(Budget(), QStringLiteral("176 / 8192 bits"));
+    ui.chkAddName->click();
+    MainFormTest::Type(ui.editName, QStringLiteral("Bo"));
+    EXPECT_EQ(Row(QStringLiteral("name character[1]"))->text(4), QStringLiteral("'o'"));
+    Choose(ui.cbQuality, kQualityUnique);
+    ui.cbUnique->setCurrentIndex(1);
+    const QTreeWidgetItem* pUnique = Row(QStringLiteral("unique name"));
+    ASSERT_NE(pUnique, nullptr);
+    EXPECT_EQ(pUnique->text(3), QStringLiteral("1"));
+    EXPECT_EQ(pUnique->text(4), ui.cbUnique->itemText(1));
+
+    // An attribute added in the attribute window shows with its line.
+    QTest::mouseClick(ui.btnMagicAttributes, Qt::LeftButton);
+    const AttributeWindowUi attributes = UiOf(AttributeWindowOf(Dlg()));
+    attributes.treeProperties->setCurrentItem(attributes.treeProperties->topLevelItem(0));
+    attributes.cbParam1->setEditText(QStringLiteral("7"));
+    QTest::mouseClick(attributes.btnAdd, Qt::LeftButton);
+    ASSERT_NE(Row(QStringLiteral("attribute[0]")), nullptr);
+    EXPECT_EQ(Row(QStringLiteral("attribute[0]"))->text(4), QStringLiteral("+7 Strength"));
+    QTest::mouseClick(attributes.btnRemoveAll, Qt::LeftButton);
+    EXPECT_EQ(Row(QStringLiteral("attribute[0]")), nullptr);
+
+    // Set and Crafted show their refusal.
+    Choose(ui.cbQuality, kQualitySet);
+    EXPECT_EQ(Child<QLabel>(View(), "stRefusal")->text(), QStringLiteral("Set is Not Supported!"));
+    Choose(ui.cbQuality, kQualityCrafted);
+    EXPECT_EQ(Child<QLabel>(View(), "stRefusal")->text(), QStringLiteral("Crafted is Not Supported!"));
+    Choose(ui.cbQuality, kQualityUnique);
+
+    // The save draws from the seed as if the view were not there.
+    Dlg().OnFileSave();
+    ASSERT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
+    RuntimeRandom rng;
+    const PackResult expected = PackItemRecord(Dlg().Document().Inputs(), kSeed, rng);
+    EXPECT_EQ(FileBytes("Test.vli"),
+              std::vector<uint8_t>(expected.byRecord.begin(), expected.byRecord.begin() + expected.ByteCount()));
+    EXPECT_EQ(Budget(), QStringLiteral("%1 / 8192 bits").arg(expected.nRecordBits));
+}
+
+TEST_F(RecordViewTest, SelectingAFieldMarksTheBytesThatHoldIt) {
+    PickType(QStringLiteral("rin Ring"));
+    View().show();
+    auto* pFields = Child<QTreeWidget>(View(), "treeFields");
+    auto* pBytes = Child<QPlainTextEdit>(View(), "editBytes");
+    const QStringList hex = pBytes->toPlainText().split(QRegularExpression(QStringLiteral("\\s+")));
+    ASSERT_EQ(hex.size(), 21);
+    EXPECT_EQ(hex.mid(0, 2), (QStringList{QStringLiteral("4A"), QStringLiteral("4D")}));
+
+    struct Case {
+        const char* szField;
+        QStringList marked;
+    };
+    // "magic byte 2" is byte 1 alone; the quality's bits 150..153 lie in
+    // bytes 18 and 19; the type code's third character in bytes 11 and 12.
+    const Case cases[] = {
+        {"magic byte 2", {hex[1]}},
+        {"quality", {hex[18], hex[19]}},
+        {"type code[2]", {hex[11], hex[12]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szField);
+        QTreeWidgetItem* pRow = Row(QString::fromLatin1(c.szField));
+        ASSERT_NE(pRow, nullptr);
+        pFields->setCurrentItem(pRow);
+        const QList<QTextEdit::ExtraSelection> marks = pBytes->extraSelections();
+        ASSERT_EQ(marks.size(), 1);
+        const QString strMarked = marks.front().cursor.selectedText();
+        EXPECT_EQ(strMarked.split(QRegularExpression(QStringLiteral("\\s+"))), c.marked);
+    }
+    pFields->clearSelection();
+    EXPECT_TRUE(pBytes->extraSelections().isEmpty());
+}
+
+TEST_F(RecordViewTest, TheBudgetWarnsHowManyAttributesASaveWouldLeaveOut) {
+    PickType(QStringLiteral("rin Ring"));
+    View().show();
+    QTest::mouseClick(UiOf(Dlg()).btnMagicAttributes, Qt::LeftButton);
+    const AttributeWindowUi attributes = UiOf(AttributeWindowOf(Dlg()));
+    attributes.treeProperties->setCurrentItem(attributes.treeProperties->topLevelItem(0));
+    // 17 bits each (9 identifier, 8 value): 470 of them fit before the end marker.
+    for (int i = 0; i < 472; ++i) QTest::mouseClick(attributes.btnAdd, Qt::LeftButton);
+    RuntimeRandom rng;
+    const PackResult pack = PackItemRecord(Dlg().Document().Inputs(), 1, rng);
+    ASSERT_EQ(pack.nAttributesWritten, 470u);
+    EXPECT_TRUE(Budget().startsWith(QStringLiteral("%1 / 8192 bits").arg(pack.nRecordBits)));
+    EXPECT_TRUE(Budget().contains(QStringLiteral("2 attributes"))) << Budget().toStdString();
+    EXPECT_EQ(Child<QProgressBar>(View(), "barBudget")->value(), static_cast<int>(pack.nRecordBits));
+
+    QTest::mouseClick(attributes.btnRemove, Qt::LeftButton);  // nothing selected: nothing removed
+    attributes.lbAttributes->setCurrentRow(0);
+    QTest::mouseClick(attributes.btnRemove, Qt::LeftButton);
+    EXPECT_TRUE(Budget().contains(QStringLiteral("1 attribute does not fit"))) << Budget().toStdString();
+    QTest::mouseClick(attributes.btnRemove, Qt::LeftButton);
+    EXPECT_FALSE(Budget().contains(QStringLiteral("left out"))) << Budget().toStdString();
+}
+
+TEST_F(RecordViewTest, AHiddenViewCatchesUpWhenShownAgain) {
+    View().show();
+    View().hide();
+    PickType(QStringLiteral("hax Beil"));
+    View().show();
+    ASSERT_NE(Row(QStringLiteral("type code[0]")), nullptr);
+    EXPECT_EQ(Row(QStringLiteral("type code[0]"))->text(4), QStringLiteral("'h'"));
+}
+
+// ------------------------------------------------------------- placement
+
+struct PlacementCase {
+    const char* szCase;
+    QRect anchor;
+    Side side;
+    std::optional<QPoint> expected;
+};
+
+class PlacementTest : public testing::TestWithParam<PlacementCase> {};
+
+TEST_P(PlacementTest, PrefersItsSideThenTheOtherThenLeavesTheWindow) {
+    const QRect screen(0, 0, 1000, 700);
+    const PlacementCase& c = GetParam();
+    EXPECT_EQ(PlaceBeside(screen, c.anchor, QSize(300, 400), c.side), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlacementTest,
+    testing::Values(
+        // The form 400 wide at x 100..499; a gap of 4 pixels on either side.
+        PlacementCase{"RightFits", QRect(100, 50, 400, 300), Side::Right, QPoint(504, 50)},
+        PlacementCase{"LeftDoesNotFitRightDoes", QRect(100, 50, 400, 300), Side::Left, QPoint(504, 50)},
+        PlacementCase{"RightDoesNotFitLeftDoes", QRect(596, 50, 400, 300), Side::Right, QPoint(292, 50)},
+        PlacementCase{"LeftFits", QRect(596, 50, 400, 300), Side::Left, QPoint(292, 50)},
+        PlacementCase{"ExactlyFitsOnTheRight", QRect(0, 0, 696, 300), Side::Right, QPoint(700, 0)},
+        PlacementCase{"NeitherSide", QRect(200, 0, 600, 300), Side::Right, std::nullopt},
+        // A form low on the screen: the window rises to stay on it.
+        PlacementCase{"KeptOnScreen", QRect(0, 500, 400, 150), Side::Right, QPoint(404, 300)}),
+    [](const testing::TestParamInfo<PlacementCase>& paramInfo) { return std::string(paramInfo.param.szCase); });
+
+TEST_F(MainFormTest, ToolWindowsOpenBesideTheFormOnOppositeSides) {
+    const QRect screen = Dlg().screen()->availableGeometry();
+    ShowActive();
+    // Room on both sides: the form in the middle of the screen.
+    Dlg().move(screen.center() - QPoint(Dlg().frameGeometry().width() / 2, Dlg().frameGeometry().height() / 2));
+    QTest::mouseClick(UiOf(Dlg()).btnMagicAttributes, Qt::LeftButton);
+    Dlg().OnShowRecord();
+    const QRect form = Dlg().frameGeometry();
+    const QRect attributes = AttributeWindowOf(Dlg()).frameGeometry();
+    const QRect record = RecordViewOf(Dlg())->frameGeometry();
+    if (PlaceBeside(screen, form, attributes.size(), Side::Right) == QPoint(form.right() + 5, form.top())) {
+        EXPECT_EQ(attributes.left(), form.right() + 5);
+    }
+    if (PlaceBeside(screen, form, record.size(), Side::Left) == QPoint(form.left() - 4 - record.width(), form.top())) {
+        EXPECT_EQ(record.right(), form.left() - 5);
+    }
+    for (const QRect& window : {attributes, record}) {
+        if (PlaceBeside(screen, form, window.size(), Side::Right)) EXPECT_FALSE(window.intersects(form));
+    }
+}
+
+}  // namespace
+}  // namespace relicsmith::testing_app
