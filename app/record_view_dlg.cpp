@@ -96,7 +96,7 @@ void CRecordViewDlg::CreateControls() {
     m_treeFields->setColumnWidth(kColFirstBit, units.X(22));
     m_treeFields->setColumnWidth(kColWidth, units.X(22));
     m_treeFields->setColumnWidth(kColField, units.X(75));
-    m_treeFields->setColumnWidth(kColValue, units.X(55));
+    m_treeFields->setColumnWidth(kColValue, units.X(70));
     m_treeFields->setMinimumSize(units.Size(280, 150));
     pRecordLayout->addWidget(m_treeFields, 3);
     m_editBytes = new QPlainTextEdit(pRecordPage);

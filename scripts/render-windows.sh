@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the real windows offscreen and saves the pictures the README shows:
-# docs/images/main_window.png (the item form), attribute_window.png and
-# socketing_window.png.
+# docs/images/main_window.png (the item form), attribute_window.png,
+# socketing_window.png and record_view.png.
 # Usage: scripts/render-windows.sh [build-folder]   (default build/render)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,5 +12,5 @@ fi
 cmake --build "$build" --target relicsmith_app_tests
 mkdir -p docs/images
 QT_QPA_PLATFORM=offscreen RELICSMITH_RENDER_DIR="$PWD/docs/images" \
-    "$build/bin/relicsmith_app_tests" --gtest_filter='MainFormTest.RendersTheForm:AttributeWindowTest.RendersTheWindow:AddGemsTest.RendersTheWindow'
-echo "Wrote docs/images/main_window.png, attribute_window.png and socketing_window.png"
+    "$build/bin/relicsmith_app_tests" --gtest_filter='MainFormTest.RendersTheForm:AttributeWindowTest.RendersTheWindow:AddGemsTest.RendersTheWindow:RecordViewTest.RendersTheView'
+echo "Wrote docs/images/main_window.png, attribute_window.png, socketing_window.png and record_view.png"

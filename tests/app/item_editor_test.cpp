@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -499,6 +500,50 @@ TEST_F(RecordViewTest, AHiddenViewCatchesUpWhenShownAgain) {
     View().show();
     ASSERT_NE(Row(QStringLiteral("type code[0]")), nullptr);
     EXPECT_EQ(Row(QStringLiteral("type code[0]"))->text(4), QStringLiteral("'h'"));
+}
+
+/// Renders the view for the picture set when RELICSMITH_RENDER_DIR names a
+/// folder: a rare ring with a personal name and three attributes, the rare
+/// first name selected, with the catalogues the program comes with.
+TEST_F(RecordViewTest, RendersTheView) {
+    for (const char* szName : {"TypeID.txt", "Properties.txt"}) {
+        const fs::path source = fs::path(RELICSMITH_DEFAULT_DATA_DIR) / szName;
+        ASSERT_TRUE(fs::exists(source)) << source;
+        fs::copy_file(source, Folder() / szName, fs::copy_options::overwrite_existing);
+    }
+    Open();
+    ShowActive();
+    PickType(QStringLiteral("rin Ring"));
+    const MainFormUi ui = UiOf(Dlg());
+    Choose(ui.cbQuality, kQualityRare);
+    ui.cbRarePrefix->setCurrentIndex(13);
+    ui.cbRareSuffix->setCurrentIndex(1);
+    ui.chkAddName->click();
+    MainFormTest::Type(ui.editName, QStringLiteral("Ada"));
+    QTest::mouseClick(ui.btnMagicAttributes, Qt::LeftButton);
+    const AttributeWindowUi attributes = UiOf(AttributeWindowOf(Dlg()));
+    for (const auto& [nRow, szValue] : {std::pair{0, "15"}, std::pair{2, "10"}, std::pair{3, "20"}}) {
+        attributes.treeProperties->setCurrentItem(attributes.treeProperties->topLevelItem(nRow));
+        attributes.cbParam1->setEditText(QString::fromLatin1(szValue));
+        QTest::mouseClick(attributes.btnAdd, Qt::LeftButton);
+    }
+    AttributeWindowOf(Dlg()).hide();
+    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
+
+    Dlg().OnShowRecord();
+    View().resize(View().sizeHint().expandedTo(QSize(560, 640)));
+    auto* pFields = Child<QTreeWidget>(View(), "treeFields");
+    QTreeWidgetItem* pRow = Row(QStringLiteral("rare first name"));
+    ASSERT_NE(pRow, nullptr);
+    pFields->setCurrentItem(pRow);
+    pFields->scrollToItem(pRow, QAbstractItemView::PositionAtCenter);
+    QTest::qWait(50);
+    const QImage image = View().grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    if (const char* szFolder = std::getenv("RELICSMITH_RENDER_DIR")) {
+        const QString strPath = QDir(QString::fromLocal8Bit(szFolder)).filePath(QStringLiteral("record_view.png"));
+        EXPECT_TRUE(image.save(strPath)) << strPath.toStdString();
+    }
 }
 
 // ------------------------------------------------------------- placement
