@@ -125,6 +125,13 @@ public:
             }
             const uint32_t nId = ReadField(m_bytes, m_nCursor, kIdentifierBits);
             if (nId == kEndMarkerValue && EndsAt(m_nCursor + kEndMarkerBits)) return true;
+            if (nId == kEndMarkerValue && m_catalogue.nFirstRow[nId] < 0 && ZerosFrom(m_nCursor + kEndMarkerBits)) {
+                // The record itself is complete; the file goes on.
+                const uint32_t nMore = m_nEndBits - m_nCursor - kEndMarkerBits;
+                Fail(std::to_string(nMore) + " zero bits follow the end marker; a record ends at the next byte boundary");
+                m_attempt.nFailBit = m_nEndBits;
+                return false;
+            }
             const int32_t nRow = m_catalogue.nFirstRow[nId];
             uint32_t nWidth = 0;
             if (nRow >= 0) {
@@ -190,13 +197,23 @@ private:
 
     bool Fail(const std::string& strMessage) {
         m_attempt.nFailBit = m_nCursor;
-        m_read.error = "bit " + std::to_string(m_nCursor) + ": " + strMessage;
+        m_read.error = "bit " + std::to_string(m_nCursor);
+        if (m_attempt.gates.Count() > 0) *m_read.error += ", reading with " + GatesText(m_attempt.gates);
+        *m_read.error += ": " + strMessage;
         return false;
     }
 
     void Span(std::string_view szName, int32_t nIndex, uint32_t nWidth, uint32_t nValue) {
         m_read.spans.push_back(FieldSpan{szName, nIndex, m_nCursor, nWidth, nValue});
         m_nCursor += nWidth;
+    }
+
+    // Whether only 0 bits follow `nBit`.
+    bool ZerosFrom(uint32_t nBit) const {
+        for (uint32_t n = nBit; n < m_nEndBits; n += 32) {
+            if (ReadField(m_bytes, n, std::min<uint32_t>(32, m_nEndBits - n)) != 0) return false;
+        }
+        return true;
     }
 
     // Whether an end marker that ends at `nBit` ends the record: only 0 bits
