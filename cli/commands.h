@@ -13,5 +13,6 @@ void RegisterCreateCommand(CLI::App& app, CommandContext& context);
 /// `types` and `attributes`.
 void RegisterCatalogueCommands(CLI::App& app, CommandContext& context);
 void RegisterSocketCommand(CLI::App& app, CommandContext& context);
+void RegisterInspectCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace relicsmith::cli

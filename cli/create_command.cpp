@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "encoding/item_file.h"
 #include "item_description.h"
+#include "record_text.h"
 
 namespace relicsmith::cli {
 
@@ -19,11 +20,17 @@ struct CreateOptions {
     std::string strCatalogueDir = ".";
 };
 
-void PrintSpans(const PackResult& record) {
-    std::printf("%9s %6s  %-22s %s\n", "first bit", "width", "field", "value");
-    for (const FieldSpan& span : record.spans) {
-        std::printf("%9u %6u  %-22s %u\n", span.nFirstBit, span.nWidth, span.Label().c_str(), span.nValue);
+// Every field written with its meaning; each attribute with its row and
+// parameters as the catalogue reads them back.
+void PrintSpans(const PackResult& record, const ItemInputs& inputs, const std::string& strCatalogueDir) {
+    const ExplainContext context = LoadExplainContext(strCatalogueDir);
+    std::vector<ReadAttribute> attributes;
+    const EncodedAttribute* pNode = inputs.pAttributes;
+    for (uint32_t i = 0; i < record.nAttributesWritten && pNode; ++i, pNode = pNode->pNext.get()) {
+        attributes.push_back(
+            DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), context.catalogue));
     }
+    std::cout << FieldLines(record.spans, inputs.names, record.form.m_strTypeId, attributes, context) << std::flush;
 }
 
 int RunCreate(const CreateOptions& options) {
@@ -46,7 +53,7 @@ int RunCreate(const CreateOptions& options) {
         return 1;
     }
     if (options.bExplain) {
-        PrintSpans(*outcome.record);
+        PrintSpans(*outcome.record, request.inputs, options.strCatalogueDir);
     }
     return 0;
 }
@@ -59,7 +66,7 @@ void RegisterCreateCommand(CLI::App& app, CommandContext& context) {
     pCommand->add_option("item", options->strItem, "The item description (JSON)")->required();
     pCommand->add_option("--out", options->strOut, "The item file to write")->required();
     pCommand->add_option("--seed", options->nSeed, "Seed of the random fields (default: the clock in seconds)");
-    pCommand->add_flag("--explain", options->bExplain, "Print every field written: first bit, width, name, value");
+    pCommand->add_flag("--explain", options->bExplain, "Print every field written: first bit, width, name, value and its meaning (each attribute with its parameters)");
     pCommand->add_option("--catalogue-dir", options->strCatalogueDir,
                          "Folder holding Properties.txt for attributes given by code")
         ->capture_default_str();

@@ -326,9 +326,8 @@ ListSelection& SelectionOfKind(AttributeInputs& inputs, uint8_t nKind) {
 
 // Finds the window's inputs that give an attribute's bits with catalogue
 // row `nRow`; on success the attribute carries the row, its parameter
-// values and its list line. Otherwise it stays plain bits, with a note.
-void MatchAttribute(ReadAttribute& attribute, const PropertyDef& def, int32_t nRow, std::vector<std::string>& notes,
-                    size_t nIndex) {
+// values and its list line. Otherwise it stays plain bits.
+bool MatchAttribute(ReadAttribute& attribute, const PropertyDef& def, int32_t nRow) {
     AttributeInputs inputs;
     // The window's lists always have a selection, the first entry to begin with.
     for (const uint8_t nKind : {kKindSkill, kKindSkillTab, kKindTimeOfDay}) {
@@ -375,12 +374,10 @@ void MatchAttribute(ReadAttribute& attribute, const PropertyDef& def, int32_t nR
             attribute.params = std::move(params);
             attribute.inputs = std::move(inputs);
             attribute.strLine = std::move(encoding.strLine);
-            return;
+            return true;
         }
     }
-    notes.push_back("attribute " + std::to_string(nIndex) + " at bit " + std::to_string(attribute.nFirstBit) +
-                    ": the attribute window cannot give its bits with the row \"" + def.szCode +
-                    "\"; they are kept as they are");
+    return false;
 }
 
 // Notes about selections that no row of their list holds.
@@ -477,7 +474,12 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, std::span<const Property
         ReadAttribute& attribute = read.attributes[i];
         if (const int32_t nRow = index.nFirstRow[attribute.nId]; nRow >= 0 &&
             static_cast<uint32_t>(AttributeBitCount(catalogue[static_cast<size_t>(nRow)])) == attribute.nBitCount) {
-            MatchAttribute(attribute, catalogue[static_cast<size_t>(nRow)], nRow, read.notes, i);
+            if (!MatchAttribute(attribute, catalogue[static_cast<size_t>(nRow)], nRow)) {
+                read.notes.push_back("attribute " + std::to_string(i) + " at bit " +
+                                     std::to_string(attribute.nFirstBit) +
+                                     ": the attribute window cannot give its bits with the row \"" +
+                                     catalogue[static_cast<size_t>(nRow)].szCode + "\"; they are kept as they are");
+            }
         }
         if (!attribute.nRow) attribute.strLine = attribute.BitString();
     }
@@ -600,6 +602,25 @@ ItemFileRead ReadItemFileAt(const std::filesystem::path& path, std::span<const P
         return file;
     }
     return ReadItemFile(bytes, catalogue);
+}
+
+ReadAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCount,
+                                std::span<const PropertyDef> catalogue) {
+    ReadAttribute attribute;
+    attribute.nBitCount = nBitCount;
+    attribute.bits.assign((nBitCount + 7) / 8, 0);
+    std::copy_n(bits.begin(), std::min(bits.size(), attribute.bits.size()), attribute.bits.begin());
+    if (const uint32_t nRest = nBitCount % 8; nRest != 0) attribute.bits.back() &= static_cast<uint8_t>((1u << nRest) - 1);
+    attribute.nId = static_cast<uint16_t>(nBitCount >= kIdentifierBits ? ReadField(attribute.bits, 0, kIdentifierBits) : 0);
+    for (size_t nRow = 0; nRow < catalogue.size(); ++nRow) {
+        if ((catalogue[nRow].nId & 0x1FFu) != attribute.nId) continue;
+        if (static_cast<uint32_t>(AttributeBitCount(catalogue[nRow])) == nBitCount) {
+            MatchAttribute(attribute, catalogue[nRow], static_cast<int32_t>(nRow));
+        }
+        break;
+    }
+    if (!attribute.nRow) attribute.strLine = attribute.BitString();
+    return attribute;
 }
 
 EncodedAttributeList AttributeListOf(const ItemRead& item) {

@@ -119,6 +119,12 @@ ItemFileRead ReadItemFile(std::span<const uint8_t> bytes, std::span<const Proper
 /// above; a file that cannot be opened or is too long gives the message.
 ItemFileRead ReadItemFileAt(const std::filesystem::path& path, std::span<const PropertyDef> catalogue);
 
+/// Matches the first `nBitCount` bits of one attribute to the first row of
+/// `catalogue` with its identifier, as the reader does (for explaining an
+/// attribute that was packed rather than read).
+ReadAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCount,
+                                std::span<const PropertyDef> catalogue);
+
 /// The attributes of `item` as a list for packing, in order.
 EncodedAttributeList AttributeListOf(const ItemRead& item);
 
