@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "add_gems_dlg.h"
+#include "names/quality_rules.h"
 #include "dialog_units.h"
 #include "form_text.h"
 #include "prompts.h"
@@ -366,26 +367,14 @@ void CRelicsmithDlg::ApplySaveOutcome(const SaveOutcome& outcome) {
 }
 
 QString CRelicsmithDlg::ProposedFileName() const {
-    const QString strBlank = QStringLiteral(" ");
+    // The quality says which lists (or which fixed text) begin the name.
     QString strName;
-    switch (m_cbQuality->currentIndex()) {
-    case kQualityLow:
-        strName = m_cbLowQuality->currentText() + strBlank;
-        break;
-    case kQualitySuperior:
-        strName = QStringLiteral("Superior ");
-        break;
-    case kQualityMagic:
-        strName = m_cbMagicPrefix->currentText() + strBlank + m_cbMagicSuffix->currentText() + strBlank;
-        break;
-    case kQualityRare:
-        strName = m_cbRarePrefix->currentText() + strBlank + m_cbRareSuffix->currentText() + strBlank;
-        break;
-    case kQualityUnique:
-        strName = m_cbUnique->currentText() + strBlank;
-        break;
-    default:
-        break;
+    if (const QualityRule* pRule = QualityRuleOf(m_cbQuality->currentIndex())) {
+        if (!pRule->szFileNameText.empty()) {
+            strName += QString::fromUtf8(pRule->szFileNameText.data(), static_cast<qsizetype>(pRule->szFileNameText.size())) +
+                       QLatin1Char(' ');
+        }
+        for (const NameList list : pRule->fileNameLists) strName += NameCombo(list)->currentText() + QLatin1Char(' ');
     }
     const QList<QTreeWidgetItem*> selected = m_treeTypes->selectedItems();
     if (!selected.isEmpty()) {
@@ -458,26 +447,22 @@ void CRelicsmithDlg::HideNameCombos() {
 void CRelicsmithDlg::OnSelchangeQuality() {
     HideNameCombos();
     // Hidden lists keep their selections for when their quality comes back.
-    switch (m_cbQuality->currentIndex()) {
-    case kQualityLow:
-        m_cbLowQuality->show();
-        break;
-    case kQualityMagic:
-        m_cbMagicPrefix->show();
-        m_cbMagicSuffix->show();
-        break;
-    case kQualityRare:
-        m_cbMagicPrefix->show();
-        m_cbMagicSuffix->show();
-        m_cbRarePrefix->show();
-        m_cbRareSuffix->show();
-        break;
-    case kQualityUnique:
-        m_cbUnique->show();
-        break;
-    default:
-        break;
+    if (const QualityRule* pRule = QualityRuleOf(m_cbQuality->currentIndex())) {
+        for (const NameList list : pRule->lists) NameCombo(list)->show();
     }
+}
+
+QComboBox* CRelicsmithDlg::NameCombo(NameList list) const {
+    switch (list) {
+    case NameList::Quality: return m_cbQuality;
+    case NameList::LowQuality: return m_cbLowQuality;
+    case NameList::Unique: return m_cbUnique;
+    case NameList::MagicPrefix: return m_cbMagicPrefix;
+    case NameList::MagicSuffix: return m_cbMagicSuffix;
+    case NameList::RarePrefix: return m_cbRarePrefix;
+    case NameList::RareSuffix: return m_cbRareSuffix;
+    }
+    return m_cbQuality;
 }
 
 void CRelicsmithDlg::OnSelchangedTypeTree() {

@@ -31,8 +31,6 @@ class TypeTreeWidget;
 inline constexpr const char* kMainCaption = "Vorlund Relicsmith BETA 1.2 -=modified by Orsek=-";
 inline constexpr const char* kMsgNotAnInteger = "Please enter an integer.";
 inline constexpr const char* kMsgErrorTypeId = "Error TypeID!";
-/// The personal name holds at most this many characters.
-inline constexpr int kMaxPersonalName = 49;
 
 /// The item form: the type tree, flags, numbers, quality and names of one
 /// item, and the menus that save it. It reads its widgets, hands the values
@@ -136,6 +134,8 @@ private:
     void OnInitDialog(const NameTables& names);
     void FillTypeTree();
     void HideNameCombos();
+    /// The combo box that shows a name list.
+    QComboBox* NameCombo(NameList list) const;
     /// Shows the messages, title and record a save left.
     void ApplySaveOutcome(const SaveOutcome& outcome);
     bool ExchangeNumber(bool bSaveAndValidate, QLineEdit* pEdit, int32_t& nValue);

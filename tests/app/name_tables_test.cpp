@@ -64,7 +64,7 @@ TEST_F(NameListTest, FormHoldsEveryListWithItsCountsEmptyRowsAndQuotedRows) {
     const NameTables tables = LoadNameTables();
     int nTotal = 0;
     for (const ListFacts& facts : kLists) {
-        SCOPED_TRACE(NameListFileName(facts.list).toStdString());
+        SCOPED_TRACE(std::string(NameListFileName(facts.list)));
         const QStringList& rows = tables[facts.list];
         QComboBox* pCombo = Dlg().*facts.pCombo;
         ASSERT_EQ(rows.size(), facts.nRows);

@@ -99,7 +99,7 @@ public:
             // Mostly inside the ranges, sometimes far outside them.
             *pNumber = Below(5) == 0 ? static_cast<int32_t>(m_random()) : static_cast<int32_t>(Below(1100)) - 40;
         }
-        const size_t nName = Below(kMaxPersonalName + 1);
+        const size_t nName = Below(size_t{kMaxPersonalName} + 1);
         for (size_t i = 0; i < nName; ++i) form.m_strName += static_cast<char>(32 + Below(95));
 
         static constexpr int32_t kQualities[] = {kQualityLow,  kQualityNormal, kQualitySuperior,
