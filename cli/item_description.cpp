@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "catalogue_attribute.h"
+#include "names/name_lists.h"
 
 namespace relicsmith::cli {
 
@@ -35,13 +36,16 @@ constexpr std::array kNumbers{
 struct Row {
     std::string_view szKey;
     int32_t NameSelections::*pField;
-    int32_t nRows;  // rows of the list the index selects from
+    NameList list;  // the list the index selects from
 };
 
 constexpr std::array kRows{
-    Row{"lowQuality", &NameSelections::nLowQuality, 4},   Row{"magicPrefix", &NameSelections::nMagicPrefix, 668},
-    Row{"magicSuffix", &NameSelections::nMagicSuffix, 742}, Row{"rarePrefix", &NameSelections::nRarePrefix, 46},
-    Row{"rareSuffix", &NameSelections::nRareSuffix, 156}, Row{"unique", &NameSelections::nUnique, 384},
+    Row{"lowQuality", &NameSelections::nLowQuality, NameList::LowQuality},
+    Row{"magicPrefix", &NameSelections::nMagicPrefix, NameList::MagicPrefix},
+    Row{"magicSuffix", &NameSelections::nMagicSuffix, NameList::MagicSuffix},
+    Row{"rarePrefix", &NameSelections::nRarePrefix, NameList::RarePrefix},
+    Row{"rareSuffix", &NameSelections::nRareSuffix, NameList::RareSuffix},
+    Row{"unique", &NameSelections::nUnique, NameList::Unique},
 };
 
 constexpr std::array<std::string_view, 3> kOtherKeys{"type", "name", "quality"};
@@ -120,8 +124,8 @@ ItemDescription ParseItemDescription(const json& document, const std::filesystem
             return item;
         }
         item.form.m_strName = it->get<std::string>();
-        if (item.form.m_strName.size() > 49) {
-            strError = "name: at most 49 characters";
+        if (item.form.m_strName.size() > static_cast<size_t>(kMaxPersonalName)) {
+            strError = "name: at most " + std::to_string(kMaxPersonalName) + " characters";
             return item;
         }
     }
@@ -152,8 +156,9 @@ ItemDescription ParseItemDescription(const json& document, const std::filesystem
         if (const auto it = document.find(row.szKey); it != document.end()) {
             int32_t nRow = 0;
             if (!ReadInt(*it, row.szKey, nRow, strError)) return item;
-            if (nRow < 0 || nRow >= row.nRows) {
-                strError = std::string(row.szKey) + ": expected a row from 0 to " + std::to_string(row.nRows - 1);
+            const int32_t nRows = NameListSize(row.list);
+            if (nRow < 0 || nRow >= nRows) {
+                strError = std::string(row.szKey) + ": expected a row from 0 to " + std::to_string(nRows - 1);
                 return item;
             }
             item.names.*row.pField = nRow;
