@@ -68,6 +68,12 @@ struct Attempt {
     ItemRead read;
     bool bUnknownAttribute = false;  // an identifier without a catalogue row
     bool bReachedGates = false;      // read up to the groups the gates decide
+    struct Place {
+        uint32_t nFirstBit;
+        uint32_t nBitCount;
+        uint16_t nId;
+    };
+    std::vector<Place> attributes;   // where each attribute lies
     uint32_t nFailBit = 0;
 };
 
@@ -156,19 +162,8 @@ public:
                                        "; its bits up to the end marker (" + std::to_string(nWidth) +
                                        ") are kept as one attribute");
             }
-            ReadAttribute attribute;
-            attribute.nFirstBit = m_nCursor;
-            attribute.nBitCount = nWidth;
-            attribute.nId = static_cast<uint16_t>(nId);
-            attribute.bits.assign((nWidth + 7) / 8, 0);
-            BitWriter writer(attribute.bits);
-            for (uint32_t nDone = 0; nDone < nWidth;) {
-                const uint32_t nChunk = std::min<uint32_t>(32, nWidth - nDone);
-                writer.Put(ReadField(m_bytes, m_nCursor + nDone, nChunk), nChunk);
-                nDone += nChunk;
-            }
-            writer.Finish();
-            m_read.attributes.push_back(std::move(attribute));
+            // Only where it lies: the bits are copied once a layout is taken.
+            m_attempt.attributes.push_back({m_nCursor, nWidth, static_cast<uint16_t>(nId)});
             Span(field.szName, nIndex, nWidth, nId);
             if (nRow < 0) return true;
         }
@@ -306,6 +301,18 @@ private:
     uint32_t m_nCursor = 0;
 };
 
+// Whether the first `nBitCount` bits of two buffers are the same.
+bool SameBits(std::span<const uint8_t> a, std::span<const uint8_t> b, uint32_t nBitCount) {
+    const size_t nWhole = nBitCount / 8;
+    if (a.size() < (nBitCount + 7) / 8 || b.size() < (nBitCount + 7) / 8) return false;
+    if (!std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(nWhole), b.begin())) return false;
+    if (const uint32_t nRest = nBitCount % 8; nRest != 0) {
+        const auto byMask = static_cast<uint8_t>((1u << nRest) - 1u);
+        return (a[nWhole] & byMask) == (b[nWhole] & byMask);
+    }
+    return true;
+}
+
 // The value list entry `nIndex` of a list kind stands for.
 int32_t ListValue(uint8_t nKind, int32_t nIndex) { return nKind == kKindSkill ? SkillValue(nIndex) : nIndex; }
 
@@ -367,8 +374,7 @@ bool MatchAttribute(ReadAttribute& attribute, const PropertyDef& def, int32_t nR
     if (bFound) {
         AttributeEncoding encoding = EncodeAttribute(def, inputs);
         if (encoding.Ok() && static_cast<uint32_t>(encoding.pNode->nBitCount) == attribute.nBitCount &&
-            ReadAttribute{0, attribute.nBitCount, encoding.pNode->pBits, 0, {}, {}, {}, {}, {}}.BitString() ==
-                attribute.BitString()) {
+            SameBits(encoding.pNode->pBits, attribute.bits, attribute.nBitCount)) {
             attribute.nRow = nRow;
             attribute.def = def;
             attribute.params = std::move(params);
@@ -470,18 +476,52 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, std::span<const Property
         read.notes.push_back("the record also reads with " + strOthers + "; shown is the reading with " +
                              GatesText(read.gates) + " (fewest first)");
     }
-    for (size_t i = 0; i < read.attributes.size(); ++i) {
-        ReadAttribute& attribute = read.attributes[i];
-        if (const int32_t nRow = index.nFirstRow[attribute.nId]; nRow >= 0 &&
-            static_cast<uint32_t>(AttributeBitCount(catalogue[static_cast<size_t>(nRow)])) == attribute.nBitCount) {
-            if (!MatchAttribute(attribute, catalogue[static_cast<size_t>(nRow)], nRow)) {
-                read.notes.push_back("attribute " + std::to_string(i) + " at bit " +
-                                     std::to_string(attribute.nFirstBit) +
-                                     ": the attribute window cannot give its bits with the row \"" +
-                                     catalogue[static_cast<size_t>(nRow)].szCode + "\"; they are kept as they are");
-            }
+    // The attributes of the layout taken: their bits, then the row and the
+    // window's inputs that give them. Equal bits match alike, so a record
+    // that repeats an attribute matches it once.
+    read.attributes.reserve(fits.front().attributes.size());
+    std::vector<size_t> matched;  // indexes of attributes matched to a row
+    for (size_t i = 0; i < fits.front().attributes.size(); ++i) {
+        const Attempt::Place& place = fits.front().attributes[i];
+        ReadAttribute& attribute = read.attributes.emplace_back();
+        attribute.nFirstBit = place.nFirstBit;
+        attribute.nBitCount = place.nBitCount;
+        attribute.nId = place.nId;
+        attribute.bits.assign((place.nBitCount + 7) / 8, 0);
+        BitWriter writer(attribute.bits);
+        for (uint32_t nDone = 0; nDone < place.nBitCount;) {
+            const uint32_t nChunk = std::min<uint32_t>(32, place.nBitCount - nDone);
+            writer.Put(ReadField(bytes, place.nFirstBit + nDone, nChunk), nChunk);
+            nDone += nChunk;
         }
-        if (!attribute.nRow) attribute.strLine = attribute.BitString();
+        writer.Finish();
+
+        const int32_t nRow = index.nFirstRow[attribute.nId];
+        if (nRow < 0 ||
+            static_cast<uint32_t>(AttributeBitCount(catalogue[static_cast<size_t>(nRow)])) != attribute.nBitCount) {
+            attribute.strLine = attribute.BitString();
+            continue;
+        }
+        const auto same = std::find_if(matched.begin(), matched.end(), [&](size_t j) {
+            const ReadAttribute& other = read.attributes[j];
+            return other.nBitCount == attribute.nBitCount && SameBits(other.bits, attribute.bits, attribute.nBitCount);
+        });
+        if (same != matched.end()) {
+            const ReadAttribute& other = read.attributes[*same];
+            attribute.nRow = other.nRow;
+            attribute.def = other.def;
+            attribute.params = other.params;
+            attribute.inputs = other.inputs;
+            attribute.strLine = other.strLine;
+        } else if (MatchAttribute(attribute, catalogue[static_cast<size_t>(nRow)], nRow)) {
+            matched.push_back(i);
+        }
+        if (!attribute.nRow) {
+            read.notes.push_back("attribute " + std::to_string(i) + " at bit " + std::to_string(attribute.nFirstBit) +
+                                 ": the attribute window cannot give its bits with the row \"" +
+                                 catalogue[static_cast<size_t>(nRow)].szCode + "\"; they are kept as they are");
+            attribute.strLine = attribute.BitString();
+        }
     }
     if (read.free.nLocation != 0) {
         read.notes.push_back("location " + std::to_string(read.free.nLocation) +
