@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "add_gems_dlg.h"
+#include "catalogue_paths.h"
 #include "dialog_units.h"
 #include "form_text.h"
 #include "prompts.h"
@@ -251,12 +252,12 @@ void CRelicsmithDlg::OnInitDialog(const NameTables& names) {
     }
     m_editName->setMaxLength(kMaxPersonalName);
 
-    m_dlgAttributes.Create(this);
+    m_dlgAttributes.Create(this, CataloguePath("Properties.txt"));
     m_treeTypes->setFocus();
 }
 
 void CRelicsmithDlg::FillTypeTree() {
-    TypeCatalogueLoad load = LoadTypeCatalogue();
+    TypeCatalogueLoad load = LoadTypeCatalogue(CataloguePath("TypeID.txt"));
     if (load.error) {
         m_prompts.ShowMessage(this, FromFormBytes(*load.error));
     }
