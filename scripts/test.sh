@@ -25,3 +25,6 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
     -DRELICSMITH_BUILD_FUZZ=ON -DRELICSMITH_BUILD_APP=OFF -DRELICSMITH_BUILD_TESTS=OFF
 cmake --build build/fuzz -j "$jobs"
 scripts/run-fuzzers.sh build/fuzz/bin "${FUZZ_SECONDS:-60}"
+
+echo "== Debian package: build it and check what it installs"
+scripts/check-package.sh
