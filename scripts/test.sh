@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test suite twice
 # (plain, with warnings as errors; then under AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs each fuzz target for a while.
+# UndefinedBehaviorSanitizer), runs each fuzz target for a while, then
+# builds the Debian package and checks it (scripts/check-package.sh).
 # FUZZ_SECONDS sets how long each fuzz target runs (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
