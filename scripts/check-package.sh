@@ -6,7 +6,8 @@
 # without a message box.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-package=$(scripts/package.sh | tee /dev/stderr | tail -n 1)
+scripts/package.sh >&2
+package=$(ls build/package/relicsmith_*.deb)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package: installs what is missing, builds Release without
-# the tests in build/package and writes build/package/relicsmith_<version>_<arch>.deb.
-# Prints the package's path as its last line.
+# the tests in build/package and writes build/package/relicsmith_<version>_<arch>.deb
+# (the only .deb there: older ones are removed). Prints its path last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh package
