@@ -12,9 +12,10 @@
 #include <algorithm>
 
 #include "add_gems_dlg.h"
-#include "names/quality_rules.h"
+#include "catalogue_paths.h"
 #include "dialog_units.h"
 #include "form_text.h"
+#include "names/quality_rules.h"
 #include "prompts.h"
 #include "type_tree_widget.h"
 
@@ -252,12 +253,12 @@ void CRelicsmithDlg::OnInitDialog(const NameTables& names) {
     }
     m_editName->setMaxLength(kMaxPersonalName);
 
-    m_dlgAttributes.Create(this);
+    m_dlgAttributes.Create(this, CataloguePath("Properties.txt"));
     m_treeTypes->setFocus();
 }
 
 void CRelicsmithDlg::FillTypeTree() {
-    TypeCatalogueLoad load = LoadTypeCatalogue();
+    TypeCatalogueLoad load = LoadTypeCatalogue(CataloguePath("TypeID.txt"));
     if (load.error) {
         m_prompts.ShowMessage(this, FromFormBytes(*load.error));
     }

@@ -17,13 +17,13 @@ struct CreateOptions {
     std::string strOut;
     std::optional<uint32_t> nSeed;
     bool bExplain = false;
-    std::string strCatalogueDir = ".";
+    std::string strCatalogueDir;
 };
 
 // Every field written with its meaning; each attribute with its row and
 // parameters as the catalogue reads them back.
-void PrintSpans(const PackResult& record, const ItemInputs& inputs, const std::string& strCatalogueDir) {
-    const ExplainContext context = LoadExplainContext(strCatalogueDir);
+void PrintSpans(const PackResult& record, const ItemInputs& inputs, const CatalogueLocator& catalogues) {
+    const ExplainContext context = LoadExplainContext(catalogues);
     std::vector<ReadAttribute> attributes;
     const EncodedAttribute* pNode = inputs.pAttributes;
     for (uint32_t i = 0; i < record.nAttributesWritten && pNode; ++i, pNode = pNode->pNext.get()) {
@@ -33,8 +33,8 @@ void PrintSpans(const PackResult& record, const ItemInputs& inputs, const std::s
     std::cout << FieldLines(record.spans, inputs.names, record.form.m_strTypeId, attributes, context) << std::flush;
 }
 
-int RunCreate(const CreateOptions& options) {
-    ItemDescription item = ReadItemDescription(options.strItem, options.strCatalogueDir);
+int RunCreate(const CreateOptions& options, const CommandContext& context) {
+    ItemDescription item = ReadItemDescription(options.strItem, context.Catalogues(options.strCatalogueDir));
     if (!item.strError.empty()) {
         std::cerr << item.strError << '\n';
         return 2;
@@ -53,7 +53,7 @@ int RunCreate(const CreateOptions& options) {
         return 1;
     }
     if (options.bExplain) {
-        PrintSpans(*outcome.record, request.inputs, options.strCatalogueDir);
+        PrintSpans(*outcome.record, request.inputs, context.Catalogues(options.strCatalogueDir));
     }
     return 0;
 }
@@ -66,11 +66,13 @@ void RegisterCreateCommand(CLI::App& app, CommandContext& context) {
     pCommand->add_option("item", options->strItem, "The item description (JSON)")->required();
     pCommand->add_option("--out", options->strOut, "The item file to write")->required();
     pCommand->add_option("--seed", options->nSeed, "Seed of the random fields (default: the clock in seconds)");
-    pCommand->add_flag("--explain", options->bExplain, "Print every field written: first bit, width, name, value and its meaning (each attribute with its parameters)");
+    pCommand->add_flag("--explain", options->bExplain,
+                       "Print every field written: first bit, width, name, value and its meaning (each attribute "
+                       "with its parameters)");
     pCommand->add_option("--catalogue-dir", options->strCatalogueDir,
-                         "Folder holding Properties.txt for attributes given by code")
-        ->capture_default_str();
-    pCommand->callback([options, &context] { context.nExitCode = RunCreate(*options); });
+                         CatalogueDirHelp("Properties.txt and the skill lists (skills.txt, skill_tabs.txt, "
+                                          "times_of_day.txt, also in its skills/) for attributes given by code"));
+    pCommand->callback([options, &context] { context.nExitCode = RunCreate(*options, context); });
 }
 
 }  // namespace relicsmith::cli

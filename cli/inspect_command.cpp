@@ -16,7 +16,7 @@ using json = nlohmann::ordered_json;
 struct InspectOptions {
     std::string strFile;
     bool bJson = false;
-    std::string strCatalogueDir = ".";
+    std::string strCatalogueDir;
 };
 
 std::string RecordText(const ItemRead& read, const ExplainContext& context) {
@@ -38,17 +38,15 @@ json RecordJson(const ItemRead& read, const ExplainContext& context) {
     return document;
 }
 
-int RunInspect(const InspectOptions& options) {
-    const std::filesystem::path catalogueDir(options.strCatalogueDir);
-    const ExplainContext context = LoadExplainContext(catalogueDir);
+int RunInspect(const InspectOptions& options, const CommandContext& command) {
+    const ExplainContext context = LoadExplainContext(command.Catalogues(options.strCatalogueDir));
     ItemFileRead file = ReadItemFileAt(options.strFile, context.catalogue);
     if (!file.Ok()) {
         std::cerr << options.strFile << ": " << *file.error << '\n';
         return 1;
     }
     if (context.catalogue.empty()) {
-        file.notes.insert(file.notes.begin(), "no attribute catalogue in " + catalogueDir.string() +
-                                                  ": attributes are shown as bits");
+        file.notes.insert(file.notes.begin(), "no rows of Properties.txt found: attributes are shown as bits");
     }
     bool bAllRead = true;
     for (const ItemRead& gem : file.gems) bAllRead = bAllRead && gem.Ok();
@@ -95,9 +93,8 @@ void RegisterInspectCommand(CLI::App& app, CommandContext& context) {
     pCommand->add_flag("--json", options->bJson,
                        "Print {\"item\", \"fields\", \"gems\", \"notes\"}; \"item\" is a description create accepts");
     pCommand->add_option("--catalogue-dir", options->strCatalogueDir,
-                         "Folder holding Properties.txt and TypeID.txt")
-        ->capture_default_str();
-    pCommand->callback([options, &context] { context.nExitCode = RunInspect(*options); });
+                         CatalogueDirHelp("Properties.txt (to match attributes) and TypeID.txt (type names)"));
+    pCommand->callback([options, &context] { context.nExitCode = RunInspect(*options, context); });
 }
 
 }  // namespace relicsmith::cli

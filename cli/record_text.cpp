@@ -90,11 +90,11 @@ std::string Meaning(const FieldSpan& span, const NameSelections& names, std::str
 
 }  // namespace
 
-ExplainContext LoadExplainContext(const std::filesystem::path& catalogueDir) {
+ExplainContext LoadExplainContext(const CatalogueLocator& catalogues) {
     ExplainContext context;
-    const PropertyCatalogue catalogue = PropertyCatalogue::Open(catalogueDir / "Properties.txt");
+    const PropertyCatalogue catalogue = PropertyCatalogue::Open(catalogues.Locate("Properties.txt"));
     context.catalogue = catalogue.ReadAllRows();
-    TypeCatalogueLoad types = LoadTypeCatalogue(catalogueDir / "TypeID.txt");
+    TypeCatalogueLoad types = LoadTypeCatalogue(catalogues.Locate("TypeID.txt"));
     context.types = std::move(types.catalogue);
     return context;
 }

@@ -11,6 +11,7 @@
 #include "catalogue/type_catalogue.h"
 #include "encoding/item_reader.h"
 #include "encoding/item_record.h"
+#include "io/catalogue_locator.h"
 
 namespace relicsmith::cli {
 
@@ -21,9 +22,9 @@ struct ExplainContext {
     TypeCatalogue types;
 };
 
-/// Loads Properties.txt and TypeID.txt from `catalogueDir`; a missing file
-/// leaves its part empty.
-ExplainContext LoadExplainContext(const std::filesystem::path& catalogueDir);
+/// Loads Properties.txt and TypeID.txt where `catalogues` finds them; a
+/// missing file leaves its part empty.
+ExplainContext LoadExplainContext(const CatalogueLocator& catalogues);
 
 /// The name TypeID.txt gives the type code, or empty.
 std::string TypeNameOf(const TypeCatalogue& types, std::string_view strTypeId);

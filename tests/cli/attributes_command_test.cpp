@@ -37,9 +37,10 @@ TEST(AttributesCommand, ReadsTheWorkingFolderByDefault) {
 
 TEST(AttributesCommand, MissingCatalogueIsAnError) {
     ScratchFolder folder;
+    const testing_cli::InstalledCli cli;
     for (const auto& args : {std::vector<std::string>{"attributes"},
                              std::vector<std::string>{"attributes", "--catalogue-dir", "nowhere"}}) {
-        const auto run = RunCli(args, folder.Path());
+        const auto run = cli.Run(args, folder.Path());
         EXPECT_NE(run.nExitCode, 0);
         EXPECT_EQ(run.strErr, "Cannot Open Att Src File!\n");
         EXPECT_EQ(run.strOut, "");

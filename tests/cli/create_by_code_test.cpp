@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CreateByCodeFolders, MissingCatalogueIsReported) {
     ScratchFolder folder;
     folder.WriteText("item.json", R"({"type": "amu", "attributes": [{"code": "str", "params": [1]}]})");
-    const auto run = RunCli({"create", "item.json", "--out", "x.vli"}, folder.Path());
+    const auto run = testing_cli::InstalledCli().Run({"create", "item.json", "--out", "x.vli"}, folder.Path());
     EXPECT_EQ(run.nExitCode, 2);
     EXPECT_NE(run.strErr.find("attributes[0]: Cannot Open Att Src File!"), std::string::npos) << run.strErr;
 }

@@ -58,10 +58,13 @@ TEST(TypesCommand, EmptyCataloguePrintsNothing) {
     EXPECT_EQ(run.strErr, "");
 }
 
+// Found neither in the working folder nor beside the program, nor in the
+// folder named.
 TEST(TypesCommand, MissingCatalogueFailsWithTheWindowsMessage) {
     ScratchFolder folder;
+    const testing_cli::InstalledCli cli;
     for (const auto& args : {std::vector<std::string>{"types"}, std::vector<std::string>{"types", "--catalogue-dir", "nowhere"}}) {
-        const auto run = RunCli(args, folder.Path());
+        const auto run = cli.Run(args, folder.Path());
         EXPECT_NE(run.nExitCode, 0);
         EXPECT_EQ(run.strErr, "Error Opening File!\nTypeID.txt\n");
         EXPECT_EQ(run.strOut, "");
