@@ -395,6 +395,10 @@ void NoteNames(ItemRead& read) {
                                  std::to_string(NameListSize(list)) + " rows)");
         }
     };
+    if (read.form.m_bAddName && read.form.m_strName.size() > static_cast<size_t>(kMaxPersonalName)) {
+        read.notes.push_back("the personal name has " + std::to_string(read.form.m_strName.size()) +
+                             " characters; the form takes at most " + std::to_string(kMaxPersonalName));
+    }
     const QualityRule* pRule = QualityRuleOf(names.nQuality);
     if (!pRule) {
         read.notes.push_back("quality " + std::to_string(names.nQuality + 1) + " is not in the quality list");
@@ -592,12 +596,10 @@ ItemFileRead ReadItemFile(std::span<const uint8_t> bytes, std::span<const Proper
                      " record" + (file.nGemCount == 0 ? "" : "s");
         return file;
     }
-    auto [item, nItemLength] = ReadNextRecord(file.nGemCount == 0 ? bytes : bytes, 0, catalogue);
-    if (file.nGemCount == 0 && item.Ok() && nItemLength != bytes.size()) {
-        // Without gems the item is the whole file.
-        item = ReadItemRecord(bytes.first(std::min<size_t>(bytes.size(), kRecordBytes)), catalogue);
-        nItemLength = bytes.size();
-    }
+    // Without gems the item is the whole file; with gems it ends where a
+    // gem's magic bytes begin.
+    auto [item, nItemLength] = file.nGemCount == 0 ? std::pair{ReadItemRecord(bytes, catalogue), bytes.size()}
+                                                   : ReadNextRecord(bytes, 0, catalogue);
     file.item = std::move(item);
     if (!file.item.Ok()) {
         file.error = file.item.error;
@@ -624,20 +626,20 @@ ItemFileRead ReadItemFileAt(const std::filesystem::path& path, std::span<const P
     std::ifstream stream(path, std::ios::binary);
     if (!stream) {
         ItemFileRead file;
-        file.error = path.string() + ": cannot open the file";
+        file.error = "cannot open the file";
         return file;
     }
     std::vector<uint8_t> bytes(kMostBytes + 1);
     stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (stream.bad()) {
         ItemFileRead file;
-        file.error = path.string() + ": cannot read the file";
+        file.error = "cannot read the file";
         return file;
     }
     bytes.resize(static_cast<size_t>(stream.gcount()));
     if (bytes.size() > kMostBytes) {
         ItemFileRead file;
-        file.error = path.string() + ": the file is longer than " + std::to_string(kMostBytes) +
+        file.error = "the file is longer than " + std::to_string(kMostBytes) +
                      " bytes, more than an item and seven gems can be";
         return file;
     }
