@@ -86,9 +86,10 @@ int RunInspect(const InspectOptions& options, const CommandContext& command) {
 void RegisterInspectCommand(CLI::App& app, CommandContext& context) {
     auto options = std::make_shared<InspectOptions>();
     CLI::App* pCommand = app.add_subcommand(
-        "inspect",
-        "Read an item file back and print every field with its meaning, then the item (and each gem).\n"
-        "A file that cannot be read as an item: the message on standard error, status 1; usage errors: status 2");
+        "inspect", "Read an item file back: every field with its meaning, then the item and each gem");
+    pCommand->footer(
+        "A file that cannot be read as an item gives the message on standard error and status 1; usage errors "
+        "status 2.");
     pCommand->add_option("file", options->strFile, "The item file (.vli, or one made by socket)")->required();
     pCommand->add_flag("--json", options->bJson,
                        "Print {\"item\", \"fields\", \"gems\", \"notes\"}; \"item\" is a description create accepts");
