@@ -32,6 +32,10 @@ int RunCreate(const CreateOptions& options) {
         std::cerr << item.strError << '\n';
         return 2;
     }
+    if (item.refusal) {
+        std::cerr << *item.refusal << '\n';
+        return 1;
+    }
     SaveRequest request;
     request.inputs.form = item.form;
     request.inputs.names = item.names;

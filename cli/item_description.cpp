@@ -3,9 +3,11 @@
 #include <array>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include "catalogue_attribute.h"
+#include "encoding/item_text.h"
 
 namespace relicsmith::cli {
 
@@ -112,16 +114,38 @@ ItemDescription ParseItemDescription(const json& document, const std::filesystem
             strError = "type: expected a string";
             return item;
         }
+        // JSON text is UTF-8: the code is counted and checked as characters,
+        // not bytes. Its length is the save's own refusal; a character
+        // outside ASCII makes the description malformed.
         item.form.m_strTypeId = it->get<std::string>();
+        const std::optional<std::u32string> code = DecodeUtf8(item.form.m_strTypeId);
+        if (!code) {
+            strError = "type: not valid UTF-8";
+            return item;
+        }
+        if (const auto refusal = TypeCodeRefusal(*code)) {
+            if (code->size() == 3) {
+                strError = "type: " + *refusal;
+                return item;
+            }
+            item.refusal = *refusal;
+        }
     }
     if (const auto it = document.find("name"); it != document.end()) {
         if (!it->is_string()) {
             strError = "name: expected a string";
             return item;
         }
+        // Checked as characters, so that a name the record cannot hold is
+        // refused here rather than written with a 0 or a lost top bit.
         item.form.m_strName = it->get<std::string>();
-        if (item.form.m_strName.size() > 49) {
-            strError = "name: at most 49 characters";
+        const std::optional<std::u32string> name = DecodeUtf8(item.form.m_strName);
+        if (!name) {
+            strError = "name: not valid UTF-8";
+            return item;
+        }
+        if (const auto refusal = PersonalNameRefusal(*name)) {
+            strError = "name: " + *refusal;
             return item;
         }
     }

@@ -110,8 +110,37 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NumberTooLarge", R"({"type": "rin", "defense": 4294967296})", 2, "defense:"},
         RefusalCase{"BadBitString", R"({"type": "rin", "attributes": ["012"]})", 2, "attributes[0]:"},
         RefusalCase{"NotAnObject", R"([1, 2])", 2, "JSON object"},
-        RefusalCase{"NotJson", R"({"type": )", 2, "not valid JSON"}),
+        RefusalCase{"NotJson", R"({"type": )", 2, "not valid JSON"},
+        // Names and type codes are read as characters, not as UTF-8 bytes.
+        RefusalCase{"NameWithUmlaut", R"({"type": "rin", "addName": true, "name": "J\u00fcrgen"})", 2,
+                    "name: character 2, \"\u00fc\" (U+00FC)"},
+        RefusalCase{"NameWithNul", R"({"type": "rin", "addName": true, "name": "A\u0000B"})", 2,
+                    "name: character 2, U+0000,"},
+        RefusalCase{"NameWithCurlyQuote", R"({"type": "rin", "addName": true, "name": "Ada\u2019s"})", 2,
+                    "name: character 4, \"\u2019\" (U+2019)"},
+        // Refused whether or not the name is written: it is part of the description.
+        RefusalCase{"NameOfFiftyCharacters", R"({"type": "rin", "name": ")" + std::string(50, 'x') + R"("})", 2,
+                    "name: at most 49 characters"},
+        // Two characters in three bytes: the length refusal of every save.
+        RefusalCase{"TypeOfTwoCharactersInThreeBytes", R"({"type": "\u00e9x"})", 1,
+                    "Type ID MUST be 3 characters long!"},
+        RefusalCase{"TypeNotAscii", R"({"type": "r\u00e9x"})", 2, "type: character 2, \"\u00e9\" (U+00E9)"}),
     [](const testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.szName); });
+
+TEST(CreateCommand, NameOfFortyNineCharactersIsWritten) {
+    ScratchFolder folder;
+    const std::string strName(49, '~');
+    folder.WriteText("item.json", R"({"type": "rin", "addName": true, "name": ")" + strName + R"("})");
+    const auto run = RunCli({"create", "item.json", "--out", "named.vli", "--seed", "5"}, folder.Path());
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    ItemInputs inputs;
+    inputs.form.m_strTypeId = "rin";
+    inputs.form.m_bAddName = 1;
+    inputs.form.m_strName = strName;
+    const std::vector<uint8_t> expected = Packed(inputs, 5);
+    EXPECT_EQ(ReadBytes(folder / "named.vli"), expected);
+    EXPECT_EQ(expected.size(), (166u + 7 * 50 + 7) / 8);
+}
 
 TEST(CreateCommand, UnwritableTargetIsReported) {
     ScratchFolder folder;
