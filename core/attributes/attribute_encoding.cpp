@@ -21,12 +21,6 @@ static_assert(kThirdFactor == static_cast<double>(0.04f));
 constexpr uint8_t kKindScalesFirstPair = 2;  // as the first parameter: rescales texts 1 and 2
 constexpr uint8_t kKindScaledThird = 1;      // as the third parameter: its text scaled by 0.04
 
-// Two's complement wrap of a 64-bit intermediate into 32 bits; defined
-// behaviour since C++20.
-int32_t Wrap32(int64_t nValue) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(nValue)));
-}
-
 std::string FormatInt(int32_t nValue) {
     char szText[16];
     std::snprintf(szText, sizeof szText, "%d", nValue);
@@ -81,9 +75,10 @@ std::unique_ptr<EncodedAttribute> AttributeAllocator::AllocateNode() const {
 }
 
 TypedRange TypedRangeOf(int32_t nMin, uint8_t nBits) {
-    // 1 << (nBits mod 32) as a signed 32-bit number: width 31 gives INT32_MIN.
-    const int32_t nPower = Wrap32(int64_t{1} << (nBits % 32));
-    return {nMin, Wrap32(int64_t{nMin} + nPower - 1)};
+    // Computed in 64 bits: in 32 bits, width 31 from a positive minimum
+    // would wrap to a large negative top and every input would land on it.
+    const int64_t nTop = int64_t{nMin} + (int64_t{1} << (nBits % 32)) - 1;
+    return {nMin, static_cast<int32_t>(std::min<int64_t>(nTop, std::numeric_limits<int32_t>::max()))};
 }
 
 int32_t ClampTyped(int32_t nValue, TypedRange range) {
