@@ -8,8 +8,10 @@
 
 namespace {
 
-/// For the start-up benchmark: closes the item form as soon as it has been
-/// painted once, when RELICSMITH_QUIT_WHEN_SHOWN is set.
+/// Closes the item form as soon as it has been painted once, when
+/// RELICSMITH_QUIT_WHEN_SHOWN is set. Only for the test that starts the
+/// real program and checks that it comes up and ends cleanly; users never
+/// set it.
 class QuitWhenShown : public QObject {
 public:
     using QObject::QObject;

@@ -6,7 +6,9 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core
           nlohmann-json3-dev libcli11-dev)
 if [[ "${1:-run}" == "test" ]]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+    # The fuzz build compiles with clang++-14, whose sanitizer and libFuzzer
+    # runtime is libclang-rt-14-dev: the two are pinned to the same version.
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev)
 fi
 
 missing=()
