@@ -15,35 +15,37 @@ namespace {
 
 using nlohmann::json;
 
-struct Flag {
+// A key of the description and the form field it sets.
+struct FormKey {
     std::string_view szKey;
     int32_t ItemForm::*pField;
 };
 
 constexpr std::array kFlags{
-    Flag{"identified", &ItemForm::m_bIdentified},   Flag{"starter", &ItemForm::m_bStarterItem},
-    Flag{"ethereal", &ItemForm::m_bEthereal},       Flag{"socketed", &ItemForm::m_bSocketed},
-    Flag{"addName", &ItemForm::m_bAddName},         Flag{"addGems", &ItemForm::m_bAddGems},
-    Flag{"picture", &ItemForm::m_bRingAmuletJewelCharm}, Flag{"defenseEnabled", &ItemForm::m_bDefense},
-    Flag{"durabilityEnabled", &ItemForm::m_bDurability}, Flag{"quantityEnabled", &ItemForm::m_bQuantity},
+    FormKey{"identified", &ItemForm::m_bIdentified},   FormKey{"starter", &ItemForm::m_bStarterItem},
+    FormKey{"ethereal", &ItemForm::m_bEthereal},       FormKey{"socketed", &ItemForm::m_bSocketed},
+    FormKey{"addName", &ItemForm::m_bAddName},         FormKey{"addGems", &ItemForm::m_bAddGems},
+    FormKey{"picture", &ItemForm::m_bRingAmuletJewelCharm}, FormKey{"defenseEnabled", &ItemForm::m_bDefense},
+    FormKey{"durabilityEnabled", &ItemForm::m_bDurability}, FormKey{"quantityEnabled", &ItemForm::m_bQuantity},
 };
 
 constexpr std::array kNumbers{
-    Flag{"sockets", &ItemForm::m_nSockets},         Flag{"gems", &ItemForm::m_nGems},
-    Flag{"defense", &ItemForm::m_nDefense},         Flag{"durability", &ItemForm::m_nDurability},
-    Flag{"maxDurability", &ItemForm::m_nMaxDurability}, Flag{"quantity", &ItemForm::m_nQuantity},
+    FormKey{"sockets", &ItemForm::m_nSockets},         FormKey{"gems", &ItemForm::m_nGems},
+    FormKey{"defense", &ItemForm::m_nDefense},         FormKey{"durability", &ItemForm::m_nDurability},
+    FormKey{"maxDurability", &ItemForm::m_nMaxDurability}, FormKey{"quantity", &ItemForm::m_nQuantity},
 };
 
-struct Row {
+// A key of the description that selects a row of a name list.
+struct ListKey {
     std::string_view szKey;
     int32_t NameSelections::*pField;
     int32_t nRows;  // rows of the list the index selects from
 };
 
 constexpr std::array kRows{
-    Row{"lowQuality", &NameSelections::nLowQuality, 4},   Row{"magicPrefix", &NameSelections::nMagicPrefix, 668},
-    Row{"magicSuffix", &NameSelections::nMagicSuffix, 742}, Row{"rarePrefix", &NameSelections::nRarePrefix, 46},
-    Row{"rareSuffix", &NameSelections::nRareSuffix, 156}, Row{"unique", &NameSelections::nUnique, 384},
+    ListKey{"lowQuality", &NameSelections::nLowQuality, 4},   ListKey{"magicPrefix", &NameSelections::nMagicPrefix, 668},
+    ListKey{"magicSuffix", &NameSelections::nMagicSuffix, 742}, ListKey{"rarePrefix", &NameSelections::nRarePrefix, 46},
+    ListKey{"rareSuffix", &NameSelections::nRareSuffix, 156}, ListKey{"unique", &NameSelections::nUnique, 384},
 };
 
 constexpr std::array<std::string_view, 3> kOtherKeys{"type", "name", "quality"};

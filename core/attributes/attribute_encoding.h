@@ -15,6 +15,8 @@
 
 namespace relicsmith {
 
+/// Spelled "Allocatin" as the program has always shown it; users and
+/// their notes know the message by this text.
 inline constexpr std::string_view kMsgBufferAllocationFailed = "Memory Allocatin Failed!";
 inline constexpr std::string_view kMsgNodeAllocationFailed = "Memory Allocation Failed!";
 

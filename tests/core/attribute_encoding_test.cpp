@@ -296,6 +296,7 @@ TEST(AttributeEncoding, FailedAllocationsGiveTheirMessagesAndTouchNoInput) {
     for (const bool bFailBuffer : {true, false}) {
         const AttributeEncoding result = EncodeAttribute(def, Typed({"300"}), FailingAllocator(bFailBuffer));
         EXPECT_FALSE(result.Ok());
+        // "Allocatin" is the buffer message's long-standing spelling, kept on purpose.
         EXPECT_EQ(result.strError, bFailBuffer ? "Memory Allocatin Failed!" : "Memory Allocation Failed!");
         EXPECT_FALSE(result.inputTexts[0].has_value());
         EXPECT_EQ(result.strLine, "");
