@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "dlg_test_support.h"
 #include "encoding/item_file.h"
@@ -82,6 +83,7 @@ TEST_F(StartStateTest, MenusHoldTheirItemsWithMnemonicsAndNoShortcuts) {
         fileItems << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
         EXPECT_TRUE(pAction->shortcut().isEmpty());
     }
+    // "&Speichen" is the Save item's long-standing spelling, kept on purpose.
     EXPECT_EQ(fileItems, (QStringList{QStringLiteral("&Speichen"), QStringLiteral("Speichern &Als..."),
                                       QStringLiteral("-"), QStringLiteral("E&nde")}));
     ASSERT_EQ(menus[1]->menu()->actions().size(), 1);
@@ -124,19 +126,20 @@ TEST_F(StartStateTest, MissingCataloguesAreReportedInOrderAndTheFormRunsOn) {
 struct QualityRow {
     int nRow;
     const char* szText;
-    std::set<int> shown;  // control ids of the name lists shown
+    std::set<std::string> shown;  // the name lists shown
 };
 
 class QualityRuleTest : public MainFormTest, public testing::WithParamInterface<QualityRow> {
 protected:
-    std::set<int> ShownNameLists() {
-        std::set<int> shown;
-        const std::pair<int, QComboBox*> lists[] = {
-            {1024, Dlg().m_cbLowQuality},  {1025, Dlg().m_cbUnique},     {1026, Dlg().m_cbMagicPrefix},
-            {1027, Dlg().m_cbMagicSuffix}, {1031, Dlg().m_cbRarePrefix}, {1032, Dlg().m_cbRareSuffix},
+    std::set<std::string> ShownNameLists() {
+        std::set<std::string> shown;
+        const std::pair<const char*, QComboBox*> lists[] = {
+            {"LowQuality", Dlg().m_cbLowQuality},   {"Unique", Dlg().m_cbUnique},
+            {"MagicPrefix", Dlg().m_cbMagicPrefix}, {"MagicSuffix", Dlg().m_cbMagicSuffix},
+            {"RarePrefix", Dlg().m_cbRarePrefix},   {"RareSuffix", Dlg().m_cbRareSuffix},
         };
-        for (const auto& [nId, pCombo] : lists) {
-            if (!pCombo->isHidden()) shown.insert(nId);
+        for (const auto& [szName, pCombo] : lists) {
+            if (!pCombo->isHidden()) shown.insert(szName);
         }
         return shown;
     }
@@ -170,11 +173,12 @@ TEST_P(QualityRuleTest, RowShowsItsListsAndQualityCheckHidesAndRestoresThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRow, QualityRuleTest,
-                         testing::Values(QualityRow{0, "Low", {1024}}, QualityRow{1, "Normal", {}},
-                                         QualityRow{2, "Hoch", {}}, QualityRow{3, "Magisch", {1026, 1027}},
+                         testing::Values(QualityRow{0, "Low", {"LowQuality"}}, QualityRow{1, "Normal", {}},
+                                         QualityRow{2, "Hoch", {}},
+                                         QualityRow{3, "Magisch", {"MagicPrefix", "MagicSuffix"}},
                                          QualityRow{4, "Set", {}},
-                                         QualityRow{5, "Rare", {1026, 1027, 1031, 1032}},
-                                         QualityRow{6, "Unique", {1025}}, QualityRow{7, "Crafted", {}}));
+                                         QualityRow{5, "Rare", {"MagicPrefix", "MagicSuffix", "RarePrefix", "RareSuffix"}},
+                                         QualityRow{6, "Unique", {"Unique"}}, QualityRow{7, "Crafted", {}}));
 
 TEST_F(MainFormTest, ArrowKeysInTheQualityListApplyTheRule) {
     ShowActive();
@@ -773,7 +777,7 @@ TEST_F(SaveTest, SetIsRefusedAfterTheDialog) {
 
 // ------------------------------------------------------ keyboard and closing
 
-TEST_F(MainFormTest, TabVisitsEnabledShownControlsInTemplateOrder) {
+TEST_F(MainFormTest, TabVisitsEnabledShownControlsInLayoutOrder) {
     ShowActive();
     CRelicsmithDlg& dlg = Dlg();
     auto visit = [&](size_t nSteps) {
