@@ -8,7 +8,7 @@ namespace {
 
 using testing_cli::ReadBytes;
 using testing_cli::RunCli;
-using testing_cli::ScratchFolder;
+using testing_cli::TempFolder;
 
 std::vector<uint8_t> Packed(const ItemInputs& inputs, uint32_t nSeed) {
     RuntimeRandom rng;
@@ -17,7 +17,7 @@ std::vector<uint8_t> Packed(const ItemInputs& inputs, uint32_t nSeed) {
 }
 
 TEST(CreateCommand, WritesTheRecordTheCorePacks) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("item.json", R"({
         "type": "rin", "quality": 6, "rarePrefix": 13, "rareSuffix": 155, "magicPrefix": 4, "magicSuffix": 7,
         "addName": true, "name": "Ada", "defenseEnabled": true, "defense": 0,
@@ -57,7 +57,7 @@ TEST(CreateCommand, WritesTheRecordTheCorePacks) {
 }
 
 TEST(CreateCommand, ExplainListsEveryField) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("item.json", R"({"type": "rin"})");
     const auto run = RunCli({"create", "item.json", "--out", "ring.vli", "--seed", "1", "--explain"}, folder.Path());
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
@@ -67,7 +67,7 @@ TEST(CreateCommand, ExplainListsEveryField) {
 }
 
 TEST(CreateCommand, SameSeedSameBytes) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("item.json", R"({"type": "jew", "picture": true, "quality": 3})");
     ASSERT_EQ(RunCli({"create", "item.json", "--out", "a.vli", "--seed", "9"}, folder.Path()).nExitCode, 0);
     ASSERT_EQ(RunCli({"create", "item.json", "--out", "b.vli", "--seed", "9"}, folder.Path()).nExitCode, 0);
@@ -87,7 +87,7 @@ class CreateRefusal : public testing::TestWithParam<RefusalCase> {};
 // Every refusal exits non-zero, says why on standard error and leaves the
 // existing output file as it was.
 TEST_P(CreateRefusal, ExitsNonZeroAndWritesNothing) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("item.json", GetParam().strJson);
     folder.WriteText("out.vli", "old contents");
     const auto run = RunCli({"create", "item.json", "--out", "out.vli", "--seed", "1"}, folder.Path());
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.szName); });
 
 TEST(CreateCommand, NameOfFortyNineCharactersIsWritten) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string strName(49, '~');
     folder.WriteText("item.json", R"({"type": "rin", "addName": true, "name": ")" + strName + R"("})");
     const auto run = RunCli({"create", "item.json", "--out", "named.vli", "--seed", "5"}, folder.Path());
@@ -143,7 +143,7 @@ TEST(CreateCommand, NameOfFortyNineCharactersIsWritten) {
 }
 
 TEST(CreateCommand, UnwritableTargetIsReported) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("item.json", R"({"type": "rin"})");
     const auto run = RunCli({"create", "item.json", "--out", "missing/x.vli"}, folder.Path());
     EXPECT_EQ(run.nExitCode, 1);
@@ -151,7 +151,7 @@ TEST(CreateCommand, UnwritableTargetIsReported) {
 }
 
 TEST(CreateCommand, TooManyAttributesStillWritesAndWarns) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("item.json", R"({"type": "rin", "attributes": [")" + std::string(8100, '1') + R"("]})");
     const auto run = RunCli({"create", "item.json", "--out", "x.vli", "--seed", "3"}, folder.Path());
     EXPECT_EQ(run.nExitCode, 0);
