@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "add_gems_dlg.h"
+#include "catalogue_paths.h"
 #include "dialog_units.h"
 #include "form_text.h"
 #include "prompts.h"
@@ -255,12 +256,12 @@ void CRelicsmithDlg::OnInitDialog(const NameTables& names) {
     // neighbours share would cut off its last row.
     m_cbQuality->setMaxVisibleItems(std::max(m_cbQuality->count(), 1));
 
-    m_dlgAttributes.Create(this);
+    m_dlgAttributes.Create(this, CataloguePath("Properties.txt"));
     m_treeTypes->setFocus();
 }
 
 void CRelicsmithDlg::FillTypeTree() {
-    TypeCatalogueLoad load = LoadTypeCatalogue();
+    TypeCatalogueLoad load = LoadTypeCatalogue(CataloguePath("TypeID.txt"));
     if (load.error) {
         m_prompts.ShowMessage(this, FromFormBytes(*load.error));
     }

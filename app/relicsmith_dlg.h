@@ -40,7 +40,7 @@ class CRelicsmithDlg : public QDialog {
     Q_OBJECT
 public:
     /// Builds the form and runs its start-up at once: the lists, the type tree
-    /// from TypeID.txt in the working folder, the first selections and the
+    /// from TypeID.txt (see CataloguePath), the first selections and the
     /// hidden attribute window. Missing catalogues are reported here, before
     /// the form is shown.
     explicit CRelicsmithDlg(Prompts& prompts, const NameTables& names = LoadNameTables(),

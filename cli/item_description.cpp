@@ -98,7 +98,7 @@ std::unique_ptr<EncodedAttribute> BitStringAttribute(const std::string& strBits,
 
 }  // namespace
 
-ItemDescription ParseItemDescription(const json& document, const std::filesystem::path& catalogueDir) {
+ItemDescription ParseItemDescription(const json& document, const CatalogueLocator& catalogues) {
     ItemDescription item;
     std::string& strError = item.strError;
     if (!document.is_object()) {
@@ -197,7 +197,7 @@ ItemDescription ParseItemDescription(const json& document, const std::filesystem
             if (element.is_string()) {
                 pNode = BitStringAttribute(element.get<std::string>(), strKey, strError);
             } else if (element.is_object()) {
-                CatalogueAttribute resolved = ResolveCatalogueAttribute(element, catalogueDir, strKey);
+                CatalogueAttribute resolved = ResolveCatalogueAttribute(element, catalogues, strKey);
                 strError = resolved.strError;
                 pNode = std::move(resolved.pNode);
             } else {
@@ -213,7 +213,7 @@ ItemDescription ParseItemDescription(const json& document, const std::filesystem
     return item;
 }
 
-ItemDescription ReadItemDescription(const std::filesystem::path& path, const std::filesystem::path& catalogueDir) {
+ItemDescription ReadItemDescription(const std::filesystem::path& path, const CatalogueLocator& catalogues) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         ItemDescription item;
@@ -228,7 +228,7 @@ ItemDescription ReadItemDescription(const std::filesystem::path& path, const std
         item.strError = path.string() + ": not valid JSON";
         return item;
     }
-    return ParseItemDescription(document, catalogueDir);
+    return ParseItemDescription(document, catalogues);
 }
 
 }  // namespace relicsmith::cli

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "encoding/encoded_attribute.h"
+#include "io/catalogue_locator.h"
 #include "encoding/item_form.h"
 
 namespace relicsmith::cli {
@@ -26,10 +27,10 @@ struct ItemDescription {
 };
 
 /// Reads an item description. Attributes given by catalogue code are looked
-/// up in Properties.txt in `catalogueDir`.
-ItemDescription ParseItemDescription(const nlohmann::json& document, const std::filesystem::path& catalogueDir);
+/// up in Properties.txt found by `catalogues`.
+ItemDescription ParseItemDescription(const nlohmann::json& document, const CatalogueLocator& catalogues);
 
 /// Reads and parses a JSON file; an unreadable or malformed file gives an error.
-ItemDescription ReadItemDescription(const std::filesystem::path& path, const std::filesystem::path& catalogueDir);
+ItemDescription ReadItemDescription(const std::filesystem::path& path, const CatalogueLocator& catalogues);
 
 }  // namespace relicsmith::cli

@@ -58,10 +58,13 @@ TEST(TypesCommand, EmptyCataloguePrintsNothing) {
     EXPECT_EQ(run.strErr, "");
 }
 
+// Found neither in the working folder nor beside the program, nor in the
+// folder named.
 TEST(TypesCommand, MissingCatalogueFailsWithTheWindowsMessage) {
     TempFolder folder;
+    const testing_cli::InstalledCli cli;
     for (const auto& args : {std::vector<std::string>{"types"}, std::vector<std::string>{"types", "--catalogue-dir", "nowhere"}}) {
-        const auto run = RunCli(args, folder.Path());
+        const auto run = cli.Run(args, folder.Path());
         EXPECT_NE(run.nExitCode, 0);
         EXPECT_EQ(run.strErr, "Error Opening File!\nTypeID.txt\n");
         EXPECT_EQ(run.strOut, "");
@@ -74,6 +77,12 @@ TEST(TypesCommand, DefaultCatalogueNestsClassesUnderCategories) {
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_EQ(run.strOut.rfind("Weapons\n  Axes\n    hax Hand Axe\n", 0), 0u);
     EXPECT_NE(run.strOut.find("\nRings\n  rin Ring\nAmulets\n  amu Amulet\n"), std::string::npos);
+    // The game's codes and names, not stand-ins: a wrong code makes items the
+    // game does not know.
+    for (const char* szEntry : {" neg Hellspawn Skull\n", " r01 El Rune\n", " r02 Eld Rune\n", " r33 Zod Rune\n"}) {
+        EXPECT_NE(run.strOut.find(szEntry), std::string::npos) << szEntry;
+    }
+    EXPECT_EQ(run.strOut.find(" nec "), std::string::npos);
 }
 
 }  // namespace
