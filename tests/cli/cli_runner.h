@@ -78,7 +78,7 @@ public:
     }
 
 private:
-    ScratchFolder m_prefix;
+    TempFolder m_prefix;
 };
 
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
