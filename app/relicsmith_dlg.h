@@ -11,6 +11,7 @@
 #include "encoding/item_file.h"
 #include "encoding/item_form.h"
 #include "encoding/item_record.h"
+#include "encoding/item_text.h"
 #include "magic_attributes_dlg.h"
 #include "name_tables.h"
 
@@ -47,7 +48,9 @@ public:
     ~CRelicsmithDlg() override;
 
     /// Moves the form's values into the widgets (false) or back (true). A
-    /// number field whose text is not an integer is reported, gets the focus
+    /// number field whose check box is clear and that holds no integer is
+    /// passed over: it keeps its last value, which no save writes. Any other
+    /// field that holds no integer is reported, enabled and given the focus,
     /// and stops the transfer; the fields before it keep their new values.
     /// Returns false then.
     bool DoDataExchange(bool bSaveAndValidate);
@@ -138,7 +141,7 @@ private:
     QComboBox* NameCombo(NameList list) const;
     /// Shows the messages, title and record a save left.
     void ApplySaveOutcome(const SaveOutcome& outcome);
-    bool ExchangeNumber(bool bSaveAndValidate, QLineEdit* pEdit, int32_t& nValue);
+    bool ExchangeNumber(bool bSaveAndValidate, QLineEdit* pEdit, const QCheckBox* pGate, int32_t& nValue);
 
     Prompts& m_prompts;
     std::function<uint32_t()> m_seedSource;

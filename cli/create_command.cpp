@@ -39,6 +39,10 @@ int RunCreate(const CreateOptions& options, const CommandContext& context) {
         std::cerr << item.strError << '\n';
         return 2;
     }
+    if (item.refusal) {
+        std::cerr << *item.refusal << '\n';
+        return 1;
+    }
     SaveRequest request;
     request.inputs.form = item.form;
     request.inputs.names = item.names;

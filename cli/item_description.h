@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ struct ItemDescription {
     NameSelections names;
     EncodedAttributeList attributes;
     std::string strError;
+    /// Set when the description is well-formed but the save would refuse it
+    /// before packing: a type code that is not three characters long,
+    /// counted as characters.
+    std::optional<std::string> refusal;
 };
 
 /// Reads an item description. Attributes given by catalogue code are looked

@@ -10,7 +10,9 @@ if [[ "${1:-run}" == "package" || "${1:-run}" == "test" ]]; then
     packages+=(dpkg-dev file)
 fi
 if [[ "${1:-run}" == "test" ]]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils)
+    # The fuzz build compiles with clang++-14, whose sanitizer and libFuzzer
+    # runtime is libclang-rt-14-dev: the two are pinned to the same version.
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev desktop-file-utils)
 fi
 
 missing=()

@@ -32,9 +32,6 @@ struct ItemForm {
     bool operator==(const ItemForm&) const = default;
 };
 
-/// The longest personal name the form takes, in characters.
-inline constexpr int kMaxPersonalName = 49;
-
 /// Indexes of the quality list (the quality value written is index + 1).
 enum QualityIndex : int32_t {
     kQualityLow = 0,

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "encoding/bit_writer.h"
+#include "encoding/item_text.h"
 #include "encoding/record_walk.h"
 #include "names/name_lists.h"
 #include "names/quality_rules.h"

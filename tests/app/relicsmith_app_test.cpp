@@ -98,6 +98,8 @@ TEST_F(ApplicationTest, ProgramStartsInAFolderWithTheCataloguesAndEndsCleanly) {
     process.setWorkingDirectory(QString::fromStdString(Folder().string()));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The program then closes its form once it has been painted, as for any
+    // unattended start.
     environment.insert(QStringLiteral("RELICSMITH_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(RELICSMITH_APP), {});

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_cli::InstalledCli;
 using testing_cli::ReadBytes;
-using testing_cli::ScratchFolder;
+using testing_cli::TempFolder;
 
 void WriteFile(const fs::path& path, const std::string& strText) {
     fs::create_directories(path.parent_path());
@@ -26,7 +26,7 @@ void WriteFile(const fs::path& path, const std::string& strText) {
 
 TEST(CatalogueSearch, WorkingFolderBeatsProgramFolderBeatsInstalledData) {
     const InstalledCli cli;
-    ScratchFolder work;
+    TempFolder work;
     fs::create_directories(work / "named");
 
     struct Step {
@@ -53,7 +53,7 @@ TEST(CatalogueSearch, WorkingFolderBeatsProgramFolderBeatsInstalledData) {
 // TypeID.txt goes with the installed Properties.txt and skill list.
 TEST(CatalogueSearch, EachFileIsLookedUpOnItsOwn) {
     const InstalledCli cli;
-    ScratchFolder work;
+    TempFolder work;
     work.WriteText("TypeID.txt", "<Mine>\nrin Ring\n");
     fs::copy_file(fs::path(RELICSMITH_TEST_DATA_DIR) / "attributes" / "Properties.txt",
                   cli.DataFolder() / "Properties.txt");
@@ -81,7 +81,7 @@ TEST(CatalogueSearch, EachFileIsLookedUpOnItsOwn) {
 // data beside the program itself, not beside the link.
 TEST(CatalogueSearch, ProgramStartedThroughALinkFindsItsInstalledData) {
     const InstalledCli cli;
-    ScratchFolder work;
+    TempFolder work;
     WriteFile(cli.DataFolder() / "TypeID.txt", "<Installed>\n");
     fs::create_symlink(cli.ProgramFolder() / "relicsmith-cli", work / "linked-cli");
     const auto run = testing_cli::RunCli({"types"}, work.Path(), work / "linked-cli");
@@ -90,7 +90,7 @@ TEST(CatalogueSearch, ProgramStartedThroughALinkFindsItsInstalledData) {
 }
 
 TEST(ProgramVersion, IsTheProjectsVersion) {
-    ScratchFolder work;
+    TempFolder work;
     const auto run = testing_cli::RunCli({"--version"}, work.Path());
     EXPECT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_EQ(run.strOut, std::string("relicsmith-cli ") + kVersion + "\n");

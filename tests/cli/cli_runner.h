@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
+
+#include "temp_folder.h"
 
 namespace relicsmith::testing_cli {
 
@@ -36,31 +37,7 @@ inline std::string Slurp(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-/// A fresh folder, removed again at the end of the test.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::random_device device;
-        m_path = std::filesystem::temp_directory_path() / ("relicsmith-cli-" + std::to_string(device()));
-        std::filesystem::create_directories(m_path);
-    }
-    ~ScratchFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return m_path; }
-    std::filesystem::path operator/(const std::string& strName) const { return m_path / strName; }
-
-    void WriteText(const std::string& strName, const std::string& strText) const {
-        std::ofstream(m_path / strName, std::ios::binary) << strText;
-    }
-
-private:
-    std::filesystem::path m_path;
-};
+using testing_support::TempFolder;
 
 /// Runs the built relicsmith-cli (or the copy `program`) with `args` in the folder `workDir`.
 inline CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& workDir,
@@ -101,7 +78,7 @@ public:
     }
 
 private:
-    ScratchFolder m_prefix;
+    TempFolder m_prefix;
 };
 
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {

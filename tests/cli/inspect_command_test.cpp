@@ -15,17 +15,12 @@ namespace {
 
 using testing_cli::ReadBytes;
 using testing_cli::RunCli;
-using testing_cli::ScratchFolder;
+using testing_cli::TempFolder;
 
 const std::string kDataDir = RELICSMITH_DEFAULT_DATA_DIR;
 
-void WriteBytes(const ScratchFolder& folder, const std::string& strName, const std::vector<uint8_t>& bytes) {
-    std::ofstream(folder / strName, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // Creates `strName` from a description with a fixed seed.
-void Create(const ScratchFolder& folder, const std::string& strJson, const std::string& strName, int nSeed = 42) {
+void Create(const TempFolder& folder, const std::string& strJson, const std::string& strName, int nSeed = 42) {
     folder.WriteText(strName + ".json", strJson);
     const auto run = RunCli({"create", strName + ".json", "--out", strName, "--seed", std::to_string(nSeed),
                              "--catalogue-dir", kDataDir},
@@ -58,7 +53,7 @@ std::string ItemObject(const std::string& strJson) {
 // The plain ring: every field of its 166 bits on a line of its own, in
 // order and without gaps, then the summary.
 TEST(InspectCommand, PlainRingNamesEveryField) {
-    ScratchFolder folder;
+    TempFolder folder;
     Create(folder, R"({"type": "rin"})", "ring.vli");
     const auto run = RunCli({"inspect", "ring.vli", "--catalogue-dir", kDataDir}, folder.Path());
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
@@ -89,7 +84,7 @@ TEST(InspectCommand, PlainRingNamesEveryField) {
 
 // A file made by socket: the item, then each gem the same way.
 TEST(InspectCommand, SocketedFileShowsTheItemAndEachGem) {
-    ScratchFolder folder;
+    TempFolder folder;
     Create(folder, R"({"type": "rin", "socketed": true, "sockets": 2, "quality": 7, "unique": 3})", "ring.vli");
     Create(folder, R"({"type": "gsv", "quantityEnabled": true, "quantity": 1})", "ruby.vli");
     Create(folder, R"({"type": "skz", "name": "Zed", "addName": true})", "skull.vli");
@@ -126,7 +121,7 @@ TEST(InspectCommand, UnreadableFilesGiveAMessageAndStatus1) {
     std::vector<uint8_t> random(300);
     std::mt19937 generator(7);
     for (uint8_t& byte : random) byte = static_cast<uint8_t>(generator());
-    ScratchFolder folder;
+    TempFolder folder;
     Create(folder, R"({"type": "rin"})", "ring.vli");
     std::vector<uint8_t> truncated = ReadBytes(folder / "ring.vli");
     truncated.resize(12);
@@ -137,7 +132,7 @@ TEST(InspectCommand, UnreadableFilesGiveAMessageAndStatus1) {
         {"long.vli", std::vector<uint8_t>(9000, 0x4A)},
     };
     for (const UnreadableCase& c : kCases) {
-        WriteBytes(folder, c.szName, c.bytes);
+        folder.WriteBytes(c.szName, c.bytes);
         for (const bool bJson : {false, true}) {
             std::vector<std::string> args{"inspect", c.szName};
             if (bJson) args.push_back("--json");
@@ -153,13 +148,13 @@ TEST(InspectCommand, UnreadableFilesGiveAMessageAndStatus1) {
 }
 
 TEST(InspectCommand, UsageErrorsAreNotSuccess) {
-    ScratchFolder folder;
+    TempFolder folder;
     EXPECT_NE(RunCli({"inspect"}, folder.Path()).nExitCode, 0);
     EXPECT_NE(RunCli({"inspect", "a.vli", "b.vli"}, folder.Path()).nExitCode, 0);
 }
 
 // create → inspect --json → create with the same seed writes the same bytes.
-void ExpectSameBytesAgain(const ScratchFolder& folder, const std::string& strJson, int nSeed) {
+void ExpectSameBytesAgain(const TempFolder& folder, const std::string& strJson, int nSeed) {
     Create(folder, strJson, "first.vli", nSeed);
     const auto run = RunCli({"inspect", "first.vli", "--json", "--catalogue-dir", kDataDir}, folder.Path());
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
@@ -170,7 +165,7 @@ void ExpectSameBytesAgain(const ScratchFolder& folder, const std::string& strJso
 }
 
 TEST(InspectCommand, ReadmeExampleCreatesTheSameBytesAgain) {
-    ScratchFolder folder;
+    TempFolder folder;
     ExpectSameBytesAgain(folder, R"({
   "type": "rin",
   "quality": 6,
@@ -199,7 +194,7 @@ TEST(InspectCommand, RandomDescriptionsCreateTheSameBytesAgain) {
     ASSERT_FALSE(rows.empty());
     std::mt19937 random(1212);
     const auto below = [&random](uint32_t n) { return random() % n; };
-    ScratchFolder folder;
+    TempFolder folder;
     for (int n = 0; n < 25; ++n) {
         static constexpr const char* kTypes[] = {"rin", "amu", "jew", "cm2", "axe", "lbt"};
         std::string strJson = "{\"type\": \"" + std::string(kTypes[below(std::size(kTypes))]) + "\"";
@@ -245,7 +240,7 @@ TEST(InspectCommand, RandomDescriptionsCreateTheSameBytesAgain) {
 // --explain shows each attribute's parameters and its list line, not only
 // its identifier.
 TEST(CreateExplain, PrintsEachAttributesParameters) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("item.json", R"({"type": "amu", "attributes": [{"code": "daytime", "params": [2, -3]}]})");
     const auto run = RunCli({"create", "item.json", "--out", "a.vli", "--seed", "1", "--explain", "--catalogue-dir",
                              RELICSMITH_TEST_DATA_DIR "/attributes"},

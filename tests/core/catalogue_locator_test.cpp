@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
+
+#include "temp_folder.h"
 
 namespace relicsmith {
 namespace {
@@ -21,17 +22,11 @@ enum class Place { Work, Program, Installed, Nowhere };
 class CatalogueLocatorTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::random_device device;
-        m_root = fs::temp_directory_path() / ("relicsmith-locator-" + std::to_string(device()));
         for (const Place place : {Place::Work, Place::Program, Place::Installed}) fs::create_directories(Folder(place));
         m_previous = fs::current_path();
         fs::current_path(Folder(Place::Work));
     }
-    void TearDown() override {
-        fs::current_path(m_previous);
-        std::error_code error;
-        fs::remove_all(m_root, error);
-    }
+    void TearDown() override { fs::current_path(m_previous); }
 
     fs::path Folder(Place place) const {
         switch (place) {
@@ -49,7 +44,7 @@ protected:
     /// The file `path` names, for comparing a found path with the expected place.
     static fs::path Where(const fs::path& path) { return fs::weakly_canonical(path); }
 
-    fs::path m_root;
+    testing_support::TempFolder m_root{"relicsmith-locator"};
     fs::path m_previous;
 };
 

@@ -9,6 +9,7 @@
 
 #include "attributes/attribute_encoding.h"
 #include "encoding/bit_stream.h"
+#include "encoding/item_text.h"
 #include "names/name_lists.h"
 
 namespace relicsmith {
