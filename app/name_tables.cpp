@@ -42,17 +42,34 @@ QStringList SplitNameRows(const QByteArray& text) {
     return rows;
 }
 
+namespace {
+
+QStringList ToStringList(std::span<const std::string_view> rows) {
+    QStringList strings;
+    strings.reserve(static_cast<qsizetype>(rows.size()));
+    for (const std::string_view row : rows) strings.append(QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size())));
+    return strings;
+}
+
+}  // namespace
+
 NameTables LoadNameTables(const QString& strFolder) {
     NameTables tables;
     for (size_t i = 0; i < kNameListCount; ++i) {
         const auto list = static_cast<NameList>(i);
-        tables.lists[i] = SplitNameRows(ReadAll(strFolder + QLatin1Char('/') + QString::fromLatin1(NameListFileName(list))));
+        tables.lists[i] = strFolder.isEmpty()
+                              ? ToStringList(NameListRows(list))
+                              : SplitNameRows(ReadAll(strFolder + QLatin1Char('/') + QString::fromLatin1(NameListFileName(list))));
     }
     return tables;
 }
 
 QStringList LoadSkillList(const QString& strFileName) {
-    return SplitNameRows(ReadAll(QStringLiteral(":/skills/") + strFileName));
+    for (size_t i = 0; i < kSkillListCount; ++i) {
+        const auto list = static_cast<SkillList>(i);
+        if (strFileName == QString::fromLatin1(SkillListFileName(list))) return ToStringList(SkillListRows(list));
+    }
+    return {};
 }
 
 }  // namespace relicsmith

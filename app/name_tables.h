@@ -23,16 +23,17 @@ struct NameTables {
 /// before a line feed is dropped.
 QStringList SplitNameRows(const QByteArray& text);
 
-/// Loads the seven lists from `strFolder` (by default the ones built into
-/// the program). A list whose file is missing is empty.
-NameTables LoadNameTables(const QString& strFolder = QStringLiteral(":/names"));
+/// The seven lists built into the core library, or, with a folder, the list
+/// files in that folder (a list whose file is missing is empty).
+NameTables LoadNameTables(const QString& strFolder = QString());
 
-/// Makes the files built into the program (lists, icon) readable under
-/// ":/"; called by everything that reads them.
+/// Makes the files built into the program (the icon) readable under ":/";
+/// called by everything that reads them.
 void EnsureAppResources();
 
-/// The rows of a skill list built into the program ("skills.txt",
-/// "skill_tabs.txt", "times_of_day.txt"), for the attribute window.
+/// The rows of a skill list built into the core ("skills.txt",
+/// "skill_tabs.txt", "times_of_day.txt"), for the attribute window; empty
+/// for another name.
 QStringList LoadSkillList(const QString& strFileName);
 
 }  // namespace relicsmith

@@ -12,9 +12,11 @@
 #include <algorithm>
 
 #include "add_gems_dlg.h"
+#include "catalogue_paths.h"
 #include "dialog_units.h"
 #include "form_controls.h"
 #include "form_text.h"
+#include "names/quality_rules.h"
 #include "prompts.h"
 #include "record_view_dlg.h"
 #include "type_tree_widget.h"
@@ -266,13 +268,17 @@ void CRelicsmithDlg::OnInitDialog(const NameTables& names) {
     m_document.SetNames(start);
     ShowForm(false);
     m_editName->setMaxLength(static_cast<int>(kMaxPersonalName));
+    m_editName->setValidator(new PersonalNameValidator(m_editName));
+    // The quality list is short: it drops down whole, where the height its
+    // neighbours share would cut off its last row.
+    m_cbQuality->setMaxVisibleItems(std::max(m_cbQuality->count(), 1));
 
-    m_dlgAttributes.Create(this);
+    m_dlgAttributes.Create(this, CataloguePath("Properties.txt"));
     m_treeTypes->setFocus();
 }
 
 void CRelicsmithDlg::FillTypeTree() {
-    TypeCatalogueLoad load = LoadTypeCatalogue();
+    TypeCatalogueLoad load = LoadTypeCatalogue(CataloguePath("TypeID.txt"));
     if (load.error) {
         m_prompts.ShowMessage(this, FromFormBytes(*load.error));
     }
@@ -493,13 +499,28 @@ bool CRelicsmithDlg::ConfirmGemsLost(const std::string& strFileName) {
     return m_prompts.AskYesNo(this, strText);
 }
 
-void CRelicsmithDlg::OnFileSave() {
+bool CRelicsmithDlg::TakeFormForSave() {
     // A field that holds no integer stops the save: nothing is written with
     // values the user did not enter.
     const std::optional<ItemForm> form = ReadForm(true);
-    if (!form) return;
+    if (!form) return false;
+    // The field keeps such characters out as they are typed; a name set
+    // otherwise is checked by the same rule before anything is written.
+    if (form->m_bAddName != 0) {
+        if (const auto refusal = PersonalNameRefusal(m_editName->text().toStdU32String())) {
+            m_prompts.ShowMessage(this, QStringLiteral("Name: ") + QString::fromStdString(*refusal));
+            m_editName->setEnabled(true);
+            m_editName->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
     m_document.SetForm(*form);
     m_document.SetNames(ReadNameSelections());
+    return true;
+}
+
+void CRelicsmithDlg::OnFileSave() {
+    if (!TakeFormForSave()) return;
     if (!ConfirmGemsLost(m_document.FileName())) return;
     ApplySave(m_document.Save(m_seedSource()));
 }
@@ -514,26 +535,15 @@ void CRelicsmithDlg::ApplySave(const DocumentSave& save) {
 }
 
 QString CRelicsmithDlg::ProposedFileName() const {
-    const QString strBlank = QStringLiteral(" ");
+    // The quality says which lists (or which fixed text) begin the name.
     QString strName;
-    switch (m_cbQuality->currentIndex()) {
-    case kQualityLow:
-        strName = m_cbLowQuality->currentText() + strBlank;
-        break;
-    case kQualitySuperior:
-        strName = QStringLiteral("Superior ");
-        break;
-    case kQualityMagic:
-        strName = m_cbMagicPrefix->currentText() + strBlank + m_cbMagicSuffix->currentText() + strBlank;
-        break;
-    case kQualityRare:
-        strName = m_cbRarePrefix->currentText() + strBlank + m_cbRareSuffix->currentText() + strBlank;
-        break;
-    case kQualityUnique:
-        strName = m_cbUnique->currentText() + strBlank;
-        break;
-    default:
-        break;
+    if (const QualityRule* pRule = QualityRuleOf(m_cbQuality->currentIndex())) {
+        if (!pRule->szFileNameText.empty()) {
+            strName += QString::fromUtf8(pRule->szFileNameText.data(),
+                                         static_cast<qsizetype>(pRule->szFileNameText.size())) +
+                       QLatin1Char(' ');
+        }
+        for (const NameList list : pRule->fileNameLists) strName += NameCombo(list)->currentText() + QLatin1Char(' ');
     }
     if (const TypeNode* pNode = SelectedTypeNode()) {
         strName += FromFormBytes(DisplayNameOf(pNode->strLabel));
@@ -563,10 +573,7 @@ void CRelicsmithDlg::OnFileSaveAs() {
     const std::optional<QString> chosen = m_prompts.SaveFile(this, request);
     if (!chosen) return;
 
-    const std::optional<ItemForm> form = ReadForm(true);
-    if (!form) return;
-    m_document.SetForm(*form);
-    m_document.SetNames(ReadNameSelections());
+    if (!TakeFormForSave()) return;
     const std::string strFileName = ToFileName(*chosen);
     if (!ConfirmGemsLost(strFileName)) return;
     ApplySave(m_document.SaveAs(strFileName, m_seedSource()));
@@ -629,26 +636,22 @@ void CRelicsmithDlg::HideNameCombos() {
 void CRelicsmithDlg::OnSelchangeQuality() {
     HideNameCombos();
     // Hidden lists keep their selections for when their quality comes back.
-    switch (m_cbQuality->currentIndex()) {
-    case kQualityLow:
-        m_cbLowQuality->show();
-        break;
-    case kQualityMagic:
-        m_cbMagicPrefix->show();
-        m_cbMagicSuffix->show();
-        break;
-    case kQualityRare:
-        m_cbMagicPrefix->show();
-        m_cbMagicSuffix->show();
-        m_cbRarePrefix->show();
-        m_cbRareSuffix->show();
-        break;
-    case kQualityUnique:
-        m_cbUnique->show();
-        break;
-    default:
-        break;
+    if (const QualityRule* pRule = QualityRuleOf(m_cbQuality->currentIndex())) {
+        for (const NameList list : pRule->lists) NameCombo(list)->show();
     }
+}
+
+QComboBox* CRelicsmithDlg::NameCombo(NameList list) const {
+    switch (list) {
+    case NameList::Quality: return m_cbQuality;
+    case NameList::LowQuality: return m_cbLowQuality;
+    case NameList::Unique: return m_cbUnique;
+    case NameList::MagicPrefix: return m_cbMagicPrefix;
+    case NameList::MagicSuffix: return m_cbMagicSuffix;
+    case NameList::RarePrefix: return m_cbRarePrefix;
+    case NameList::RareSuffix: return m_cbRareSuffix;
+    }
+    return m_cbQuality;
 }
 
 void CRelicsmithDlg::OnSelchangedTypeTree() {

@@ -11,6 +11,7 @@
 #include "catalogue/type_catalogue.h"
 #include "document/item_document.h"
 #include "encoding/item_form.h"
+#include "encoding/item_text.h"
 #include "magic_attributes_dlg.h"
 #include "name_tables.h"
 
@@ -44,7 +45,7 @@ class CRelicsmithDlg : public QDialog {
     Q_OBJECT
 public:
     /// Builds the form and runs its start-up at once: the lists, the type tree
-    /// from TypeID.txt in the working folder, the first selections and the
+    /// from TypeID.txt (see CataloguePath), the first selections and the
     /// hidden attribute window. Missing catalogues are reported here, before
     /// the form is shown.
     explicit CRelicsmithDlg(Prompts& prompts, const NameTables& names = LoadNameTables(),
@@ -88,6 +89,10 @@ private:
     std::optional<ItemForm> ReadForm(bool bReport);
     /// The selections of the seven lists as a save reads them.
     NameSelections ReadNameSelections() const;
+    /// Reads the form strictly and checks the personal name, reporting what
+    /// is wrong; puts the form and the selections into the document. False
+    /// when nothing may be saved.
+    bool TakeFormForSave();
     /// Writes the widgets' state into the document as the user edits.
     void OnFormEdited();
     /// Shows the document's values in the widgets. With `bStates`, the
@@ -105,6 +110,8 @@ private:
     /// The file name Save As offers for the current choices.
     QString ProposedFileName() const;
     const TypeNode* SelectedTypeNode() const;
+    /// The combo box that shows a name list.
+    QComboBox* NameCombo(NameList list) const;
 
     Prompts& m_prompts;
     std::function<uint32_t()> m_seedSource;

@@ -1,13 +1,19 @@
-// Packing an item record against a plain copy of 1024 bytes, measured in the
-// same run. The goal: a full 8192-bit record costs at most 10 times the copy.
+// Packing and reading an item record against a plain copy of 1024 bytes,
+// measured in the same run. The goals: packing a full 8192-bit record as a
+// save does (spans included) and reading one back each cost at most 10
+// times the copy.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "attributes/attribute_encoding.h"
+#include "encoding/item_reader.h"
 #include "encoding/item_record.h"
 #include "ratio_reporter.h"
 
@@ -70,14 +76,73 @@ void PackFull(benchmark::State& state, SpanRecording spans) {
     state.counters["record_bits"] = result.nRecordBits;
 }
 
-// What a save does: the record and nothing else.
+// The record and nothing else.
 void BM_PackFullRecord(benchmark::State& state) { PackFull(state, SpanRecording::Skip); }
 BENCHMARK(BM_PackFullRecord);
 
-// The same with every field noted as a span, as the record view asks for.
+// What a save runs: the record with every field noted as a span, as the
+// record view shows it.
 void BM_PackFullRecordWithSpans(benchmark::State& state) { PackFull(state, SpanRecording::Record); }
 BENCHMARK(BM_PackFullRecordWithSpans);
 
+// A record filled close to its 8192 bits with attributes of the default
+// catalogue, every option set, as a player's fullest item would be.
+struct FullCatalogueRecord {
+    std::vector<PropertyDef> catalogue =
+        PropertyCatalogue::Open(RELICSMITH_DEFAULT_DATA_DIR "/Properties.txt").ReadAllRows();
+    EncodedAttributeList list;
+    ItemInputs inputs;
+    PackResult packed;
+
+    FullCatalogueRecord() {
+        inputs.form.m_strTypeId = "rin";
+        inputs.form.m_bAddName = 1;
+        inputs.form.m_strName = "Relicsmith";
+        inputs.form.m_bDefense = 1;
+        inputs.form.m_nDefense = 300;
+        inputs.form.m_bDurability = 1;
+        inputs.form.m_nMaxDurability = 20;
+        inputs.form.m_nDurability = 15;
+        inputs.form.m_bQuantity = 1;
+        inputs.form.m_nQuantity = 4;
+        inputs.form.m_bSocketed = 1;
+        inputs.form.m_nSockets = 3;
+        inputs.names.nQuality = kQualityRare;
+        // Rows in turn, with middling values, while they fit.
+        uint32_t nBits = 300;
+        for (size_t i = 0; !catalogue.empty(); ++i) {
+            const PropertyDef& def = catalogue[(i * 7) % catalogue.size()];
+            const auto nWidth = static_cast<uint32_t>(AttributeBitCount(def));
+            if (nBits + nWidth + 9 > kRecordBits) break;
+            nBits += nWidth;
+            AttributeInputs attributeInputs;
+            for (std::string& strParam : attributeInputs.strParams) strParam = "7";
+            attributeInputs.skill = {3, ""};
+            attributeInputs.skillTab = {2, ""};
+            attributeInputs.timeOfDay = {1, ""};
+            list.Append(EncodeAttribute(def, attributeInputs).pNode);
+        }
+        inputs.pAttributes = list.Head();
+        RuntimeRandom rng;
+        packed = PackItemRecord(inputs, 12345, rng);
+    }
+};
+
+// Reading a full record back: the gate search, every field as a span, each
+// attribute matched to its catalogue row with its list line.
+void BM_ReadFullRecord(benchmark::State& state) {
+    const FullCatalogueRecord record;
+    const std::span<const uint8_t> bytes(record.packed.byRecord.data(), record.packed.ByteCount());
+    size_t nAttributes = 0;
+    for (auto _ : state) {
+        const ItemRead read = ReadItemRecord(bytes, record.catalogue);
+        nAttributes = read.attributes.size();
+        benchmark::DoNotOptimize(read.spans.data());
+    }
+    state.counters["record_bits"] = record.packed.nRecordBits;
+    state.counters["attributes"] = static_cast<double>(nAttributes);
+}
+BENCHMARK(BM_ReadFullRecord);
 
 }  // namespace
 
@@ -88,10 +153,13 @@ int main(int argc, char** argv) {
     const auto& times = reporter.Times();
     const auto baseline = times.find("BM_CopyBaseline");
     if (baseline != times.end() && baseline->second > 0) {
-        for (const char* szName : {"BM_PackExample", "BM_PackFullRecord", "BM_PackFullRecordWithSpans"}) {
+        for (const char* szName :
+             {"BM_PackExample", "BM_PackFullRecord", "BM_PackFullRecordWithSpans", "BM_ReadFullRecord"}) {
             if (const auto it = times.find(szName); it != times.end()) {
-                std::printf("%-20s %6.2f x the 1024-byte copy%s\n", szName, it->second / baseline->second,
-                            std::string(szName) == "BM_PackFullRecord" ? " (goal: at most 10)" : "");
+                const std::string strName(szName);
+                const bool bGoal = strName == "BM_PackFullRecordWithSpans" || strName == "BM_ReadFullRecord";
+                std::printf("%-26s %8.2f x the 1024-byte copy%s\n", szName, it->second / baseline->second,
+                            bGoal ? " (goal: at most 10)" : "");
             }
         }
     }

@@ -11,14 +11,14 @@ namespace relicsmith::cli {
 namespace {
 
 struct AttributesOptions {
-    std::string strCatalogueDir = ".";
+    std::string strCatalogueDir;
 };
 
 // One line per row, fields separated by TABs: row number, identifier, code,
 // name, then "kind K, min M, width W" for each parameter the row uses.
-int RunAttributes(const AttributesOptions& options) {
+int RunAttributes(const AttributesOptions& options, const CommandContext& context) {
     const PropertyCatalogue catalogue =
-        PropertyCatalogue::Open(std::filesystem::path(options.strCatalogueDir) / "Properties.txt");
+        PropertyCatalogue::Open(context.Catalogues(options.strCatalogueDir).Locate("Properties.txt"));
     if (catalogue.Error()) {
         std::cerr << *catalogue.Error() << '\n';
         return 1;
@@ -46,9 +46,8 @@ int RunAttributes(const AttributesOptions& options) {
 void RegisterAttributesCommand(CLI::App& app, CommandContext& context) {
     auto options = std::make_shared<AttributesOptions>();
     CLI::App* pCommand = app.add_subcommand("attributes", "List the rows of the attribute catalogue Properties.txt");
-    pCommand->add_option("--catalogue-dir", options->strCatalogueDir, "Folder holding Properties.txt")
-        ->capture_default_str();
-    pCommand->callback([options, &context] { context.nExitCode = RunAttributes(*options); });
+    pCommand->add_option("--catalogue-dir", options->strCatalogueDir, CatalogueDirHelp("Properties.txt"));
+    pCommand->callback([options, &context] { context.nExitCode = RunAttributes(*options, context); });
 }
 
 }  // namespace relicsmith::cli

@@ -35,12 +35,13 @@ const ListKind* ListOf(uint8_t nKind) {
     return nullptr;
 }
 
-// The rows of a list file in `skills/` inside the catalogue folder or in the
-// folder itself; none when neither exists.
-std::optional<std::vector<std::string>> ReadListRows(const std::filesystem::path& catalogueDir, const char* szFile) {
-    for (const std::filesystem::path& path : {catalogueDir / "skills" / szFile, catalogueDir / szFile}) {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) continue;
+// The rows of a list file, looked for in `skills/` inside each catalogue
+// folder and in the folder itself; none when it is found nowhere.
+std::optional<std::vector<std::string>> ReadListRows(const CatalogueLocator& catalogues, const char* szFile) {
+    if (const std::optional<std::filesystem::path> path =
+            catalogues.Find({std::filesystem::path("skills") / szFile, szFile})) {
+        std::ifstream file(*path, std::ios::binary);
+        if (!file) return std::nullopt;
         std::vector<std::string> rows;
         std::string strRow;
         while (std::getline(file, strRow)) {
@@ -84,7 +85,7 @@ std::optional<std::string> TypedInput(const json& value, const std::string& strK
 }
 
 // The entry a list parameter selects, by index or by the entry's text.
-std::optional<int32_t> ListIndex(const json& value, const ListKind& list, const std::filesystem::path& catalogueDir,
+std::optional<int32_t> ListIndex(const json& value, const ListKind& list, const CatalogueLocator& catalogues,
                                  const std::string& strKey, std::string& strError) {
     const std::string strExpected = strKey + ": expected an entry index from 0 to " +
                                     std::to_string(list.nCount - 1) + " or an entry's text";
@@ -100,7 +101,7 @@ std::optional<int32_t> ListIndex(const json& value, const ListKind& list, const 
         strError = strExpected;
         return std::nullopt;
     }
-    const auto rows = ReadListRows(catalogueDir, list.szFile);
+    const auto rows = ReadListRows(catalogues, list.szFile);
     if (!rows) {
         strError = strKey + ": entry texts need " + list.szFile + " in the catalogue folder or its skills/ folder";
         return std::nullopt;
@@ -115,7 +116,7 @@ std::optional<int32_t> ListIndex(const json& value, const ListKind& list, const 
 
 }  // namespace
 
-CatalogueAttribute ResolveCatalogueAttribute(const json& value, const std::filesystem::path& catalogueDir,
+CatalogueAttribute ResolveCatalogueAttribute(const json& value, const CatalogueLocator& catalogues,
                                              const std::string& strKey) {
     CatalogueAttribute result;
     std::string& strError = result.strError;
@@ -137,7 +138,7 @@ CatalogueAttribute ResolveCatalogueAttribute(const json& value, const std::files
         return result;
     }
 
-    const PropertyCatalogue catalogue = PropertyCatalogue::Open(catalogueDir / "Properties.txt");
+    const PropertyCatalogue catalogue = PropertyCatalogue::Open(catalogues.Locate("Properties.txt"));
     if (catalogue.Error()) {
         strError = strKey + ": " + *catalogue.Error();
         return result;
@@ -175,7 +176,7 @@ CatalogueAttribute ResolveCatalogueAttribute(const json& value, const std::files
             inputs.strParams[j] = *strInput;
             continue;
         }
-        const auto nIndex = ListIndex(params[j], *pList, catalogueDir, strParamKey, strError);
+        const auto nIndex = ListIndex(params[j], *pList, catalogues, strParamKey, strError);
         if (!nIndex) return result;
         const size_t nList = static_cast<size_t>(pList - kLists);
         ListSelection& selection = inputs.*pList->pSelection;
@@ -190,7 +191,7 @@ CatalogueAttribute ResolveCatalogueAttribute(const json& value, const std::files
     // hold; they are filled in where the list files are at hand.
     for (const ListKind& list : kLists) {
         ListSelection& selection = inputs.*list.pSelection;
-        if (const auto rows = ReadListRows(catalogueDir, list.szFile);
+        if (const auto rows = ReadListRows(catalogues, list.szFile);
             rows && static_cast<size_t>(selection.nIndex) < rows->size()) {
             selection.strText = (*rows)[static_cast<size_t>(selection.nIndex)];
         }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "encoding/encoded_attribute.h"
+#include "io/catalogue_locator.h"
 
 namespace relicsmith::cli {
 
@@ -17,9 +18,9 @@ struct CatalogueAttribute {
     std::string strError;
 };
 
-/// Resolves {"code": "...", "params": [...]} against Properties.txt in
-/// `catalogueDir`. `strKey` names the element in messages ("attributes[2]").
-CatalogueAttribute ResolveCatalogueAttribute(const nlohmann::json& value, const std::filesystem::path& catalogueDir,
+/// Resolves {"code": "...", "params": [...]} against Properties.txt found by
+/// `catalogues`. `strKey` names the element in messages ("attributes[2]").
+CatalogueAttribute ResolveCatalogueAttribute(const nlohmann::json& value, const CatalogueLocator& catalogues,
                                              const std::string& strKey);
 
 }  // namespace relicsmith::cli

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "encoding/item_file.h"
 #include "item_description.h"
+#include "record_text.h"
 
 namespace relicsmith::cli {
 
@@ -16,21 +17,31 @@ struct CreateOptions {
     std::string strOut;
     std::optional<uint32_t> nSeed;
     bool bExplain = false;
-    std::string strCatalogueDir = ".";
+    std::string strCatalogueDir;
 };
 
-void PrintSpans(const PackResult& record) {
-    std::printf("%9s %6s  %-22s %s\n", "first bit", "width", "field", "value");
-    for (const FieldSpan& span : record.spans) {
-        std::printf("%9u %6u  %-22s %u\n", span.nFirstBit, span.nWidth, span.Label().c_str(), span.nValue);
+// Every field written with its meaning; each attribute with its row and
+// parameters as the catalogue reads them back.
+void PrintSpans(const PackResult& record, const ItemInputs& inputs, const CatalogueLocator& catalogues) {
+    const ExplainContext context = LoadExplainContext(catalogues);
+    std::vector<ReadAttribute> attributes;
+    const EncodedAttribute* pNode = inputs.pAttributes;
+    for (uint32_t i = 0; i < record.nAttributesWritten && pNode; ++i, pNode = pNode->pNext.get()) {
+        attributes.push_back(
+            DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), context.catalogue));
     }
+    std::cout << FieldLines(record.spans, inputs.names, record.form.m_strTypeId, attributes, context) << std::flush;
 }
 
-int RunCreate(const CreateOptions& options) {
-    ItemDescription item = ReadItemDescription(options.strItem, options.strCatalogueDir);
+int RunCreate(const CreateOptions& options, const CommandContext& context) {
+    ItemDescription item = ReadItemDescription(options.strItem, context.Catalogues(options.strCatalogueDir));
     if (!item.strError.empty()) {
         std::cerr << item.strError << '\n';
         return 2;
+    }
+    if (item.refusal) {
+        std::cerr << *item.refusal << '\n';
+        return 1;
     }
     SaveRequest request;
     request.inputs.form = item.form;
@@ -46,7 +57,7 @@ int RunCreate(const CreateOptions& options) {
         return 1;
     }
     if (options.bExplain) {
-        PrintSpans(*outcome.record);
+        PrintSpans(*outcome.record, request.inputs, context.Catalogues(options.strCatalogueDir));
     }
     return 0;
 }
@@ -59,11 +70,13 @@ void RegisterCreateCommand(CLI::App& app, CommandContext& context) {
     pCommand->add_option("item", options->strItem, "The item description (JSON)")->required();
     pCommand->add_option("--out", options->strOut, "The item file to write")->required();
     pCommand->add_option("--seed", options->nSeed, "Seed of the random fields (default: the clock in seconds)");
-    pCommand->add_flag("--explain", options->bExplain, "Print every field written: first bit, width, name, value");
+    pCommand->add_flag("--explain", options->bExplain,
+                       "Print every field written: first bit, width, name, value and its meaning (each attribute "
+                       "with its parameters)");
     pCommand->add_option("--catalogue-dir", options->strCatalogueDir,
-                         "Folder holding Properties.txt for attributes given by code")
-        ->capture_default_str();
-    pCommand->callback([options, &context] { context.nExitCode = RunCreate(*options); });
+                         CatalogueDirHelp("Properties.txt and the skill lists (skills.txt, skill_tabs.txt, "
+                                          "times_of_day.txt, also in its skills/) for attributes given by code"));
+    pCommand->callback([options, &context] { context.nExitCode = RunCreate(*options, context); });
 }
 
 }  // namespace relicsmith::cli

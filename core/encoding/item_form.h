@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,9 +31,6 @@ struct ItemForm {
 
     bool operator==(const ItemForm&) const = default;
 };
-
-/// The longest personal name the form takes, in characters.
-inline constexpr size_t kMaxPersonalName = 49;
 
 /// Indexes of the quality list (the quality value written is index + 1).
 enum QualityIndex : int32_t {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "encoding/bit_writer.h"
+#include "encoding/item_text.h"
 #include "encoding/record_walk.h"
 #include "names/name_lists.h"
 #include "names/quality_rules.h"
@@ -68,6 +69,12 @@ struct Attempt {
     ItemRead read;
     bool bUnknownAttribute = false;  // an identifier without a catalogue row
     bool bReachedGates = false;      // read up to the groups the gates decide
+    struct Place {
+        uint32_t nFirstBit;
+        uint32_t nBitCount;
+        uint16_t nId;
+    };
+    std::vector<Place> attributes;   // where each attribute lies
     uint32_t nFailBit = 0;
 };
 
@@ -125,6 +132,13 @@ public:
             }
             const uint32_t nId = ReadField(m_bytes, m_nCursor, kIdentifierBits);
             if (nId == kEndMarkerValue && EndsAt(m_nCursor + kEndMarkerBits)) return true;
+            if (nId == kEndMarkerValue && m_catalogue.nFirstRow[nId] < 0 && ZerosFrom(m_nCursor + kEndMarkerBits)) {
+                // The record itself is complete; the file goes on.
+                const uint32_t nMore = m_nEndBits - m_nCursor - kEndMarkerBits;
+                Fail(std::to_string(nMore) + " zero bits follow the end marker; a record ends at the next byte boundary");
+                m_attempt.nFailBit = m_nEndBits;
+                return false;
+            }
             const int32_t nRow = m_catalogue.nFirstRow[nId];
             uint32_t nWidth = 0;
             if (nRow >= 0) {
@@ -149,19 +163,8 @@ public:
                                        "; its bits up to the end marker (" + std::to_string(nWidth) +
                                        ") are kept as one attribute");
             }
-            ReadAttribute attribute;
-            attribute.nFirstBit = m_nCursor;
-            attribute.nBitCount = nWidth;
-            attribute.nId = static_cast<uint16_t>(nId);
-            attribute.bits.assign((nWidth + 7) / 8, 0);
-            BitWriter writer(attribute.bits);
-            for (uint32_t nDone = 0; nDone < nWidth;) {
-                const uint32_t nChunk = std::min<uint32_t>(32, nWidth - nDone);
-                writer.Put(ReadField(m_bytes, m_nCursor + nDone, nChunk), nChunk);
-                nDone += nChunk;
-            }
-            writer.Finish();
-            m_read.attributes.push_back(std::move(attribute));
+            // Only where it lies: the bits are copied once a layout is taken.
+            m_attempt.attributes.push_back({m_nCursor, nWidth, static_cast<uint16_t>(nId)});
             Span(field.szName, nIndex, nWidth, nId);
             if (nRow < 0) return true;
         }
@@ -190,13 +193,23 @@ private:
 
     bool Fail(const std::string& strMessage) {
         m_attempt.nFailBit = m_nCursor;
-        m_read.error = "bit " + std::to_string(m_nCursor) + ": " + strMessage;
+        m_read.error = "bit " + std::to_string(m_nCursor);
+        if (m_attempt.gates.Count() > 0) *m_read.error += ", reading with " + GatesText(m_attempt.gates);
+        *m_read.error += ": " + strMessage;
         return false;
     }
 
     void Span(std::string_view szName, int32_t nIndex, uint32_t nWidth, uint32_t nValue) {
         m_read.spans.push_back(FieldSpan{szName, nIndex, m_nCursor, nWidth, nValue});
         m_nCursor += nWidth;
+    }
+
+    // Whether only 0 bits follow `nBit`.
+    bool ZerosFrom(uint32_t nBit) const {
+        for (uint32_t n = nBit; n < m_nEndBits; n += 32) {
+            if (ReadField(m_bytes, n, std::min<uint32_t>(32, m_nEndBits - n)) != 0) return false;
+        }
+        return true;
     }
 
     // Whether an end marker that ends at `nBit` ends the record: only 0 bits
@@ -289,6 +302,18 @@ private:
     uint32_t m_nCursor = 0;
 };
 
+// Whether the first `nBitCount` bits of two buffers are the same.
+bool SameBits(std::span<const uint8_t> a, std::span<const uint8_t> b, uint32_t nBitCount) {
+    const size_t nWhole = nBitCount / 8;
+    if (a.size() < (nBitCount + 7) / 8 || b.size() < (nBitCount + 7) / 8) return false;
+    if (!std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(nWhole), b.begin())) return false;
+    if (const uint32_t nRest = nBitCount % 8; nRest != 0) {
+        const auto byMask = static_cast<uint8_t>((1u << nRest) - 1u);
+        return (a[nWhole] & byMask) == (b[nWhole] & byMask);
+    }
+    return true;
+}
+
 // The value list entry `nIndex` of a list kind stands for.
 int32_t ListValue(uint8_t nKind, int32_t nIndex) { return nKind == kKindSkill ? SkillValue(nIndex) : nIndex; }
 
@@ -309,9 +334,8 @@ ListSelection& SelectionOfKind(AttributeInputs& inputs, uint8_t nKind) {
 
 // Finds the window's inputs that give an attribute's bits with catalogue
 // row `nRow`; on success the attribute carries the row, its parameter
-// values and its list line. Otherwise it stays plain bits, with a note.
-void MatchAttribute(ReadAttribute& attribute, const PropertyDef& def, int32_t nRow, std::vector<std::string>& notes,
-                    size_t nIndex) {
+// values and its list line. Otherwise it stays plain bits.
+bool MatchAttribute(ReadAttribute& attribute, const PropertyDef& def, int32_t nRow) {
     AttributeInputs inputs;
     // The window's lists always have a selection, the first entry to begin with.
     for (const uint8_t nKind : {kKindSkill, kKindSkillTab, kKindTimeOfDay}) {
@@ -351,19 +375,16 @@ void MatchAttribute(ReadAttribute& attribute, const PropertyDef& def, int32_t nR
     if (bFound) {
         AttributeEncoding encoding = EncodeAttribute(def, inputs);
         if (encoding.Ok() && static_cast<uint32_t>(encoding.pNode->nBitCount) == attribute.nBitCount &&
-            ReadAttribute{0, attribute.nBitCount, encoding.pNode->pBits, 0, {}, {}, {}, {}, {}}.BitString() ==
-                attribute.BitString()) {
+            SameBits(encoding.pNode->pBits, attribute.bits, attribute.nBitCount)) {
             attribute.nRow = nRow;
             attribute.def = def;
             attribute.params = std::move(params);
             attribute.inputs = std::move(inputs);
             attribute.strLine = std::move(encoding.strLine);
-            return;
+            return true;
         }
     }
-    notes.push_back("attribute " + std::to_string(nIndex) + " at bit " + std::to_string(attribute.nFirstBit) +
-                    ": the attribute window cannot give its bits with the row \"" + def.szCode +
-                    "\"; they are kept as they are");
+    return false;
 }
 
 // Notes about selections that no row of their list holds.
@@ -375,6 +396,10 @@ void NoteNames(ItemRead& read) {
                                  std::to_string(NameListSize(list)) + " rows)");
         }
     };
+    if (read.form.m_bAddName && read.form.m_strName.size() > static_cast<size_t>(kMaxPersonalName)) {
+        read.notes.push_back("the personal name has " + std::to_string(read.form.m_strName.size()) +
+                             " characters; the form takes at most " + std::to_string(kMaxPersonalName));
+    }
     const QualityRule* pRule = QualityRuleOf(names.nQuality);
     if (!pRule) {
         read.notes.push_back("quality " + std::to_string(names.nQuality + 1) + " is not in the quality list");
@@ -456,13 +481,52 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, std::span<const Property
         read.notes.push_back("the record also reads with " + strOthers + "; shown is the reading with " +
                              GatesText(read.gates) + " (fewest first)");
     }
-    for (size_t i = 0; i < read.attributes.size(); ++i) {
-        ReadAttribute& attribute = read.attributes[i];
-        if (const int32_t nRow = index.nFirstRow[attribute.nId]; nRow >= 0 &&
-            static_cast<uint32_t>(AttributeBitCount(catalogue[static_cast<size_t>(nRow)])) == attribute.nBitCount) {
-            MatchAttribute(attribute, catalogue[static_cast<size_t>(nRow)], nRow, read.notes, i);
+    // The attributes of the layout taken: their bits, then the row and the
+    // window's inputs that give them. Equal bits match alike, so a record
+    // that repeats an attribute matches it once.
+    read.attributes.reserve(fits.front().attributes.size());
+    std::vector<size_t> matched;  // indexes of attributes matched to a row
+    for (size_t i = 0; i < fits.front().attributes.size(); ++i) {
+        const Attempt::Place& place = fits.front().attributes[i];
+        ReadAttribute& attribute = read.attributes.emplace_back();
+        attribute.nFirstBit = place.nFirstBit;
+        attribute.nBitCount = place.nBitCount;
+        attribute.nId = place.nId;
+        attribute.bits.assign((place.nBitCount + 7) / 8, 0);
+        BitWriter writer(attribute.bits);
+        for (uint32_t nDone = 0; nDone < place.nBitCount;) {
+            const uint32_t nChunk = std::min<uint32_t>(32, place.nBitCount - nDone);
+            writer.Put(ReadField(bytes, place.nFirstBit + nDone, nChunk), nChunk);
+            nDone += nChunk;
         }
-        if (!attribute.nRow) attribute.strLine = attribute.BitString();
+        writer.Finish();
+
+        const int32_t nRow = index.nFirstRow[attribute.nId];
+        if (nRow < 0 ||
+            static_cast<uint32_t>(AttributeBitCount(catalogue[static_cast<size_t>(nRow)])) != attribute.nBitCount) {
+            attribute.strLine = attribute.BitString();
+            continue;
+        }
+        const auto same = std::find_if(matched.begin(), matched.end(), [&](size_t j) {
+            const ReadAttribute& other = read.attributes[j];
+            return other.nBitCount == attribute.nBitCount && SameBits(other.bits, attribute.bits, attribute.nBitCount);
+        });
+        if (same != matched.end()) {
+            const ReadAttribute& other = read.attributes[*same];
+            attribute.nRow = other.nRow;
+            attribute.def = other.def;
+            attribute.params = other.params;
+            attribute.inputs = other.inputs;
+            attribute.strLine = other.strLine;
+        } else if (MatchAttribute(attribute, catalogue[static_cast<size_t>(nRow)], nRow)) {
+            matched.push_back(i);
+        }
+        if (!attribute.nRow) {
+            read.notes.push_back("attribute " + std::to_string(i) + " at bit " + std::to_string(attribute.nFirstBit) +
+                                 ": the attribute window cannot give its bits with the row \"" +
+                                 catalogue[static_cast<size_t>(nRow)].szCode + "\"; they are kept as they are");
+            attribute.strLine = attribute.BitString();
+        }
     }
     if (read.free.nLocation != 0) {
         read.notes.push_back("location " + std::to_string(read.free.nLocation) +
@@ -533,12 +597,10 @@ ItemFileRead ReadItemFile(std::span<const uint8_t> bytes, std::span<const Proper
                      " record" + (file.nGemCount == 0 ? "" : "s");
         return file;
     }
-    auto [item, nItemLength] = ReadNextRecord(file.nGemCount == 0 ? bytes : bytes, 0, catalogue);
-    if (file.nGemCount == 0 && item.Ok() && nItemLength != bytes.size()) {
-        // Without gems the item is the whole file.
-        item = ReadItemRecord(bytes.first(std::min<size_t>(bytes.size(), kRecordBytes)), catalogue);
-        nItemLength = bytes.size();
-    }
+    // Without gems the item is the whole file; with gems it ends where a
+    // gem's magic bytes begin.
+    auto [item, nItemLength] = file.nGemCount == 0 ? std::pair{ReadItemRecord(bytes, catalogue), bytes.size()}
+                                                   : ReadNextRecord(bytes, 0, catalogue);
     file.item = std::move(item);
     if (!file.item.Ok()) {
         file.error = file.item.error;
@@ -565,24 +627,43 @@ ItemFileRead ReadItemFileAt(const std::filesystem::path& path, std::span<const P
     std::ifstream stream(path, std::ios::binary);
     if (!stream) {
         ItemFileRead file;
-        file.error = path.string() + ": cannot open the file";
+        file.error = "cannot open the file";
         return file;
     }
     std::vector<uint8_t> bytes(kMostBytes + 1);
     stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (stream.bad()) {
         ItemFileRead file;
-        file.error = path.string() + ": cannot read the file";
+        file.error = "cannot read the file";
         return file;
     }
     bytes.resize(static_cast<size_t>(stream.gcount()));
     if (bytes.size() > kMostBytes) {
         ItemFileRead file;
-        file.error = path.string() + ": the file is longer than " + std::to_string(kMostBytes) +
+        file.error = "the file is longer than " + std::to_string(kMostBytes) +
                      " bytes, more than an item and seven gems can be";
         return file;
     }
     return ReadItemFile(bytes, catalogue);
+}
+
+ReadAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCount,
+                                std::span<const PropertyDef> catalogue) {
+    ReadAttribute attribute;
+    attribute.nBitCount = nBitCount;
+    attribute.bits.assign((nBitCount + 7) / 8, 0);
+    std::copy_n(bits.begin(), std::min(bits.size(), attribute.bits.size()), attribute.bits.begin());
+    if (const uint32_t nRest = nBitCount % 8; nRest != 0) attribute.bits.back() &= static_cast<uint8_t>((1u << nRest) - 1);
+    attribute.nId = static_cast<uint16_t>(nBitCount >= kIdentifierBits ? ReadField(attribute.bits, 0, kIdentifierBits) : 0);
+    for (size_t nRow = 0; nRow < catalogue.size(); ++nRow) {
+        if ((catalogue[nRow].nId & 0x1FFu) != attribute.nId) continue;
+        if (static_cast<uint32_t>(AttributeBitCount(catalogue[nRow])) == nBitCount) {
+            MatchAttribute(attribute, catalogue[nRow], static_cast<int32_t>(nRow));
+        }
+        break;
+    }
+    if (!attribute.nRow) attribute.strLine = attribute.BitString();
+    return attribute;
 }
 
 EncodedAttributeList AttributeListOf(const ItemRead& item) {

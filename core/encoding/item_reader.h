@@ -97,9 +97,9 @@ struct ItemFileRead {
 /// The record does not say whether defence, durability and quantity are
 /// present. Each of the eight combinations of those gates is tried; a
 /// layout fits when its fields end with the end marker followed only by 0
-/// bits up to the byte boundary, exactly at the end of `bytes`. Layouts
-/// whose attributes all match a catalogue row come first, then in order of
-/// fewest gates (none; defence; durability; quantity; defence and
+/// bits up to the byte boundary, exactly at the end of `bytes`. Layouts in
+/// which every attribute identifier has a catalogue row come first; within
+/// each kind the order is fewest gates first (none; defence; durability; quantity; defence and
 /// durability; defence and quantity; durability and quantity; all three).
 /// The first that fits is taken and a note names the others; when none
 /// fits, the error of the layout that read furthest is given.
@@ -109,15 +109,23 @@ struct ItemFileRead {
 /// of plain bits, ending at the end marker, with a note.
 ItemRead ReadItemRecord(std::span<const uint8_t> bytes, std::span<const PropertyDef> catalogue);
 
-/// Reads an item file: the item's record, then as many gem records as its
-/// gem count says. A record ends at the end of the file or where the next
-/// record's magic bytes 4A 4D begin; the first such end at which the record
-/// reads is taken. Every record is at most kRecordBytes long.
+/// Reads an item file: the item's record, then the gem records that follow
+/// it. An item whose gem count is 0 is the whole file. Otherwise a record
+/// ends where the next record's magic bytes 4A 4D begin or at the end of the
+/// file: the first such end at which the record reads is taken. Every record
+/// is at most kRecordBytes long, the file at most that per record its gem
+/// count allows. A gem count that differs from the gems found is a note.
 ItemFileRead ReadItemFile(std::span<const uint8_t> bytes, std::span<const PropertyDef> catalogue);
 
 /// The file read from disk (at most 8 records' worth of bytes), then read as
 /// above; a file that cannot be opened or is too long gives the message.
 ItemFileRead ReadItemFileAt(const std::filesystem::path& path, std::span<const PropertyDef> catalogue);
+
+/// Matches the first `nBitCount` bits of one attribute to the first row of
+/// `catalogue` with its identifier, as the reader does (for explaining an
+/// attribute that was packed rather than read).
+ReadAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCount,
+                                std::span<const PropertyDef> catalogue);
 
 /// The attributes of `item` as a list for packing, in order.
 EncodedAttributeList AttributeListOf(const ItemRead& item);

@@ -49,7 +49,7 @@ private:
 
 // A selection index goes into its field as an unsigned number, so -1 (no
 // selection) fills the field with ones.
-uint32_t Index(int32_t nSelection) { return static_cast<uint32_t>(nSelection); }
+uint32_t SelectionBits(int32_t nSelection) { return static_cast<uint32_t>(nSelection); }
 
 // Where the random fields and the location come from: the generator, in
 // record order, or the values of a record that was read.
@@ -147,13 +147,13 @@ private:
         case FieldRole::Quality: return static_cast<uint32_t>(names.nQuality + 1);
         case FieldRole::PictureFlag: return Flag(form.m_bRingAmuletJewelCharm);
         case FieldRole::Picture: return DrawModulo(&RecordFreeFields::nPicture, PictureModulus(form.m_strTypeId));
-        case FieldRole::LowQualityKind: return Index(names.nLowQuality);
+        case FieldRole::LowQualityKind: return SelectionBits(names.nLowQuality);
         case FieldRole::SuperiorKind: return DrawModulo(&RecordFreeFields::nSuperior, 8);
-        case FieldRole::MagicPrefix: return Index(names.nMagicPrefix);
-        case FieldRole::MagicSuffix: return Index(names.nMagicSuffix);
-        case FieldRole::RareFirstName: return Index(names.nRarePrefix) + Index(names.nRareSuffixCount);
-        case FieldRole::RareSecondName: return Index(names.nRareSuffix);
-        case FieldRole::Unique: return Index(names.nUnique);
+        case FieldRole::MagicPrefix: return SelectionBits(names.nMagicPrefix);
+        case FieldRole::MagicSuffix: return SelectionBits(names.nMagicSuffix);
+        case FieldRole::RareFirstName: return SelectionBits(names.nRarePrefix) + SelectionBits(names.nRareSuffixCount);
+        case FieldRole::RareSecondName: return SelectionBits(names.nRareSuffix);
+        case FieldRole::Unique: return SelectionBits(names.nUnique);
         case FieldRole::NameCharacter: return 0;  // written by NameCharacters
         case FieldRole::Defense:
             m_form.m_nDefense = std::clamp(m_form.m_nDefense, 1, 1013);

@@ -428,6 +428,7 @@ TEST_F(AttributeWindowTest, AFailedAllocationIsReportedAndAddsNothing) {
     Dlg().SetAllocator(allocator);
     Pick(kTwoTyped);
     QTest::mouseClick(UiOf(Dlg()).btnAdd, Qt::LeftButton);
+    // "Allocatin" is the message's long-standing spelling, kept on purpose.
     EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Memory Allocatin Failed!")});
     EXPECT_EQ(m_document.Attributes().Head(), nullptr);
     EXPECT_EQ(UiOf(Dlg()).lbAttributes->count(), 0);
@@ -459,7 +460,7 @@ TEST_F(AttributeWindowTest, ControlsSitAtTheirPlacesInTabOrder) {
     EXPECT_EQ(UiOf(Dlg()).stLimitNote->text(), QStringLiteral("Achtung: Maximale Anzahl an Attributen ist 24!"));
     EXPECT_FALSE(UiOf(Dlg()).stLimitNote->isEnabled());
 
-    // The tab order: buttons without a tab stop are skipped.
+    // Tab order of the window: buttons without a tab stop are skipped.
     const QWidget* const expected[] = {UiOf(Dlg()).btnAdd,   UiOf(Dlg()).btnRemove, UiOf(Dlg()).lbAttributes,
                                        UiOf(Dlg()).cbParam1, UiOf(Dlg()).cbParam2,  UiOf(Dlg()).cbParam3,
                                        UiOf(Dlg()).treeProperties};
@@ -568,14 +569,26 @@ TEST_F(AttributeWindowTest, RendersTheWindow) {
     if (bDefault) fs::copy_file(defaultCatalogue, Folder() / "Properties.txt", fs::copy_options::overwrite_existing);
     Open();
     Dlg().show();
-    // Strength 15, Raven +3, and the skill row left selected.
-    const std::array<std::pair<int, const char*>, 3> picks = {
-        {{bDefault ? 0 : kTwoTyped, "15"}, {bDefault ? 36 : kHighKind, "20"}, {bDefault ? 37 : kSkillFirst, ""}}};
-    for (const auto& [nRow, szValue] : picks) {
-        Pick(nRow);
-        UiOf(Dlg()).cbParam1->setEditText(QString::fromUtf8(szValue));
+    // With the default catalogue: Strength 15, Fire resistance 30, and the
+    // defence by time of day (a list parameter) left selected. With the
+    // window's own catalogue: its typed, high-kind and skill rows.
+    struct RenderPick {
+        const char* szCode;
+        std::array<const char*, 3> values;
+    };
+    const std::array<RenderPick, 3> picks =
+        bDefault ? std::array<RenderPick, 3>{{{"str", {"15", "", ""}}, {"res-fire", {"30", "", ""}},
+                                              {"ac/time", {"", "20", "50"}}}}
+                 : std::array<RenderPick, 3>{
+                       {{"dmg", {"15", "3", ""}}, {"wide", {"20", "", ""}}, {"oskill", {"", "3", ""}}}};
+    for (const RenderPick& pick : picks) {
+        const QList<QTreeWidgetItem*> rows =
+            UiOf(Dlg()).treeProperties->findItems(QString::fromUtf8(pick.szCode), Qt::MatchExactly, 1);
+        ASSERT_FALSE(rows.isEmpty()) << pick.szCode;
+        Pick(UiOf(Dlg()).treeProperties->indexOfTopLevelItem(rows.front()));
         UiOf(Dlg()).cbSkill->setCurrentIndex(156);
-        UiOf(Dlg()).cbParam2->setEditText(QStringLiteral("3"));
+        UiOf(Dlg()).cbTimeOfDay->setCurrentIndex(1);
+        for (size_t i = 0; i < pick.values.size(); ++i) Inputs()[i]->setEditText(QString::fromUtf8(pick.values[i]));
         QTest::mouseClick(UiOf(Dlg()).btnAdd, Qt::LeftButton);
     }
     UiOf(Dlg()).lbAttributes->setCurrentRow(1);

@@ -59,7 +59,7 @@ TEST_P(LayoutTest, ControlsFitTheWindowAndEachOther) {
 
 INSTANTIATE_TEST_SUITE_P(Qualities, LayoutTest, testing::Range(0, 8));
 
-TEST_F(MainFormTest, ClientAreaIsTheLayoutSizeAndTheWindowIsNotResizable) {
+TEST_F(MainFormTest, ClientAreaIsTheDesignedSizeAndTheWindowIsNotResizable) {
     ShowActive();
     const DialogUnits units(Dlg().font());
     QWidget* pClient = UiOf(Dlg()).treeTypes->parentWidget();
@@ -89,10 +89,12 @@ TEST_F(MainFormTest, RendersTheForm) {
     }
     pTree->setCurrentItem(pItem);
     Choose(UiOf(Dlg()).cbQuality, kQualityRare);
-    UiOf(Dlg()).cbRarePrefix->setCurrentIndex(13);
-    UiOf(Dlg()).cbRareSuffix->setCurrentIndex(1);
-    UiOf(Dlg()).cbMagicPrefix->setCurrentIndex(2);
-    UiOf(Dlg()).cbMagicSuffix->setCurrentIndex(6);
+    // A rare item named "Doom cleaver", with "Warrior's" and "Maiming" as its
+    // first affixes.
+    UiOf(Dlg()).cbRarePrefix->setCurrentIndex(8);
+    UiOf(Dlg()).cbRareSuffix->setCurrentIndex(12);
+    UiOf(Dlg()).cbMagicPrefix->setCurrentIndex(37);
+    UiOf(Dlg()).cbMagicSuffix->setCurrentIndex(38);
     const QImage image = Dlg().grab().toImage();
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), Dlg().size() * image.devicePixelRatio());

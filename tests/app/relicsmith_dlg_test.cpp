@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "dlg_test_support.h"
 #include "encoding/item_file.h"
@@ -80,10 +83,10 @@ TEST_F(StartStateTest, MenusHoldTheirItemsWithMnemonicsAndNoShortcuts) {
         fileItems << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
         EXPECT_TRUE(pAction->shortcut().isEmpty());
     }
-    EXPECT_EQ(fileItems, (QStringList{QStringLiteral("\u00d6&ffnen..."), QStringLiteral("&Speichen"),
-                                      QStringLiteral("Speichern &Als..."), QStringLiteral("-"),
-                                      QStringLiteral("E&nde")}));
-    ASSERT_EQ(menus[1]->menu()->actions().size(), 2);
+    // "&Speichen" is the Save item's long-standing spelling, kept on purpose.
+    EXPECT_EQ(fileItems, (QStringList{QStringLiteral("&Speichen"), QStringLiteral("Speichern &Als..."),
+                                      QStringLiteral("-"), QStringLiteral("E&nde")}));
+    ASSERT_EQ(menus[1]->menu()->actions().size(), 1);
     EXPECT_EQ(menus[1]->menu()->actions()[0]->text(), QStringLiteral("&Gems hinzuf\u00fcgen"));
     EXPECT_EQ(menus[1]->menu()->actions()[1]->text(), QStringLiteral("&Datensatz anzeigen"));
 }
@@ -131,10 +134,13 @@ class QualityRuleTest : public MainFormTest, public testing::WithParamInterface<
 protected:
     std::set<std::string> ShownNameLists() {
         std::set<std::string> shown;
-        const MainFormUi ui = UiOf(Dlg());
-        for (QComboBox* pCombo : {ui.cbLowQuality, ui.cbUnique, ui.cbMagicPrefix, ui.cbMagicSuffix, ui.cbRarePrefix,
-                                  ui.cbRareSuffix}) {
-            if (!pCombo->isHidden()) shown.insert(pCombo->objectName().toStdString());
+        const std::pair<const char*, QComboBox*> lists[] = {
+            {"LowQuality", UiOf(Dlg()).cbLowQuality},   {"Unique", UiOf(Dlg()).cbUnique},
+            {"MagicPrefix", UiOf(Dlg()).cbMagicPrefix}, {"MagicSuffix", UiOf(Dlg()).cbMagicSuffix},
+            {"RarePrefix", UiOf(Dlg()).cbRarePrefix},   {"RareSuffix", UiOf(Dlg()).cbRareSuffix},
+        };
+        for (const auto& [szName, pCombo] : lists) {
+            if (!pCombo->isHidden()) shown.insert(szName);
         }
         return shown;
     }
@@ -168,11 +174,12 @@ TEST_P(QualityRuleTest, RowShowsItsListsAndQualityCheckHidesAndRestoresThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRow, QualityRuleTest,
-                         testing::Values(QualityRow{0, "Low", {"cbLowQuality"}}, QualityRow{1, "Normal", {}},
-                                         QualityRow{2, "Hoch", {}}, QualityRow{3, "Magisch", {"cbMagicPrefix", "cbMagicSuffix"}},
+                         testing::Values(QualityRow{0, "Low", {"LowQuality"}}, QualityRow{1, "Normal", {}},
+                                         QualityRow{2, "Hoch", {}},
+                                         QualityRow{3, "Magisch", {"MagicPrefix", "MagicSuffix"}},
                                          QualityRow{4, "Set", {}},
-                                         QualityRow{5, "Rare", {"cbMagicPrefix", "cbMagicSuffix", "cbRarePrefix", "cbRareSuffix"}},
-                                         QualityRow{6, "Unique", {"cbUnique"}}, QualityRow{7, "Crafted", {}}));
+                                         QualityRow{5, "Rare", {"MagicPrefix", "MagicSuffix", "RarePrefix", "RareSuffix"}},
+                                         QualityRow{6, "Unique", {"Unique"}}, QualityRow{7, "Crafted", {}}));
 
 TEST_F(MainFormTest, ArrowKeysInTheQualityListApplyTheRule) {
     ShowActive();
@@ -189,6 +196,21 @@ TEST_F(MainFormTest, ArrowKeysInTheQualityListApplyTheRule) {
     UiOf(dlg).cbRarePrefix->setFocus();
     QTest::keyClick(UiOf(dlg).cbRarePrefix, Qt::Key_Down);
     EXPECT_EQ(UiOf(dlg).cbRarePrefix->currentText(), QStringLiteral("Eagle"));
+}
+
+TEST_F(MainFormTest, QualityListDropsDownAllEightRows) {
+    ShowActive();
+    QComboBox* pCombo = UiOf(Dlg()).cbQuality;
+    ASSERT_EQ(pCombo->count(), 8);
+    pCombo->showPopup();
+    QAbstractItemView* pView = pCombo->view();
+    ASSERT_TRUE(pView->isVisible());
+    // Every row, "Crafted" last, lies inside the open list without scrolling.
+    for (int nRow = 0; nRow < pCombo->count(); ++nRow) {
+        const QRect row = pView->visualRect(pCombo->model()->index(nRow, 0));
+        EXPECT_TRUE(pView->viewport()->rect().contains(row)) << "row " << nRow;
+    }
+    pCombo->hidePopup();
 }
 
 TEST_F(MainFormTest, QualityClearedStillSavesTheChosenQuality) {
@@ -263,6 +285,61 @@ TEST_F(MainFormTest, PersonalNameRefusesThe50thCharacter) {
     EXPECT_EQ(UiOf(Dlg()).editName->text(), QString(49, QLatin1Char('x')));
 }
 
+struct NameTypingRow {
+    const char* szCase;
+    QString strTyped;
+    QString strShown;
+};
+
+class PersonalNameTypingTest : public MainFormTest, public testing::WithParamInterface<NameTypingRow> {};
+
+TEST_P(PersonalNameTypingTest, KeepsOutWhatTheRecordCannotHold) {
+    UiOf(Dlg()).chkAddName->click();
+    // One key per character, carrying the character as its text, as a
+    // keyboard layout that has it sends (QTest::keyClicks takes ASCII only).
+    for (const QChar c : GetParam().strTyped) {
+        QTest::sendKeyEvent(QTest::Click, UiOf(Dlg()).editName, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    EXPECT_EQ(UiOf(Dlg()).editName->text(), GetParam().strShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, PersonalNameTypingTest,
+    testing::Values(NameTypingRow{"Umlaut", QStringLiteral("J\u00fcrgen"), QStringLiteral("Jrgen")},
+                    NameTypingRow{"CurlyQuote", QStringLiteral("Ada\u2019s"), QStringLiteral("Adas")},
+                    NameTypingRow{"Latin1Letter", QStringLiteral("\u00c0x"), QStringLiteral("x")},
+                    NameTypingRow{"PrintableAsciiEnds", QStringLiteral(" ~Ab1 "), QStringLiteral(" ~Ab1 ")}),
+    [](const testing::TestParamInfo<NameTypingRow>& paramInfo) { return std::string(paramInfo.param.szCase); });
+
+TEST_F(MainFormTest, PersonalNamePastedWithAForeignCharacterIsRefused) {
+    UiOf(Dlg()).chkAddName->click();
+    Type(UiOf(Dlg()).editName, QStringLiteral("Ada"));
+    QApplication::clipboard()->setText(QStringLiteral("B\u00e4r"));
+    UiOf(Dlg()).editName->paste();
+    EXPECT_EQ(UiOf(Dlg()).editName->text(), QStringLiteral("Ada"));
+}
+
+TEST_F(MainFormTest, PersonalNameSetAroundTheFieldIsRefusedBeforeWriting) {
+    ShowActive();
+    CRelicsmithDlg& dlg = Dlg();
+    PickType(QStringLiteral("rin Ring"));
+    UiOf(dlg).chkAddName->click();
+    UiOf(dlg).editName->setText(QStringLiteral("A\u00e4B"));  // not typed: no validation on the way in
+    dlg.OnFileSave();
+    ASSERT_EQ(m_prompts.messages.size(), 1);
+    EXPECT_TRUE(m_prompts.messages[0].contains(QStringLiteral("character 2"))) << m_prompts.messages[0].toStdString();
+    EXPECT_TRUE(m_prompts.messages[0].contains(QStringLiteral("U+00E4"))) << m_prompts.messages[0].toStdString();
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "Test.vli"));
+    EXPECT_EQ(QApplication::focusWidget(), UiOf(dlg).editName);
+
+    // Without the name check box the name is not written, so it stops nothing.
+    UiOf(dlg).chkAddName->click();
+    m_prompts.messages.clear();
+    dlg.OnFileSave();
+    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(FileBytes("Test.vli").size(), 21u);
+}
+
 // ----------------------------------------------------------------- type tree
 
 struct TypeRow {
@@ -285,6 +362,41 @@ INSTANTIATE_TEST_SUITE_P(Nodes, TypeCodeTest,
                                          TypeRow{"Waffen", ""},            // a category with entries
                                          TypeRow{"Ringe & Amulette", ""},  // a category with categories
                                          TypeRow{"Leer", "Lee"}));         // a category without children
+
+/// Clicks the expand/collapse sign of a tree row, as a user does.
+void ClickBranchSign(QTreeWidget* pTree, QTreeWidgetItem* pItem) {
+    const QRect row = pTree->visualItemRect(pItem);
+    // The sign stands in the indentation just left of the row's text.
+    const QPoint sign(row.left() - pTree->indentation() / 2, row.center().y());
+    QTest::mouseClick(pTree->viewport(), Qt::LeftButton, Qt::NoModifier, sign);
+}
+
+TEST_F(MainFormTest, CollapsingTheBranchOfTheSelectedTypeSelectsTheBranch) {
+    ShowActive();
+    CRelicsmithDlg& dlg = Dlg();
+    QTreeWidgetItem* pTop = TreeItem(QStringLiteral("Ringe & Amulette"));
+    pTop->setExpanded(true);
+    TreeItem(QStringLiteral("Ringe"))->setExpanded(true);
+    PickType(QStringLiteral("rin Ring"));
+    ASSERT_EQ(UiOf(dlg).editTypeId->text(), QStringLiteral("rin"));
+
+    // A branch that does not hold the selection leaves it alone.
+    QTreeWidgetItem* pWeapons = TreeItem(QStringLiteral("Waffen"));
+    pWeapons->setExpanded(true);
+    ClickBranchSign(UiOf(dlg).treeTypes, pWeapons);
+    ASSERT_FALSE(pWeapons->isExpanded());
+    EXPECT_EQ(UiOf(dlg).treeTypes->selectedItems(), QList<QTreeWidgetItem*>{TreeItem(QStringLiteral("rin Ring"))});
+    EXPECT_EQ(UiOf(dlg).editTypeId->text(), QStringLiteral("rin"));
+
+    // The branch two levels above the selected entry.
+    ClickBranchSign(UiOf(dlg).treeTypes, pTop);
+    ASSERT_FALSE(pTop->isExpanded());
+    EXPECT_EQ(UiOf(dlg).treeTypes->selectedItems(), QList<QTreeWidgetItem*>{pTop});
+    EXPECT_TRUE(UiOf(dlg).editTypeId->text().isEmpty());
+    dlg.OnFileSaveAs();
+    EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Error TypeID!")});
+    EXPECT_TRUE(m_prompts.fileDialogs.empty());
+}
 
 TEST_F(MainFormTest, TypeCodeCannotBeTypedInto) {
     ShowActive();
@@ -438,6 +550,63 @@ INSTANTIATE_TEST_SUITE_P(
                      &MainFormUi::editMaxDurability}),
     [](const testing::TestParamInfo<BadNumberRow>& paramInfo) { return std::string(paramInfo.param.szCase); });
 
+// A number field switched off by its check box is not read: whatever it
+// holds, the save goes on and writes no field for it.
+struct SwitchedOffRow {
+    const char* szCase;
+    QCheckBox* MainFormUi::*pGate;
+    std::vector<QLineEdit* MainFormUi::*> edits;
+};
+
+class SwitchedOffFieldTest : public SaveTest, public testing::WithParamInterface<SwitchedOffRow> {};
+
+TEST_P(SwitchedOffFieldTest, DoesNotBlockTheSave) {
+    const SwitchedOffRow& row = GetParam();
+    ShowActive();
+    CRelicsmithDlg& dlg = Dlg();
+    PickType(QStringLiteral("rin Ring"));
+    (UiOf(dlg).*row.pGate)->click();
+    for (auto pEdit : row.edits) Type(UiOf(dlg).*pEdit, QStringLiteral("12a"));
+    (UiOf(dlg).*row.pGate)->click();
+
+    dlg.OnFileSave();
+
+    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(FileBytes("Test.vli").size(), 21u);
+    EXPECT_EQ(dlg.Document().LastRecordBits(), 166u);
+    EXPECT_EQ(dlg.windowTitle(), kTitlePrefix + QStringLiteral("Test.vli"));
+    // The field kept its last value, which the form shows again.
+    for (auto pEdit : row.edits) EXPECT_EQ((UiOf(dlg).*pEdit)->text(), QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gates, SwitchedOffFieldTest,
+    testing::Values(
+        SwitchedOffRow{"Sockets", &MainFormUi::chkSocketed, {&MainFormUi::editSockets}},
+        SwitchedOffRow{"Durability",
+                       &MainFormUi::chkDurability,
+                       {&MainFormUi::editDurability, &MainFormUi::editMaxDurability}},
+        SwitchedOffRow{"Defense", &MainFormUi::chkDefense, {&MainFormUi::editDefense}},
+        SwitchedOffRow{"Quantity", &MainFormUi::chkQuantity, {&MainFormUi::editQuantity}}),
+    [](const testing::TestParamInfo<SwitchedOffRow>& paramInfo) { return std::string(paramInfo.param.szCase); });
+
+TEST_F(SaveTest, FieldReadWithNoIntegerIsEnabledForTheUser) {
+    ShowActive();
+    CRelicsmithDlg& dlg = Dlg();
+    PickType(QStringLiteral("rin Ring"));
+    // The check box set by a transfer rather than a click: the field stays
+    // disabled until the save finds what it holds.
+    dlg.Document().Form().m_bSocketed = 1;
+    dlg.DoDataExchange(false);
+    UiOf(dlg).editSockets->setText(QStringLiteral("12a"));
+    ASSERT_FALSE(UiOf(dlg).editSockets->isEnabled());
+    dlg.OnFileSave();
+    EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Please enter an integer.")});
+    EXPECT_TRUE(UiOf(dlg).editSockets->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), UiOf(dlg).editSockets);
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "Test.vli"));
+}
+
 TEST_F(SaveTest, NumbersWithBlanksAndSignsAreAccepted) {
     CRelicsmithDlg& dlg = Dlg();
     PickType(QStringLiteral("rin Ring"));
@@ -554,6 +723,7 @@ struct ProposalRow {
     int nQuality;
     std::vector<std::pair<QComboBox* MainFormUi::*, int>> rows;
     const char* szProposed;
+    const char* szType = "amu Amulett";
 };
 
 class ProposedNameTest : public SaveTest, public testing::WithParamInterface<ProposalRow> {};
@@ -568,7 +738,7 @@ TEST_P(ProposedNameTest, OffersTheNamesOfTheQualityAndTheType) {
     UiOf(dlg).cbUnique->setCurrentIndex(1);
     for (const auto& [pCombo, nRow] : row.rows) (UiOf(dlg).*pCombo)->setCurrentIndex(nRow);
     Choose(UiOf(dlg).cbQuality, row.nQuality);
-    PickType(QStringLiteral("amu Amulett"));
+    PickType(QString::fromLatin1(row.szType));
     m_prompts.fileAnswers.push_back(std::nullopt);
     dlg.OnFileSaveAs();
     ASSERT_EQ(m_prompts.fileDialogs.size(), 1u);
@@ -589,6 +759,15 @@ INSTANTIATE_TEST_SUITE_P(
                     kQualityMagic,
                     {{&MainFormUi::cbMagicPrefix, 2}, {&MainFormUi::cbMagicSuffix, 6}},
                     "Sturdy Warding Amulett"},
+        ProposalRow{"MagischRing",
+                    kQualityMagic,
+                    {{&MainFormUi::cbMagicPrefix, 2}, {&MainFormUi::cbMagicSuffix, 1}},
+                    "Sturdy Health Ring",
+                    "rin Ring"},
+        ProposalRow{"RareFromTheMiddleOfTheLists",
+                    kQualityRare,
+                    {{&MainFormUi::cbRarePrefix, 8}, {&MainFormUi::cbRareSuffix, 12}},
+                    "Doom cleaver Amulett"},
         ProposalRow{"Rare",
                     kQualityRare,
                     {{&MainFormUi::cbRarePrefix, 45}, {&MainFormUi::cbRareSuffix, 155}},

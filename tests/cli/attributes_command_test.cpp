@@ -9,10 +9,10 @@ namespace relicsmith {
 namespace {
 
 using testing_cli::RunCli;
-using testing_cli::ScratchFolder;
+using testing_cli::TempFolder;
 
 TEST(AttributesCommand, ListsEveryRowInFileOrderWithItsUsedParameters) {
-    ScratchFolder folder;
+    TempFolder folder;
     const auto run = RunCli({"attributes", "--catalogue-dir", RELICSMITH_TEST_DATA_DIR "/attributes"}, folder.Path());
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_EQ(run.strErr, "");
@@ -28,7 +28,7 @@ TEST(AttributesCommand, ListsEveryRowInFileOrderWithItsUsedParameters) {
 }
 
 TEST(AttributesCommand, ReadsTheWorkingFolderByDefault) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("Properties.txt", "header\r\n000000101\tlife\tLife\t1\t0\t-32\t9\tLife\t\t\t\t\t\t\t\t\t\t\t\t\t#1\r\n");
     const auto run = RunCli({"attributes"}, folder.Path());
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
@@ -36,10 +36,11 @@ TEST(AttributesCommand, ReadsTheWorkingFolderByDefault) {
 }
 
 TEST(AttributesCommand, MissingCatalogueIsAnError) {
-    ScratchFolder folder;
+    TempFolder folder;
+    const testing_cli::InstalledCli cli;
     for (const auto& args : {std::vector<std::string>{"attributes"},
                              std::vector<std::string>{"attributes", "--catalogue-dir", "nowhere"}}) {
-        const auto run = RunCli(args, folder.Path());
+        const auto run = cli.Run(args, folder.Path());
         EXPECT_NE(run.nExitCode, 0);
         EXPECT_EQ(run.strErr, "Cannot Open Att Src File!\n");
         EXPECT_EQ(run.strOut, "");
@@ -51,7 +52,33 @@ TEST(AttributesCommand, MissingCatalogueIsAnError) {
 TEST(AttributesCommand, DefaultCatalogueIsFoundNextToTheProgram) {
     const auto run = RunCli({"attributes"}, std::filesystem::path(RELICSMITH_CLI).parent_path());
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
-    EXPECT_EQ(run.strOut.rfind("0\t0\tstr\tStrength\tkind 0, min -32, width 8\n", 0), 0u) << run.strOut;
+    EXPECT_EQ(run.strOut.rfind("0\t0\tstr\tStrength\tkind 0, min -32, width 7\n", 0), 0u) << run.strOut;
+}
+
+// The widths and minimums of the default rows are those of the record format
+// the tool writes; a wider field or an offset shifts every later bit of the
+// item.
+TEST(AttributesCommand, DefaultCatalogueHasTheFormatsWidthsAndMinimums) {
+    const auto run = RunCli({"attributes"}, std::filesystem::path(RELICSMITH_CLI).parent_path());
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    for (const char* szLine : {
+             "\t7\thp\tLife\tkind 0, min -32, width 8\n",
+             "\t39\tres-fire\tFire resistance\tkind 0, min 0, width 8\n",
+             "\t41\tres-ltng\tLightning resistance\tkind 0, min 0, width 8\n",
+             "\t43\tres-cold\tCold resistance\tkind 0, min 0, width 8\n",
+             "\t45\tres-pois\tPoison resistance\tkind 0, min 0, width 8\n",
+             "\t48\tdmg-fire\tFire damage\tkind 0, min 0, width 8\tkind 0, min 0, width 8\n",
+             "\t50\tdmg-ltng\tLightning damage\tkind 0, min 0, width 6\tkind 0, min 0, width 9\n",
+             "\t52\tdmg-mag\tMagic damage\tkind 0, min 0, width 6\tkind 0, min 0, width 7\n",
+             "\t54\tdmg-cold\tCold damage\tkind 0, min 0, width 6\tkind 0, min 0, width 8\tkind 1, min 0, width 8\n",
+             "\t57\tdmg-pois\tPoison damage\tkind 2, min 0, width 9\tkind 0, min 0, width 9\tkind 1, min 0, width 8\n",
+         }) {
+        EXPECT_NE(run.strOut.find(szLine), std::string::npos) << szLine;
+    }
+    // Skill attributes are single fields of undocumented layout in this format.
+    for (const char* szCode : {"\toskill\t", "\tskill\t", "\tskilltab\t"}) {
+        EXPECT_EQ(run.strOut.find(szCode), std::string::npos) << szCode;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "attributes/attribute_encoding.h"
 #include "encoding/bit_stream.h"
+#include "encoding/item_text.h"
 #include "names/name_lists.h"
 
 namespace relicsmith {
@@ -99,7 +100,7 @@ public:
             // Mostly inside the ranges, sometimes far outside them.
             *pNumber = Below(5) == 0 ? static_cast<int32_t>(m_random()) : static_cast<int32_t>(Below(1100)) - 40;
         }
-        const size_t nName = Below(kMaxPersonalName + 1);
+        const size_t nName = Below(size_t{kMaxPersonalName} + 1);
         for (size_t i = 0; i < nName; ++i) form.m_strName += static_cast<char>(32 + Below(95));
 
         static constexpr int32_t kQualities[] = {kQualityLow,  kQualityNormal, kQualitySuperior,
@@ -187,6 +188,243 @@ TEST(ItemReader, RandomFormsReadBackAndPackToTheSameBytes) {
         NameSelections names = item.inputs.names;
         EXPECT_EQ(read.names, names) << "item " << n;
     }
+}
+
+// A catalogue of rows written as Properties.txt lines.
+std::vector<PropertyDef> Catalogue(std::initializer_list<const char*> lines) {
+    std::vector<PropertyDef> rows;
+    for (const char* szLine : lines) rows.push_back(ParsePropertyLine(szLine));
+    return rows;
+}
+
+std::vector<uint8_t> RingBytes() { return Bytes(Pack(Ring(), 7)); }
+
+struct ErrorCase {
+    const char* szName;
+    std::vector<uint8_t> (*pBytes)();
+    const char* szMessage;  // part of the error
+};
+
+// Bytes that are no item: a message, never a crash and never a guess.
+TEST(ItemReader, UnreadableFilesGiveAMessage) {
+    const ErrorCase kCases[] = {
+        {"empty", [] { return std::vector<uint8_t>{}; }, "the file is empty"},
+        {"no magic bytes", [] { return std::vector<uint8_t>{'P', 'K', 3, 4, 0, 0}; }, "4A 4D"},
+        {"magic bytes alone", [] { return std::vector<uint8_t>{0x4A, 0x4D}; }, "bit 16:"},
+        {"truncated",
+         [] {
+             std::vector<uint8_t> bytes = RingBytes();
+             bytes.resize(15);
+             return bytes;
+         },
+         "bit "},
+        {"a byte too many",
+         [] {
+             std::vector<uint8_t> bytes = RingBytes();
+             bytes.push_back(0);
+             return bytes;
+         },
+         "bit 157: 10 zero bits follow the end marker"},
+        {"the fixed one bit cleared",
+         [] {
+             std::vector<uint8_t> bytes = RingBytes();
+             bytes[39 / 8] = static_cast<uint8_t>(bytes[39 / 8] & ~(1u << (39 % 8)));
+             return bytes;
+         },
+         "bit 39: the field \"one\" holds 0 where an item holds 1"},
+        {"quality Set",
+         [] {
+             std::vector<uint8_t> bytes = RingBytes();
+             uint32_t nCursor = kQualityBit;
+             WriteBits(5, bytes, nCursor, 4);
+             return bytes;
+         },
+         "bit 150: quality 5 (Set)"},
+        {"over 1024 bytes",
+         [] {
+             std::vector<uint8_t> bytes = RingBytes();
+             bytes.resize(1025);
+             return bytes;
+         },
+         "more than 1024"},
+    };
+    for (const ErrorCase& c : kCases) {
+        const ItemFileRead read = ReadItemFile(c.pBytes(), DefaultCatalogue());
+        ASSERT_TRUE(read.error.has_value()) << c.szName;
+        EXPECT_NE(read.error->find(c.szMessage), std::string::npos) << c.szName << ": " << *read.error;
+    }
+}
+
+// Random bytes behind the magic bytes: either an error or a reading that
+// packs back to the same bytes.
+TEST(ItemReader, RandomBytesReadOrFailCleanly) {
+    std::mt19937 random(99);
+    for (int n = 0; n < 2000; ++n) {
+        std::vector<uint8_t> bytes(2 + random() % 40);
+        for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+        bytes[0] = 0x4A;
+        bytes[1] = 0x4D;
+        const ItemRead read = ReadItemRecord(bytes, DefaultCatalogue());
+        if (read.Ok()) {
+            EXPECT_EQ(Bytes(RepackItemRecord(read)), bytes);
+        } else {
+            EXPECT_EQ(read.error->rfind("bit ", 0), 0u) << *read.error;
+        }
+    }
+}
+
+// A defence of 90 is written as 100: with a catalogue whose identifier 100
+// takes one more bit, the same bits also read as that attribute and no
+// defence. The reading with fewer gates is shown; the note names the other.
+TEST(ItemReader, SeveralLayoutsTakeFewestGatesAndSaySo) {
+    ItemInputs inputs = Ring();
+    inputs.form.m_bDefense = 1;
+    inputs.form.m_nDefense = 90;
+    const std::vector<PropertyDef> catalogue =
+        Catalogue({"001100100\tflag\tFlag\t1\t0\t0\t1\tOn\t\t\t\t\t\t\t\t\t\t\t\t\t#1 flag"});
+    const ItemRead read = ReadItemRecord(Bytes(Pack(inputs, 3)), catalogue);
+    ASSERT_TRUE(read.Ok()) << *read.error;
+    EXPECT_EQ(read.gates, RecordGates{});
+    ASSERT_EQ(read.otherGates.size(), 1u);
+    EXPECT_EQ(read.otherGates[0], (RecordGates{true, false, false}));
+    ASSERT_EQ(read.attributes.size(), 1u);
+    EXPECT_EQ(read.attributes[0].nId, 100);
+    ASSERT_EQ(read.notes.size(), 1u);
+    EXPECT_NE(read.notes[0].find("also reads with defence"), std::string::npos) << read.notes[0];
+
+    // Without that row only the defence fits.
+    const ItemRead plain = ReadItemRecord(Bytes(Pack(inputs, 3)), {});
+    ASSERT_TRUE(plain.Ok()) << *plain.error;
+    EXPECT_TRUE(plain.gates.bDefense);
+    EXPECT_EQ(plain.form.m_nDefense, 90);
+    EXPECT_TRUE(plain.otherGates.empty());
+}
+
+// Row 0 takes a skill (kind 3), a typed level and a time of day (kind 8);
+// row 1 a skill tab (kind 4) in 5 bits.
+const std::vector<PropertyDef>& ListCatalogue() {
+    static const std::vector<PropertyDef> kRows = Catalogue({
+        "101101101\tosk\tSkill\t3\t3\t0\t9\tSkill\t0\t0\t7\tLevel\t8\t0\t2\tTime\t\t\t\t\t#2 to $1 ($3)",
+        "110011001\ttab\tTab\t1\t4\t0\t5\tTab\t\t\t\t\t\t\t\t\t\t\t\t\t+1 to $1",
+    });
+    return kRows;
+}
+
+AttributeInputs ListInputs(int32_t nSkill, const char* szLevel, int32_t nTab, int32_t nTime) {
+    AttributeInputs inputs;
+    inputs.strParams[1] = szLevel;
+    inputs.skill = {nSkill, std::string(SkillListRow(SkillList::Skills, nSkill))};
+    inputs.skillTab = {nTab, std::string(SkillListRow(SkillList::SkillTabs, nTab))};
+    inputs.timeOfDay = {nTime, std::string(SkillListRow(SkillList::TimesOfDay, nTime))};
+    return inputs;
+}
+
+// List kinds come back as the index of their entry (skills past 155 are
+// written 65 higher), typed values as numbers, and the line is the one the
+// attribute window showed.
+TEST(ItemReader, AttributesComeBackAsTheWindowTookThem) {
+    EncodedAttributeList list;
+    std::vector<std::string> lines;
+    for (const auto& inputs : {ListInputs(200, "17", 0, 3), ListInputs(12, "200", 0, 0)}) {
+        AttributeEncoding encoding = EncodeAttribute(ListCatalogue()[0], inputs);
+        lines.push_back(encoding.strLine);
+        list.Append(std::move(encoding.pNode));
+    }
+    AttributeEncoding tab = EncodeAttribute(ListCatalogue()[1], ListInputs(0, "", 20, 0));
+    lines.push_back(tab.strLine);
+    list.Append(std::move(tab.pNode));
+
+    ItemInputs inputs = Ring();
+    inputs.pAttributes = list.Head();
+    const ItemRead read = ReadItemRecord(Bytes(Pack(inputs, 1)), ListCatalogue());
+    ASSERT_TRUE(read.Ok()) << *read.error;
+    ASSERT_EQ(read.attributes.size(), 3u);
+    EXPECT_EQ(read.attributes[0].params, (std::vector<int32_t>{200, 17, 3}));
+    EXPECT_EQ(read.attributes[1].params, (std::vector<int32_t>{12, 127, 0}));  // 200 clamped to 7 bits
+    EXPECT_EQ(read.attributes[2].params, (std::vector<int32_t>{20}));
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(read.attributes[i].nRow, i < 2 ? 0 : 1);
+        EXPECT_EQ(read.attributes[i].strLine, lines[i]);
+    }
+    EXPECT_TRUE(read.notes.empty()) << read.notes.front();
+}
+
+// Bits the window cannot give (skill tab 30 of 21) and an identifier
+// without a row stay plain bits, with a note each; the record still packs
+// back to the same bytes.
+TEST(ItemReader, AttributesWithoutARowStayBits) {
+    EncodedAttributeList list;
+    auto pTab = EncodedAttribute::WithBits(14);
+    uint32_t nCursor = 0;
+    WriteBits(0b110011001, pTab->pBits, nCursor, 9);
+    WriteBits(30, pTab->pBits, nCursor, 5);
+    list.Append(std::move(pTab));
+    auto pUnknown = EncodedAttribute::WithBits(20);
+    nCursor = 0;
+    WriteBits(300, pUnknown->pBits, nCursor, 9);
+    WriteBits(0x5A5, pUnknown->pBits, nCursor, 11);
+    list.Append(std::move(pUnknown));
+
+    ItemInputs inputs = Ring();
+    inputs.pAttributes = list.Head();
+    const PackResult packed = Pack(inputs, 8);
+    const ItemRead read = ReadItemRecord(Bytes(packed), ListCatalogue());
+    ASSERT_TRUE(read.Ok()) << *read.error;
+    ASSERT_EQ(read.attributes.size(), 2u);
+    EXPECT_FALSE(read.attributes[0].nRow);
+    EXPECT_EQ(read.attributes[0].strLine, "10011001101111");
+    EXPECT_FALSE(read.attributes[1].nRow);
+    EXPECT_EQ(read.attributes[1].nBitCount, 20u);
+    const auto noted = [&read](std::string_view szText) {
+        return std::ranges::any_of(read.notes, [szText](const std::string& strNote) {
+            return strNote.find(szText) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(noted("attribute 0 at bit 157: the attribute window cannot give its bits"));
+    EXPECT_TRUE(noted("attribute 1 at bit 171: no row of Properties.txt has the identifier 300"));
+    EXPECT_EQ(Bytes(RepackItemRecord(read)), Bytes(packed));
+}
+
+// The socketing window's output: the item with its gem count, then each
+// gem with location 6. The reader splits at the gems' magic bytes.
+TEST(ItemReader, CombinedFileSplitsIntoItemAndGems) {
+    ItemInputs item = Ring();
+    item.form.m_bAddGems = 1;
+    item.form.m_nGems = 2;
+    item.form.m_bSocketed = 1;
+    item.form.m_nSockets = 2;
+    std::vector<uint8_t> bytes = Bytes(Pack(item, 1));
+    const size_t nItemBytes = bytes.size();
+    for (const char* szGem : {"gsv", "skz"}) {
+        ItemInputs gem;
+        gem.form.m_strTypeId = szGem;
+        gem.form.m_bQuantity = 1;
+        gem.form.m_nQuantity = 0x4A4D;  // clamped to 511
+        std::vector<uint8_t> gemBytes = Bytes(Pack(gem, 2));
+        uint32_t nCursor = kLocationBit;
+        WriteBits(6, gemBytes, nCursor, kLocationWidth);
+        bytes.insert(bytes.end(), gemBytes.begin(), gemBytes.end());
+    }
+    const ItemFileRead read = ReadItemFile(bytes, DefaultCatalogue());
+    ASSERT_TRUE(read.Ok()) << *read.error;
+    EXPECT_EQ(read.nGemCount, 2u);
+    EXPECT_EQ(read.item.nRecordBytes, nItemBytes);
+    EXPECT_EQ(read.item.form.m_nSockets, 2);
+    ASSERT_EQ(read.gems.size(), 2u);
+    EXPECT_EQ(read.gems[0].form.m_strTypeId, "gsv");
+    EXPECT_EQ(read.gems[1].form.m_strTypeId, "skz");
+    for (const ItemRead& gem : read.gems) {
+        ASSERT_TRUE(gem.Ok()) << *gem.error;
+        EXPECT_EQ(gem.free.nLocation, 6u);
+        EXPECT_EQ(gem.form.m_nQuantity, 511);
+    }
+    EXPECT_TRUE(read.notes.empty());
+
+    // A gem count with no gem records behind it is noted, not refused.
+    const ItemFileRead lone = ReadItemFile(std::span(bytes).first(nItemBytes), DefaultCatalogue());
+    ASSERT_TRUE(lone.Ok()) << *lone.error;
+    EXPECT_TRUE(lone.gems.empty());
+    ASSERT_EQ(lone.notes.size(), 1u);
 }
 
 }  // namespace

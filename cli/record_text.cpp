@@ -1,0 +1,237 @@
+#include "record_text.h"
+
+#include <cstdio>
+
+#include "names/name_lists.h"
+#include "names/quality_rules.h"
+
+namespace relicsmith::cli {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// A character as it can be printed on one line.
+std::string CharText(uint32_t nCode) {
+    if (nCode >= 0x20 && nCode < 0x7F) return std::string("'") + static_cast<char>(nCode) + "'";
+    char szText[8];
+    std::snprintf(szText, sizeof szText, "0x%02X", nCode);
+    return szText;
+}
+
+std::string RowText(NameList list, int64_t nRow) {
+    if (nRow < 0 || nRow >= NameListSize(list)) return "no row " + std::to_string(nRow) + " in the list";
+    const std::string_view text = NameListRow(list, static_cast<int32_t>(nRow));
+    return text.empty() ? "(empty row " + std::to_string(nRow) + ")" : Quoted(text);
+}
+
+std::string YesNo(uint32_t nValue) { return nValue != 0 ? "yes" : "no"; }
+
+std::string AttributeText(const ReadAttribute& attribute) {
+    if (!attribute.nRow || !attribute.def) return "bits " + attribute.BitString() + " (no catalogue row gives them)";
+    std::string strText = attribute.def->szCode + "(";
+    for (size_t i = 0; i < attribute.params.size(); ++i) {
+        if (i > 0) strText += ", ";
+        strText += std::to_string(attribute.params[i]);
+    }
+    return strText + "): " + Quoted(attribute.strLine);
+}
+
+const TypeNode* FindType(const std::vector<TypeNode>& nodes, std::string_view strTypeId) {
+    for (const TypeNode& node : nodes) {
+        if (node.children.empty()) {
+            if (TypeCodeOf(&node) == strTypeId) return &node;
+        } else if (const TypeNode* pFound = FindType(node.children, strTypeId)) {
+            return pFound;
+        }
+    }
+    return nullptr;
+}
+
+std::string Meaning(const FieldSpan& span, const NameSelections& names, std::string_view strTypeId,
+                    std::span<const ReadAttribute> attributes, const ExplainContext& context) {
+    const std::string_view name = span.szName;
+    if (name == "magic byte 1" || name == "magic byte 2" || name == "name character") return CharText(span.nValue);
+    if (name == "type code") {
+        if (span.nIndex == 3) return "a blank";
+        std::string strText = CharText(span.nValue);
+        if (span.nIndex == 2) {
+            const std::string strName = TypeNameOf(context.types, strTypeId);
+            strText += " (type " + Quoted(strTypeId) + (strName.empty() ? "" : ", " + strName) + ")";
+        }
+        return strText;
+    }
+    if (name == "identified" || name == "socketed" || name == "starter" || name == "ethereal" ||
+        name == "personalized" || name == "picture flag") {
+        return YesNo(span.nValue);
+    }
+    if (name == "location") return span.nValue == 6 ? "in a socket" : span.nValue == 0 ? "the item's own" : "";
+    if (name == "gem count") return std::to_string(span.nValue) + " gem" + (span.nValue == 1 ? "" : "s") + " inside";
+    if (name == "quality") {
+        const std::string_view text = NameListRow(NameList::Quality, static_cast<int32_t>(span.nValue) - 1);
+        return text.empty() ? "no quality of the list" : Quoted(text);
+    }
+    if (name == "low quality kind") return RowText(NameList::LowQuality, span.nValue);
+    if (name == "magic prefix") return RowText(NameList::MagicPrefix, span.nValue);
+    if (name == "magic suffix") return RowText(NameList::MagicSuffix, span.nValue);
+    if (name == "rare first name") return RowText(NameList::RarePrefix, int64_t{span.nValue} - names.nRareSuffixCount);
+    if (name == "rare second name") return RowText(NameList::RareSuffix, span.nValue);
+    if (name == "unique name") return RowText(NameList::Unique, span.nValue);
+    if (name == "defense") return "defence " + std::to_string(static_cast<int64_t>(span.nValue) - 10);
+    if (name == "name end") return "end of the name";
+    if (name == "end marker") return "end of the record";
+    if (name == "attribute" && span.nIndex >= 0 && static_cast<size_t>(span.nIndex) < attributes.size()) {
+        return AttributeText(attributes[static_cast<size_t>(span.nIndex)]);
+    }
+    return {};
+}
+
+}  // namespace
+
+ExplainContext LoadExplainContext(const CatalogueLocator& catalogues) {
+    ExplainContext context;
+    const PropertyCatalogue catalogue = PropertyCatalogue::Open(catalogues.Locate("Properties.txt"));
+    context.catalogue = catalogue.ReadAllRows();
+    TypeCatalogueLoad types = LoadTypeCatalogue(catalogues.Locate("TypeID.txt"));
+    context.types = std::move(types.catalogue);
+    return context;
+}
+
+std::string TypeNameOf(const TypeCatalogue& types, std::string_view strTypeId) {
+    const TypeNode* pNode = FindType(types.roots, strTypeId);
+    return pNode ? DisplayNameOf(pNode->strLabel) : std::string();
+}
+
+std::string FieldLines(std::span<const FieldSpan> spans, const NameSelections& names, std::string_view strTypeId,
+                       std::span<const ReadAttribute> attributes, const ExplainContext& context) {
+    std::string strText;
+    char szLine[96];
+    std::snprintf(szLine, sizeof szLine, "%9s %6s  %-22s %s\n", "first bit", "width", "field", "value  meaning");
+    strText += szLine;
+    for (const FieldSpan& span : spans) {
+        std::snprintf(szLine, sizeof szLine, "%9u %6u  %-22s %u", span.nFirstBit, span.nWidth,
+                      span.Label().c_str(), span.nValue);
+        strText += szLine;
+        const std::string strMeaning = Meaning(span, names, strTypeId, attributes, context);
+        if (!strMeaning.empty()) strText += "  " + strMeaning;
+        strText += '\n';
+    }
+    return strText;
+}
+
+std::string ItemSummary(const ItemRead& item, const ExplainContext& context) {
+    const ItemForm& form = item.form;
+    const NameSelections& names = item.names;
+    std::string strText;
+    const std::string strTypeName = TypeNameOf(context.types, form.m_strTypeId);
+    strText += "type:       " + Quoted(form.m_strTypeId) + (strTypeName.empty() ? "" : " " + strTypeName) + "\n";
+    const std::string_view quality = NameListRow(NameList::Quality, names.nQuality);
+    strText += "quality:    " + (quality.empty() ? "value " + std::to_string(names.nQuality + 1) : std::string(quality));
+    if (const QualityRule* pRule = QualityRuleOf(names.nQuality)) {
+        for (const NameList list : pRule->lists) {
+            int64_t nRow = NameSelectionOf(names, list);
+            strText += ", " + RowText(list, nRow);
+        }
+    }
+    strText += "\n";
+    if (form.m_bAddName) strText += "name:       " + Quoted(form.m_strName) + "\n";
+    std::string strFlags;
+    const std::pair<int32_t, const char*> flags[] = {
+        {form.m_bIdentified, "identified"}, {form.m_bStarterItem, "starter"}, {form.m_bEthereal, "ethereal"},
+        {form.m_bSocketed, "socketed"},     {form.m_bAddName, "personalized"}, {form.m_bRingAmuletJewelCharm, "picture"},
+    };
+    for (const auto& [bSet, szName] : flags) {
+        if (!bSet) continue;
+        if (!strFlags.empty()) strFlags += ", ";
+        strFlags += szName;
+    }
+    strText += "flags:      " + (strFlags.empty() ? std::string("none") : strFlags) + "\n";
+    std::string strNumbers;
+    const auto number = [&strNumbers](const std::string& strPart) {
+        if (!strNumbers.empty()) strNumbers += ", ";
+        strNumbers += strPart;
+    };
+    if (form.m_bDefense) number("defence " + std::to_string(form.m_nDefense));
+    if (form.m_bDurability) {
+        number("durability " + std::to_string(form.m_nDurability) + "/" + std::to_string(form.m_nMaxDurability));
+    }
+    if (form.m_bQuantity) number("quantity " + std::to_string(form.m_nQuantity));
+    if (form.m_bSocketed) number("sockets " + std::to_string(form.m_nSockets));
+    number("gems " + std::to_string(form.m_nGems));
+    strText += "numbers:    " + strNumbers + "\n";
+    strText += "attributes: " + std::to_string(item.attributes.size()) + "\n";
+    for (const ReadAttribute& attribute : item.attributes) strText += "  " + attribute.strLine + "\n";
+    strText += "bits:       " + std::to_string(item.nRecordBits) + " of " + std::to_string(kRecordBits) + " (" +
+               std::to_string(item.nRecordBytes) + " bytes)\n";
+    return strText;
+}
+
+json ItemDescriptionOf(const ItemRead& item, std::span<const PropertyDef> catalogue) {
+    const ItemForm& form = item.form;
+    const NameSelections& names = item.names;
+    json document = json::object();
+    document["type"] = form.m_strTypeId;
+    const std::pair<const char*, int32_t> flags[] = {
+        {"identified", form.m_bIdentified}, {"starter", form.m_bStarterItem},   {"ethereal", form.m_bEthereal},
+        {"socketed", form.m_bSocketed},     {"addName", form.m_bAddName},       {"addGems", form.m_bAddGems},
+        {"picture", form.m_bRingAmuletJewelCharm}, {"defenseEnabled", form.m_bDefense},
+        {"durabilityEnabled", form.m_bDurability}, {"quantityEnabled", form.m_bQuantity},
+    };
+    for (const auto& [szKey, bValue] : flags) document[szKey] = bValue != 0;
+    const std::pair<const char*, int32_t> numbers[] = {
+        {"sockets", form.m_nSockets},   {"gems", form.m_nGems},
+        {"defense", form.m_nDefense},   {"durability", form.m_nDurability},
+        {"maxDurability", form.m_nMaxDurability}, {"quantity", form.m_nQuantity},
+    };
+    for (const auto& [szKey, nValue] : numbers) document[szKey] = nValue;
+    if (form.m_bAddName) document["name"] = form.m_strName;
+    document["quality"] = names.nQuality + 1;
+    const std::pair<NameList, const char*> lists[] = {
+        {NameList::LowQuality, "lowQuality"},   {NameList::MagicPrefix, "magicPrefix"},
+        {NameList::MagicSuffix, "magicSuffix"}, {NameList::RarePrefix, "rarePrefix"},
+        {NameList::RareSuffix, "rareSuffix"},   {NameList::Unique, "unique"},
+    };
+    if (const QualityRule* pRule = QualityRuleOf(names.nQuality)) {
+        for (const auto& [list, szKey] : lists) {
+            if (std::find(pRule->lists.begin(), pRule->lists.end(), list) != pRule->lists.end()) {
+                document[szKey] = NameSelectionOf(names, list);
+            }
+        }
+    }
+    json attributes = json::array();
+    for (const ReadAttribute& attribute : item.attributes) {
+        // By code only where the code finds this very row again.
+        bool bByCode = attribute.nRow && attribute.def;
+        if (bByCode) {
+            for (size_t nRow = 0; nRow < catalogue.size(); ++nRow) {
+                if (catalogue[nRow].szCode == attribute.def->szCode) {
+                    bByCode = static_cast<int32_t>(nRow) == *attribute.nRow;
+                    break;
+                }
+            }
+        }
+        if (bByCode) {
+            attributes.push_back({{"code", attribute.def->szCode}, {"params", attribute.params}});
+        } else {
+            attributes.push_back(attribute.BitString());
+        }
+    }
+    document["attributes"] = std::move(attributes);
+    return document;
+}
+
+json FieldsJson(std::span<const FieldSpan> spans) {
+    json fields = json::array();
+    for (const FieldSpan& span : spans) {
+        fields.push_back({{"name", span.szName},
+                          {"index", span.nIndex >= 0 ? json(span.nIndex) : json(nullptr)},
+                          {"firstBit", span.nFirstBit},
+                          {"width", span.nWidth},
+                          {"value", span.nValue}});
+    }
+    return fields;
+}
+
+}  // namespace relicsmith::cli

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "catalogue/property_catalogue.h"
+#include "catalogue/type_catalogue.h"
+#include "encoding/item_reader.h"
+#include "encoding/item_record.h"
+#include "io/catalogue_locator.h"
+
+namespace relicsmith::cli {
+
+/// What the explanations draw on: the attribute catalogue and the item
+/// type tree (either may be empty).
+struct ExplainContext {
+    std::vector<PropertyDef> catalogue;
+    TypeCatalogue types;
+};
+
+/// Loads Properties.txt and TypeID.txt where `catalogues` finds them; a
+/// missing file leaves its part empty.
+ExplainContext LoadExplainContext(const CatalogueLocator& catalogues);
+
+/// The name TypeID.txt gives the type code, or empty.
+std::string TypeNameOf(const TypeCatalogue& types, std::string_view strTypeId);
+
+/// One line per field: first bit, width, field, value and its meaning.
+/// `attributes` describes the attribute fields in order; `names` and
+/// `strTypeId` the values that name rows and types.
+std::string FieldLines(std::span<const FieldSpan> spans, const NameSelections& names, std::string_view strTypeId,
+                       std::span<const ReadAttribute> attributes, const ExplainContext& context);
+
+/// The summary of a read item: type, quality and names, flags and numbers,
+/// the attribute list lines, bits used of 8192.
+std::string ItemSummary(const ItemRead& item, const ExplainContext& context);
+
+/// The item as `create` takes it: the keys of an item description,
+/// attributes as {"code", "params"} where the catalogue gives their bits
+/// back and as bit strings otherwise.
+nlohmann::ordered_json ItemDescriptionOf(const ItemRead& item, std::span<const PropertyDef> catalogue);
+
+/// The fields as [{"name", "index", "firstBit", "width", "value"}, ...].
+nlohmann::ordered_json FieldsJson(std::span<const FieldSpan> spans);
+
+}  // namespace relicsmith::cli
