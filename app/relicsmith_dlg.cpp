@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 #include "add_gems_dlg.h"
 #include "catalogue_paths.h"
@@ -324,30 +325,25 @@ std::optional<ItemForm> CRelicsmithDlg::ReadForm(bool bReport) {
 
     // The numbers in the order the form has always read them: the maximum
     // durability comes before the current one, though it stands to its
-    // right. A field whose check box is clear is not written, so it is not
-    // read either; it keeps its value.
-    const std::pair<QLineEdit*, int32_t ItemForm::*> numbers[] = {
-        {m_editSockets, &ItemForm::m_nSockets},
-        {m_editGems, &ItemForm::m_nGems},
-        {m_editMaxDurability, &ItemForm::m_nMaxDurability},
-        {m_editDurability, &ItemForm::m_nDurability},
-        {m_editQuantity, &ItemForm::m_nQuantity},
-        {m_editDefense, &ItemForm::m_nDefense},
+    // right. A field switched off by its check box is not written, so what
+    // it holds must not stop a save: without a number in it, it keeps the
+    // value it had when the form was last taken for saving (or shown from a
+    // file).
+    const std::tuple<QLineEdit*, int32_t ItemForm::*, int32_t ItemForm::*> numbers[] = {
+        {m_editSockets, &ItemForm::m_nSockets, &ItemForm::m_bSocketed},
+        {m_editGems, &ItemForm::m_nGems, &ItemForm::m_bAddGems},
+        {m_editMaxDurability, &ItemForm::m_nMaxDurability, &ItemForm::m_bDurability},
+        {m_editDurability, &ItemForm::m_nDurability, &ItemForm::m_bDurability},
+        {m_editQuantity, &ItemForm::m_nQuantity, &ItemForm::m_bQuantity},
+        {m_editDefense, &ItemForm::m_nDefense, &ItemForm::m_bDefense},
     };
-    const std::pair<QLineEdit*, int32_t ItemForm::*> gates[] = {
-        {m_editSockets, &ItemForm::m_bSocketed},
-        {m_editGems, &ItemForm::m_bAddGems},
-        {m_editMaxDurability, &ItemForm::m_bDurability},
-        {m_editDurability, &ItemForm::m_bDurability},
-        {m_editQuantity, &ItemForm::m_bQuantity},
-        {m_editDefense, &ItemForm::m_bDefense},
-    };
-    for (size_t i = 0; i < std::size(numbers); ++i) {
-        const auto& [pEdit, pValue] = numbers[i];
-        if (form.*(gates[i].second) == 0) continue;
-        const std::optional<int32_t> parsed = ParseFormInteger(ToFormBytes(pEdit->text()));
-        if (parsed) {
+    for (const auto& [pEdit, pValue, pGate] : numbers) {
+        if (const std::optional<int32_t> parsed = ParseFormInteger(ToFormBytes(pEdit->text()))) {
             form.*pValue = *parsed;
+            continue;
+        }
+        if (form.*pGate == 0) {
+            if (bReport) form.*pValue = m_takenForm.*pValue;
             continue;
         }
         if (bReport) {
@@ -480,6 +476,7 @@ void CRelicsmithDlg::OnFileOpen() {
         m_prompts.ShowMessage(this, FromFileName(*error));
         return;
     }
+    m_takenForm = m_document.Form();
     ShowForm(true);
     ShowFileCaption();
     if (!SelectTypeOfDocument()) {
@@ -514,6 +511,7 @@ bool CRelicsmithDlg::TakeFormForSave() {
             return false;
         }
     }
+    m_takenForm = *form;
     m_document.SetForm(*form);
     m_document.SetNames(ReadNameSelections());
     return true;

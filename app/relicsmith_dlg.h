@@ -82,10 +82,10 @@ private:
     void FillTypeTree();
     void HideNameCombos();
 
-    /// The form as the widgets hold it. A number field is read only while
-    /// its check box is set; one that is read and holds no integer keeps
-    /// the document's value, or, with `bReport`, is reported, enabled and
-    /// focused, and nothing is returned.
+    /// The form as the widgets hold it. A number field that holds no
+    /// integer keeps the document's value; with `bReport`, a switched-off
+    /// one keeps its value as last taken for saving, and any other is
+    /// reported, enabled and focused, and nothing is returned.
     std::optional<ItemForm> ReadForm(bool bReport);
     /// The selections of the seven lists as a save reads them.
     NameSelections ReadNameSelections() const;
@@ -118,6 +118,9 @@ private:
     ItemDocument m_document;
     TypeCatalogue m_typeCatalogue;
     std::unordered_map<const QTreeWidgetItem*, const TypeNode*> m_typeNodes;
+    /// The form as last taken for a save or shown from a file: what a
+    /// switched-off number field keeps.
+    ItemForm m_takenForm;
     /// Set while the form shows the document, so the widgets' change
     /// signals are not taken for edits.
     bool m_bShowing = false;

@@ -60,7 +60,8 @@ const fs::path& CataloguePath() {
 struct Window {
     SilentPrompts prompts;
     QWidget owner;
-    CMagicAttributesDlg dlg{prompts};
+    relicsmith::ItemDocument document;
+    CMagicAttributesDlg dlg{document, prompts};
 
     Window() {
         dlg.Create(&owner, CataloguePath());
@@ -94,9 +95,14 @@ BENCHMARK(BM_FgetsToRowBaseline)->Arg(0)->Arg(kRows - 1)->Unit(benchmark::kMicro
 
 void BM_SelectAndAddRow(benchmark::State& state) {
     CMagicAttributesDlg& dlg = TheWindow().dlg;
+    auto* pList = dlg.findChild<QTreeWidget*>(QStringLiteral("treeProperties"));
+    if (!pList) {
+        state.SkipWithError("the window has no catalogue list");
+        return;
+    }
     const int nRow = static_cast<int>(state.range(0));
-    QTreeWidgetItem* pTarget = dlg.m_lvProperties->topLevelItem(nRow);
-    QTreeWidgetItem* pOther = dlg.m_lvProperties->topLevelItem(nRow == 0 ? 1 : 0);
+    QTreeWidgetItem* pTarget = pList->topLevelItem(nRow);
+    QTreeWidgetItem* pOther = pList->topLevelItem(nRow == 0 ? 1 : 0);
     if (!pTarget || !pOther) {
         state.SkipWithError("the catalogue is not listed");
         return;
@@ -106,16 +112,16 @@ void BM_SelectAndAddRow(benchmark::State& state) {
         // Another row first (not timed), so that every timed selection is a
         // new one and runs the selection step.
         state.PauseTiming();
-        dlg.m_lvProperties->setCurrentItem(pOther);
+        pList->setCurrentItem(pOther);
         if (++nAdded == 256) {
             dlg.OnRemoveAllAttributes();
             nAdded = 0;
         }
         state.ResumeTiming();
-        dlg.m_lvProperties->setCurrentItem(pTarget);
+        pList->setCurrentItem(pTarget);
         dlg.OnAddAttribute();
     }
-    benchmark::DoNotOptimize(dlg.AttributesHead());
+    benchmark::DoNotOptimize(TheWindow().document.Attributes().Head());
 }
 BENCHMARK(BM_SelectAndAddRow)->Arg(0)->Arg(kRows - 1)->Unit(benchmark::kMicrosecond);
 

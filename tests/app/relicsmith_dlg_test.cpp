@@ -84,9 +84,10 @@ TEST_F(StartStateTest, MenusHoldTheirItemsWithMnemonicsAndNoShortcuts) {
         EXPECT_TRUE(pAction->shortcut().isEmpty());
     }
     // "&Speichen" is the Save item's long-standing spelling, kept on purpose.
-    EXPECT_EQ(fileItems, (QStringList{QStringLiteral("&Speichen"), QStringLiteral("Speichern &Als..."),
-                                      QStringLiteral("-"), QStringLiteral("E&nde")}));
-    ASSERT_EQ(menus[1]->menu()->actions().size(), 1);
+    EXPECT_EQ(fileItems, (QStringList{QStringLiteral("\u00d6&ffnen..."), QStringLiteral("&Speichen"),
+                                      QStringLiteral("Speichern &Als..."), QStringLiteral("-"),
+                                      QStringLiteral("E&nde")}));
+    ASSERT_EQ(menus[1]->menu()->actions().size(), 2);
     EXPECT_EQ(menus[1]->menu()->actions()[0]->text(), QStringLiteral("&Gems hinzuf\u00fcgen"));
     EXPECT_EQ(menus[1]->menu()->actions()[1]->text(), QStringLiteral("&Datensatz anzeigen"));
 }
@@ -594,10 +595,9 @@ TEST_F(SaveTest, FieldReadWithNoIntegerIsEnabledForTheUser) {
     ShowActive();
     CRelicsmithDlg& dlg = Dlg();
     PickType(QStringLiteral("rin Ring"));
-    // The check box set by a transfer rather than a click: the field stays
-    // disabled until the save finds what it holds.
-    dlg.Document().Form().m_bSocketed = 1;
-    dlg.DoDataExchange(false);
+    // The check box set without a click: the field stays disabled until the
+    // save finds what it holds.
+    UiOf(dlg).chkSocketed->setChecked(true);
     UiOf(dlg).editSockets->setText(QStringLiteral("12a"));
     ASSERT_FALSE(UiOf(dlg).editSockets->isEnabled());
     dlg.OnFileSave();
