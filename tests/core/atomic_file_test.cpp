@@ -1,0 +1,179 @@
+#include "io/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "socketing/socketing_model.h"
+
+namespace relicsmith {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> Bytes(const std::string& strText) { return {strText.begin(), strText.end()}; }
+
+class AtomicFile : public testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device device;
+        m_folder = fs::temp_directory_path() / ("relicsmith-atomic-" + std::to_string(device()));
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override {
+        std::error_code error;
+        fs::permissions(m_folder, fs::perms::owner_all, fs::perm_options::add, error);
+        fs::remove_all(m_folder, error);
+    }
+    std::string Read(const fs::path& path) const {
+        std::ifstream file(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+    fs::path Write(const fs::path& path, const std::string& strText) const {
+        std::ofstream(path, std::ios::binary) << strText;
+        return path;
+    }
+    // Names in a folder; a temporary file left behind would show here.
+    std::vector<std::string> Listing(const fs::path& folder) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path m_folder;
+};
+
+// The link stays a link and the file it names gets the bytes, also when the
+// link is relative and points into another folder.
+TEST_F(AtomicFile, SaveOntoALinkReplacesTheFileItPointsTo) {
+    fs::create_directories(m_folder / "items");
+    Write(m_folder / "items" / "real.vli", "old");
+    fs::create_symlink("items/real.vli", m_folder / "link.vli");
+    ASSERT_EQ(WriteFileAtomically(m_folder / "link.vli", Bytes("new")), WriteStatus::Ok);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(m_folder / "link.vli")));
+    EXPECT_EQ(fs::read_symlink(m_folder / "link.vli"), "items/real.vli");
+    EXPECT_EQ(Read(m_folder / "items" / "real.vli"), "new");
+    EXPECT_EQ(Listing(m_folder / "items"), std::vector<std::string>{"real.vli"});
+}
+
+TEST_F(AtomicFile, DanglingLinkIsWrittenThroughToThePathItNames) {
+    fs::create_symlink("made.vli", m_folder / "link.vli");
+    ASSERT_EQ(WriteFileAtomically(m_folder / "link.vli", Bytes("new")), WriteStatus::Ok);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(m_folder / "link.vli")));
+    EXPECT_EQ(Read(m_folder / "made.vli"), "new");
+}
+
+TEST_F(AtomicFile, EveryNameOfAHardLinkedFileSeesTheNewContent) {
+    Write(m_folder / "a.vli", "old content");
+    fs::create_hard_link(m_folder / "a.vli", m_folder / "b.vli");
+    ASSERT_EQ(WriteFileAtomically(m_folder / "a.vli", Bytes("new")), WriteStatus::Ok);
+    EXPECT_EQ(Read(m_folder / "b.vli"), "new");
+    EXPECT_TRUE(fs::equivalent(m_folder / "a.vli", m_folder / "b.vli"));
+}
+
+// The temporary file's name is short, so a target whose own name is near the
+// file system's limit of 255 can still be saved.
+TEST_F(AtomicFile, TargetWithALongNameIsSaved) {
+    const fs::path target = m_folder / (std::string(246, 'n') + ".vli");
+    Write(target, "old");
+    ASSERT_EQ(WriteFileAtomically(target, Bytes("new")), WriteStatus::Ok);
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_EQ(Listing(m_folder).size(), 1u);
+}
+
+#ifndef _WIN32
+TEST_F(AtomicFile, FifoReceivesTheBytesAndStaysAFifo) {
+    const fs::path fifo = m_folder / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string strReceived;
+    std::thread reader([&] { strReceived = Read(fifo); });
+    const WriteStatus status = WriteFileAtomically(fifo, Bytes("record"));
+    reader.join();
+    EXPECT_EQ(status, WriteStatus::Ok);
+    EXPECT_EQ(strReceived, "record");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(Listing(m_folder), std::vector<std::string>{"pipe"});
+}
+
+// Run as root, the file also belongs to someone else; either way the mode
+// stays, less the set-user-ID and set-group-ID bits.
+TEST_F(AtomicFile, ReplacedFileKeepsOwnerAndModeButNoSetIdBits) {
+    const fs::path target = Write(m_folder / "own.vli", "old");
+    const bool bRoot = ::geteuid() == 0;
+    if (bRoot) {
+        ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(target.c_str(), 06741), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+
+    ASSERT_EQ(WriteFileAtomically(target, Bytes("new")), WriteStatus::Ok);
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_EQ(after.st_mode & 07777, 0741u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+}
+
+// A folder the user may not write to cannot hold a temporary file, but a
+// writable file in it is still saved, in place. Run as root the save is done
+// by a child process that gives up root first, as only then the folder's
+// permissions bind.
+TEST_F(AtomicFile, WritableFileInAFolderWithoutRoomForATemporaryIsWrittenInPlace) {
+    const fs::path folder = m_folder / "locked";
+    fs::create_directories(folder);
+    const fs::path target = Write(folder / "item.vli", "old contents");
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    ::chmod(m_folder.c_str(), 0755);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(90);
+        const int nTemp = ::open((folder / "probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (nTemp >= 0) ::_exit(91);  // the folder is writable after all: nothing to show
+        ::_exit(static_cast<int>(WriteFileAtomically(target, Bytes("new"))));
+    }
+    int nStatus = 0;
+    ASSERT_EQ(::waitpid(child, &nStatus, 0), child);
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    ASSERT_NE(WEXITSTATUS(nStatus), 91) << "the folder could hold a temporary file";
+    EXPECT_EQ(WEXITSTATUS(nStatus), static_cast<int>(WriteStatus::Ok));
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_EQ(Listing(folder), std::vector<std::string>{"item.vli"});
+}
+#endif
+
+// The socketing window saves through the same routine as the item form.
+TEST_F(AtomicFile, SocketingSaveFollowsLinksToo) {
+    std::vector<uint8_t> item(21, 0);
+    item[0] = 0x4A;
+    item[1] = 0x4D;
+    std::ofstream(m_folder / "ring.vli", std::ios::binary).write(reinterpret_cast<const char*>(item.data()), 21);
+    Write(m_folder / "real.vli", "old");
+    fs::create_symlink("real.vli", m_folder / "link.vli");
+    RuntimeRandom rng;
+    SocketingModel model({}, rng);
+    ASSERT_TRUE(model.OpenItem(m_folder / "ring.vli").Done());
+    ASSERT_TRUE(model.SaveItem(m_folder / "link.vli").Done());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(m_folder / "link.vli")));
+    EXPECT_EQ(Read(m_folder / "real.vli").size(), 21u);
+}
+
+}  // namespace
+}  // namespace relicsmith
