@@ -30,7 +30,7 @@ int RunCreate(const CreateOptions& options) {
     ItemDescription item = ReadItemDescription(options.strItem, options.strCatalogueDir);
     if (!item.strError.empty()) {
         std::cerr << item.strError << '\n';
-        return 2;
+        return kExitMalformed;
     }
     SaveRequest request;
     request.inputs.form = item.form;
@@ -43,12 +43,13 @@ int RunCreate(const CreateOptions& options) {
         std::cerr << strMessage << '\n';
     }
     if (!outcome.bWritten) {
-        return 1;
+        return kExitFailed;
     }
     if (options.bExplain) {
         PrintSpans(*outcome.record);
     }
-    return 0;
+    // A written save reports only the attributes left out for space.
+    return outcome.messages.empty() ? kExitOk : kExitPartlyWritten;
 }
 
 }  // namespace
@@ -56,12 +57,15 @@ int RunCreate(const CreateOptions& options) {
 void RegisterCreateCommand(CLI::App& app, CommandContext& context) {
     auto options = std::make_shared<CreateOptions>();
     CLI::App* pCommand = app.add_subcommand("create", "Pack an item described in JSON and write the item file");
+    pCommand->footer(std::string(kExitStatusHelp));
     pCommand->add_option("item", options->strItem, "The item description (JSON)")->required();
-    pCommand->add_option("--out", options->strOut, "The item file to write")->required();
+    pCommand->add_option("--out", options->strOut, "The item file to write")->required()->check(NonEmptyFileName);
     pCommand->add_option("--seed", options->nSeed, "Seed of the random fields (default: the clock in seconds)");
     pCommand->add_flag("--explain", options->bExplain, "Print every field written: first bit, width, name, value");
     pCommand->add_option("--catalogue-dir", options->strCatalogueDir,
-                         "Folder holding Properties.txt for attributes given by code")
+                         "Folder holding Properties.txt for attributes given by code, and the skill lists "
+                         "skills.txt, skill_tabs.txt and times_of_day.txt (there or in its skills/ folder) for "
+                         "entries given by text")
         ->capture_default_str();
     pCommand->callback([options, &context] { context.nExitCode = RunCreate(*options); });
 }
