@@ -104,7 +104,7 @@ PropertyCatalogue PropertyCatalogue::Open(const std::filesystem::path& path) {
         catalogue.m_error = std::string(kMsgPropertiesMissing);
         return catalogue;
     }
-    TextModeReader reader(pFile.get(), kCatalogueLimit);
+    TextModeReader reader(pFile.get(), kPropertyCatalogueLimit);
     std::string strLine;
     reader.ReadLine(strLine, kMaxLineLength);  // the header, never examined
     while (ReadDataLine(reader, strLine)) {
@@ -117,7 +117,7 @@ PropertyCatalogue PropertyCatalogue::Open(const std::filesystem::path& path) {
         catalogue.m_listing.clear();
         if (reader.TooLarge()) {
             const std::u8string strName = path.filename().u8string();
-            catalogue.m_error = TooLargeMessage(std::string(strName.begin(), strName.end()), kCatalogueLimit);
+            catalogue.m_error = TooLargeMessage(std::string(strName.begin(), strName.end()), kPropertyCatalogueLimit);
         } else {
             catalogue.m_error = std::string(kMsgPropertiesMissing);
         }
@@ -132,7 +132,7 @@ std::optional<PropertyDef> PropertyCatalogue::ReadPropertyRow(int32_t nRow) cons
     if (!m_pPropertiesFile || nRow < 0 || nRow >= m_nProperties) return std::nullopt;
     std::FILE* pFile = m_pPropertiesFile.get();
     std::rewind(pFile);
-    TextModeReader reader(pFile, kCatalogueLimit);
+    TextModeReader reader(pFile, kPropertyCatalogueLimit);
     std::string strLine;
     reader.ReadLine(strLine, kMaxLineLength);
     for (int32_t n = 0; n <= nRow; ++n) {
@@ -146,7 +146,7 @@ bool PropertyCatalogue::ForEachRow(const std::function<bool(int32_t, const Prope
     if (!m_pPropertiesFile) return false;
     std::FILE* pFile = m_pPropertiesFile.get();
     std::rewind(pFile);
-    TextModeReader reader(pFile, kCatalogueLimit);
+    TextModeReader reader(pFile, kPropertyCatalogueLimit);
     std::string strLine;
     reader.ReadLine(strLine, kMaxLineLength);
     int32_t nRow = 0;

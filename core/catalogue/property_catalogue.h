@@ -66,7 +66,7 @@ struct PropertyListing {
 /// The first line is a header; every further non-empty line is a row (a
 /// blank line is none). The file is read in text mode (see TextModeReader),
 /// a line longer than kMaxLineLength characters is cut there, and a file
-/// larger than kCatalogueLimit is refused with a message that names it.
+/// larger than kPropertyCatalogueLimit is refused with a message that names it.
 class PropertyCatalogue {
 public:
     /// Opens and lists the file. A file that cannot be opened gives an empty

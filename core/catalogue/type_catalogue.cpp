@@ -89,11 +89,11 @@ TypeCatalogue ParseTypeCatalogue(std::string_view text) {
 }
 
 TypeCatalogueLoad LoadTypeCatalogue(const std::filesystem::path& path) {
-    const std::optional<TextFile> file = ReadTextFile(path, kCatalogueLimit);
+    const std::optional<TextFile> file = ReadTextFile(path, kTypeCatalogueLimit);
     if (!file) return {{}, std::string(kMsgTypeIdFileMissing)};
     if (file->bTooLarge) {
         const std::u8string strName = path.filename().u8string();
-        return {{}, TooLargeMessage(std::string(strName.begin(), strName.end()), kCatalogueLimit)};
+        return {{}, TooLargeMessage(std::string(strName.begin(), strName.end()), kTypeCatalogueLimit)};
     }
     return {ParseTypeCatalogue(file->text), std::nullopt};
 }

@@ -43,7 +43,7 @@ TypeCatalogue ParseTypeCatalogue(std::string_view text);
 
 /// Loads TypeID.txt from `path` in text mode (see TextModeReader). A file
 /// that cannot be opened gives an empty tree and "Error Opening
-/// File!\nTypeID.txt"; one larger than kCatalogueLimit an empty tree and
+/// File!\nTypeID.txt"; one larger than kTypeCatalogueLimit an empty tree and
 /// the message that names the file and the limit.
 TypeCatalogueLoad LoadTypeCatalogue(const std::filesystem::path& path = "TypeID.txt");
 

@@ -26,7 +26,11 @@ FilePtr OpenFile(const std::filesystem::path& path, const char* szMode);
 /// without end) from taking all memory and time.
 inline constexpr uint64_t kMiB = 1024 * 1024;
 inline constexpr uint64_t kDescriptionLimit = 4 * kMiB;
-inline constexpr uint64_t kCatalogueLimit = 16 * kMiB;
+/// TypeID.txt: every node becomes a row of the window's tree, which costs
+/// far more than the text (4 MiB of short entries take about 2 s and 200 MB).
+inline constexpr uint64_t kTypeCatalogueLimit = 4 * kMiB;
+/// Properties.txt: only names and codes are held.
+inline constexpr uint64_t kPropertyCatalogueLimit = 16 * kMiB;
 inline constexpr uint64_t kListFileLimit = 1 * kMiB;
 
 /// "NAME is larger than N MiB!\nCannot open file!": what a file over its

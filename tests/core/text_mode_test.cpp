@@ -81,10 +81,10 @@ TEST_F(TextModeFile, BothCataloguesDropACrBeforeTheEndOfTheFile) {
 
 // A catalogue one byte over the limit is refused with a message naming it.
 TEST_F(TextModeFile, CataloguesOverTheLimitAreRefusedByName) {
-    const std::string strHuge(kCatalogueLimit + 1, '\n');
-    const TypeCatalogueLoad types = LoadTypeCatalogue(Write("TypeID.txt", strHuge));
-    EXPECT_EQ(types.error, "TypeID.txt is larger than 16 MiB!\nCannot open file!");
-    const PropertyCatalogue properties = PropertyCatalogue::Open(Write("Properties.txt", strHuge));
+    const TypeCatalogueLoad types = LoadTypeCatalogue(Write("TypeID.txt", std::string(kTypeCatalogueLimit + 1, '\n')));
+    EXPECT_EQ(types.error, "TypeID.txt is larger than 4 MiB!\nCannot open file!");
+    const PropertyCatalogue properties =
+        PropertyCatalogue::Open(Write("Properties.txt", std::string(kPropertyCatalogueLimit + 1, '\n')));
     EXPECT_FALSE(properties.IsOpen());
     EXPECT_EQ(properties.Error(), "Properties.txt is larger than 16 MiB!\nCannot open file!");
     EXPECT_EQ(properties.Count(), 0);
@@ -96,13 +96,13 @@ TEST_F(TextModeFile, EndlessFilesStopAtTheLimit) {
     {
         const testing_io::EndlessFifo fifo(m_folder / "TypeID.txt", "<Cat>\nrin Ring\n{\n");
         const TypeCatalogueLoad types = LoadTypeCatalogue(m_folder / "TypeID.txt");
-        EXPECT_EQ(types.error, TooLargeMessage("TypeID.txt", kCatalogueLimit));
+        EXPECT_EQ(types.error, TooLargeMessage("TypeID.txt", kTypeCatalogueLimit));
         EXPECT_TRUE(types.catalogue.roots.empty());
     }
     {
         const testing_io::EndlessFifo fifo(m_folder / "Properties.txt", "000000001\tstr\tS\t0\t\t\t\t\n");
         const PropertyCatalogue properties = PropertyCatalogue::Open(m_folder / "Properties.txt");
-        EXPECT_EQ(properties.Error(), TooLargeMessage("Properties.txt", kCatalogueLimit));
+        EXPECT_EQ(properties.Error(), TooLargeMessage("Properties.txt", kPropertyCatalogueLimit));
         EXPECT_EQ(properties.Count(), 0);
     }
     {
