@@ -567,14 +567,26 @@ TEST_F(AttributeWindowTest, RendersTheWindow) {
     if (bDefault) fs::copy_file(defaultCatalogue, Folder() / "Properties.txt", fs::copy_options::overwrite_existing);
     Open();
     Dlg().show();
-    // Strength 15, Raven +3, and the skill row left selected.
-    const std::array<std::pair<int, const char*>, 3> picks = {
-        {{bDefault ? 0 : kTwoTyped, "15"}, {bDefault ? 36 : kHighKind, "20"}, {bDefault ? 37 : kSkillFirst, ""}}};
-    for (const auto& [nRow, szValue] : picks) {
-        Pick(nRow);
-        Dlg().m_cbParam1->setEditText(QString::fromUtf8(szValue));
+    // With the default catalogue: Strength 15, Fire resistance 30, and the
+    // defence by time of day (a list parameter) left selected. With the
+    // window's own catalogue: its typed, high-kind and skill rows.
+    struct RenderPick {
+        const char* szCode;
+        std::array<const char*, 3> values;
+    };
+    const std::array<RenderPick, 3> picks =
+        bDefault ? std::array<RenderPick, 3>{{{"str", {"15", "", ""}}, {"res-fire", {"30", "", ""}},
+                                              {"ac/time", {"", "20", "50"}}}}
+                 : std::array<RenderPick, 3>{
+                       {{"dmg", {"15", "3", ""}}, {"wide", {"20", "", ""}}, {"oskill", {"", "3", ""}}}};
+    for (const RenderPick& pick : picks) {
+        const QList<QTreeWidgetItem*> rows =
+            Dlg().m_lvProperties->findItems(QString::fromUtf8(pick.szCode), Qt::MatchExactly, 1);
+        ASSERT_FALSE(rows.isEmpty()) << pick.szCode;
+        Pick(Dlg().m_lvProperties->indexOfTopLevelItem(rows.front()));
         Dlg().m_cbSkill->setCurrentIndex(156);
-        Dlg().m_cbParam2->setEditText(QStringLiteral("3"));
+        Dlg().m_cbTimeOfDay->setCurrentIndex(1);
+        for (size_t i = 0; i < pick.values.size(); ++i) Inputs()[i]->setEditText(QString::fromUtf8(pick.values[i]));
         QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
     }
     Dlg().m_lbAttributes->setCurrentRow(1);

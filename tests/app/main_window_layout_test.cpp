@@ -89,10 +89,12 @@ TEST_F(MainFormTest, RendersTheForm) {
     }
     pTree->setCurrentItem(pItem);
     Choose(Dlg().m_cbQuality, kQualityRare);
-    Dlg().m_cbRarePrefix->setCurrentIndex(13);
-    Dlg().m_cbRareSuffix->setCurrentIndex(1);
-    Dlg().m_cbMagicPrefix->setCurrentIndex(2);
-    Dlg().m_cbMagicSuffix->setCurrentIndex(6);
+    // A rare item named "Doom cleaver", with "Warrior's" and "Maiming" as its
+    // first affixes.
+    Dlg().m_cbRarePrefix->setCurrentIndex(8);
+    Dlg().m_cbRareSuffix->setCurrentIndex(12);
+    Dlg().m_cbMagicPrefix->setCurrentIndex(37);
+    Dlg().m_cbMagicSuffix->setCurrentIndex(38);
     const QImage image = Dlg().grab().toImage();
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), Dlg().size() * image.devicePixelRatio());

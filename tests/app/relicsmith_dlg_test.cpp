@@ -569,6 +569,7 @@ struct ProposalRow {
     int nQuality;
     std::vector<std::pair<QComboBox* CRelicsmithDlg::*, int>> rows;
     const char* szProposed;
+    const char* szType = "amu Amulett";
 };
 
 class ProposedNameTest : public SaveTest, public testing::WithParamInterface<ProposalRow> {};
@@ -583,7 +584,7 @@ TEST_P(ProposedNameTest, OffersTheNamesOfTheQualityAndTheType) {
     dlg.m_cbUnique->setCurrentIndex(1);
     for (const auto& [pCombo, nRow] : row.rows) (dlg.*pCombo)->setCurrentIndex(nRow);
     Choose(dlg.m_cbQuality, row.nQuality);
-    PickType(QStringLiteral("amu Amulett"));
+    PickType(QString::fromLatin1(row.szType));
     m_prompts.fileAnswers.push_back(std::nullopt);
     dlg.OnFileSaveAs();
     ASSERT_EQ(m_prompts.fileDialogs.size(), 1u);
@@ -604,6 +605,15 @@ INSTANTIATE_TEST_SUITE_P(
                     kQualityMagic,
                     {{&CRelicsmithDlg::m_cbMagicPrefix, 2}, {&CRelicsmithDlg::m_cbMagicSuffix, 6}},
                     "Sturdy Warding Amulett"},
+        ProposalRow{"MagischRing",
+                    kQualityMagic,
+                    {{&CRelicsmithDlg::m_cbMagicPrefix, 2}, {&CRelicsmithDlg::m_cbMagicSuffix, 1}},
+                    "Sturdy Health Ring",
+                    "rin Ring"},
+        ProposalRow{"RareFromTheMiddleOfTheLists",
+                    kQualityRare,
+                    {{&CRelicsmithDlg::m_cbRarePrefix, 8}, {&CRelicsmithDlg::m_cbRareSuffix, 12}},
+                    "Doom cleaver Amulett"},
         ProposalRow{"Rare",
                     kQualityRare,
                     {{&CRelicsmithDlg::m_cbRarePrefix, 45}, {&CRelicsmithDlg::m_cbRareSuffix, 155}},

@@ -51,7 +51,33 @@ TEST(AttributesCommand, MissingCatalogueIsAnError) {
 TEST(AttributesCommand, DefaultCatalogueIsFoundNextToTheProgram) {
     const auto run = RunCli({"attributes"}, std::filesystem::path(RELICSMITH_CLI).parent_path());
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
-    EXPECT_EQ(run.strOut.rfind("0\t0\tstr\tStrength\tkind 0, min -32, width 8\n", 0), 0u) << run.strOut;
+    EXPECT_EQ(run.strOut.rfind("0\t0\tstr\tStrength\tkind 0, min -32, width 7\n", 0), 0u) << run.strOut;
+}
+
+// The widths and minimums of the default rows are those of the record format
+// the tool writes; a wider field or an offset shifts every later bit of the
+// item.
+TEST(AttributesCommand, DefaultCatalogueHasTheFormatsWidthsAndMinimums) {
+    const auto run = RunCli({"attributes"}, std::filesystem::path(RELICSMITH_CLI).parent_path());
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    for (const char* szLine : {
+             "\t7\thp\tLife\tkind 0, min -32, width 8\n",
+             "\t39\tres-fire\tFire resistance\tkind 0, min 0, width 8\n",
+             "\t41\tres-ltng\tLightning resistance\tkind 0, min 0, width 8\n",
+             "\t43\tres-cold\tCold resistance\tkind 0, min 0, width 8\n",
+             "\t45\tres-pois\tPoison resistance\tkind 0, min 0, width 8\n",
+             "\t48\tdmg-fire\tFire damage\tkind 0, min 0, width 8\tkind 0, min 0, width 8\n",
+             "\t50\tdmg-ltng\tLightning damage\tkind 0, min 0, width 6\tkind 0, min 0, width 9\n",
+             "\t52\tdmg-mag\tMagic damage\tkind 0, min 0, width 6\tkind 0, min 0, width 7\n",
+             "\t54\tdmg-cold\tCold damage\tkind 0, min 0, width 6\tkind 0, min 0, width 8\tkind 1, min 0, width 8\n",
+             "\t57\tdmg-pois\tPoison damage\tkind 2, min 0, width 9\tkind 0, min 0, width 9\tkind 1, min 0, width 8\n",
+         }) {
+        EXPECT_NE(run.strOut.find(szLine), std::string::npos) << szLine;
+    }
+    // Skill attributes are single fields of undocumented layout in this format.
+    for (const char* szCode : {"\toskill\t", "\tskill\t", "\tskilltab\t"}) {
+        EXPECT_EQ(run.strOut.find(szCode), std::string::npos) << szCode;
+    }
 }
 
 }  // namespace

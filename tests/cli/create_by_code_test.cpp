@@ -90,23 +90,30 @@ TEST(CreateByCodeFolders, CatalogueAndSkillListsInTheWorkingFolder) {
 }
 
 // The build puts the default catalogue and the window's lists next to the
-// programs: entry texts of the shipped skill list resolve there.
+// programs: entry texts of the shipped lists resolve there. The default
+// catalogue's list row is the defence by time of day.
 TEST(CreateByCodeFolders, DefaultCatalogueAndListsNextToTheProgram) {
-    std::ifstream skills(RELICSMITH_RESOURCES_DIR "/skills/skills.txt", std::ios::binary);
-    std::string strSkill;
-    for (int i = 0; i <= 156; ++i) std::getline(skills, strSkill);
-    if (strSkill.ends_with('\r')) strSkill.pop_back();
-    ASSERT_FALSE(strSkill.empty());
+    const std::filesystem::path bin = std::filesystem::path(RELICSMITH_CLI).parent_path();
+    for (const char* szList : {"skills.txt", "skill_tabs.txt", "times_of_day.txt"}) {
+        EXPECT_EQ(ReadBytes(bin / "skills" / szList),
+                  ReadBytes(std::filesystem::path(RELICSMITH_RESOURCES_DIR) / "skills" / szList))
+            << szList;
+    }
+    std::ifstream times(RELICSMITH_RESOURCES_DIR "/skills/times_of_day.txt", std::ios::binary);
+    std::string strTime;
+    for (int i = 0; i <= 2; ++i) std::getline(times, strTime);
+    if (strTime.ends_with('\r')) strTime.pop_back();
+    ASSERT_FALSE(strTime.empty());
 
     ScratchFolder folder;
     const nlohmann::json item = {{"type", "amu"},
-                                 {"attributes", {{{"code", "skill"}, {"params", {strSkill, 2}}}}}};
+                                 {"attributes", {{{"code", "ac/time"}, {"params", {strTime, 5, 9}}}}}};
     folder.WriteText("code.json", item.dump());
-    // Identifier 107, skill entry 156 (number 221), 2 levels in 3 bits.
-    folder.WriteText("bits.json", R"({"type": "amu", "attributes": ["110101100101110110010"]})");
-    const std::string strBin = std::filesystem::path(RELICSMITH_CLI).parent_path().string();
-    const auto run =
-        RunCli({"create", "code.json", "--out", "code.vli", "--seed", "4", "--catalogue-dir", strBin}, folder.Path());
+    // Identifier 268, time of day entry 2 in 2 bits, 5 and 9 in 10 bits each.
+    folder.WriteText("bits.json",
+                     R"({"type": "amu", "attributes": [")" "001100001" "01" "1010000000" "1001000000" R"("]})");
+    const auto run = RunCli(
+        {"create", "code.json", "--out", "code.vli", "--seed", "4", "--catalogue-dir", bin.string()}, folder.Path());
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
     ASSERT_EQ(RunCli({"create", "bits.json", "--out", "bits.vli", "--seed", "4"}, folder.Path()).nExitCode, 0);
     EXPECT_EQ(ReadBytes(folder / "code.vli"), ReadBytes(folder / "bits.vli"));

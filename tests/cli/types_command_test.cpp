@@ -74,6 +74,12 @@ TEST(TypesCommand, DefaultCatalogueNestsClassesUnderCategories) {
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_EQ(run.strOut.rfind("Weapons\n  Axes\n    hax Hand Axe\n", 0), 0u);
     EXPECT_NE(run.strOut.find("\nRings\n  rin Ring\nAmulets\n  amu Amulet\n"), std::string::npos);
+    // The game's codes and names, not stand-ins: a wrong code makes items the
+    // game does not know.
+    for (const char* szEntry : {" neg Hellspawn Skull\n", " r01 El Rune\n", " r02 Eld Rune\n", " r33 Zod Rune\n"}) {
+        EXPECT_NE(run.strOut.find(szEntry), std::string::npos) << szEntry;
+    }
+    EXPECT_EQ(run.strOut.find(" nec "), std::string::npos);
 }
 
 }  // namespace

@@ -297,6 +297,61 @@ TEST(ResourceTables, FixedRowsOfTheLongLists) {
 // ---------------------------------------------------------------------------
 // Rules the lists keep as a whole
 
+// What each long list holds as a whole. A row moved, dropped, duplicated or
+// overwritten with a neighbour's text shifts at least one of these counts.
+TEST(ResourceTables, ListWideCounts) {
+    struct Case {
+        std::string_view szFile;
+        size_t nDifferent;        // different texts among the non-empty rows
+        size_t nRepeated;         // texts standing on more than one row
+        std::string_view szMost;  // the text standing on the most rows ("" when none repeats)
+        size_t nMostRows;         // how many rows it stands on
+        size_t nSmallLetter;      // rows beginning with a small letter
+        size_t nLongest;          // length of the longest text
+    };
+    const Case cases[] = {
+        {"names/unique.txt", 384, 0, "", 1, 0, 25},
+        // One more different text than the count handed down with the record
+        // format: the game's table is kept as it is.
+        {"names/magic_prefix.txt", 252, 132, "Rugged", 12, 0, 14},
+        {"names/magic_suffix.txt", 288, 220, "Dexterity", 13, 97, 21},
+        {"names/rare_prefix.txt", 45, 1, "Storm", 2, 0, 10},
+        {"names/rare_suffix.txt", 155, 0, "", 1, 152, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szFile);
+        const Table table = ReadTable(c.szFile);
+        std::map<std::string, size_t> rowsOfText;
+        size_t nSmallLetter = 0;
+        size_t nLongest = 0;
+        for (const std::string& row : table.rows) {
+            nLongest = std::max(nLongest, row.size());
+            if (row.empty()) continue;
+            ++rowsOfText[row];
+            if (row.front() >= 'a' && row.front() <= 'z') ++nSmallLetter;
+        }
+        size_t nRepeated = 0;
+        size_t nMostRows = 0;
+        std::vector<std::string> most;
+        for (const auto& [text, nRows] : rowsOfText) {
+            if (nRows > 1) ++nRepeated;
+            if (nRows > nMostRows) {
+                nMostRows = nRows;
+                most.clear();
+            }
+            if (nRows == nMostRows) most.push_back(text);
+        }
+        EXPECT_EQ(rowsOfText.size(), c.nDifferent);
+        EXPECT_EQ(nRepeated, c.nRepeated);
+        EXPECT_EQ(nMostRows, c.nMostRows);
+        if (!c.szMost.empty()) {
+            EXPECT_EQ(most, std::vector<std::string>{std::string(c.szMost)});
+        }
+        EXPECT_EQ(nSmallLetter, c.nSmallLetter);
+        EXPECT_EQ(nLongest, c.nLongest);
+    }
+}
+
 TEST(ResourceTables, UniqueNamesAreDistinctAndRowTwentyOneIsTheLongest) {
     const Table table = ReadTable("names/unique.txt");
     ASSERT_EQ(table.rows.size(), 384u);
