@@ -245,6 +245,15 @@ ItemDescription ParseItemDescriptionText(std::string_view text, std::string_view
     } catch (const json::parse_error& error) {
         item.strError = std::string(strName) + ": not valid JSON at " + ParseErrorText(text, error);
         return item;
+    } catch (const json::exception& error) {
+        // A number beyond even floating point (1e999) is the one other thing
+        // the reader refuses.
+        std::string strWhat = error.what();
+        if (const size_t nEnd = strWhat.find("] "); strWhat.starts_with('[') && nEnd != std::string::npos) {
+            strWhat.erase(0, nEnd + 2);
+        }
+        item.strError = std::string(strName) + ": not valid JSON: " + strWhat;
+        return item;
     } catch (const TooDeep&) {
         item.strError = std::string(strName) + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
         return item;

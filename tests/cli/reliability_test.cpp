@@ -55,6 +55,7 @@ TEST_P(ExitStatus, IsTheDocumentedOne) {
     folder.WriteText("huge.json", R"({"type": "rin", "defense": 1e10})");
     folder.WriteText("digits.json", R"({"type": "rin", "attributes": [{"code": "str", "params": ["99999999999"]}]})");
     folder.WriteText("longint.json", R"({"type": "rin", "quality": 99999999999999999999})");
+    folder.WriteText("overflow.json", R"({"type": "rin", "quality": 1e999})");
     fs::create_directories(folder / "folder.json");
     const auto run = RunCli(GetParam().args, folder.Path());
     EXPECT_EQ(run.nExitCode, GetParam().nExitCode) << run.strErr;
@@ -83,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "defense: the number does not fit in 32 bits"},
         StatusCase{"DigitsBeyond64Bits", {"create", "longint.json", "--out", "x.vli"}, 2,
                    "quality: the number does not fit in 32 bits"},
+        StatusCase{"NumberBeyondFloatingPoint", {"create", "overflow.json", "--out", "x.vli"}, 2,
+                   "overflow.json: not valid JSON: number overflow"},
         StatusCase{"NumericTextBeyond32Bits",
                    {"create", "digits.json", "--out", "x.vli", "--catalogue-dir", kCatalogueDir}, 2,
                    "attributes[0].params[0]: the number does not fit in 32 bits"},
