@@ -83,7 +83,7 @@ std::set<std::string> CodesAskedFor(const json& attributes) {
 constexpr int kMaxDepth = 64;
 struct TooDeep {};
 
-// "line L, column C: what went wrong" for a parse error at byte `nByte`
+// "line L, column C: what went wrong" for a parse error at the byte it names
 // (counted from 1, as the parser counts it).
 std::string ParseErrorText(std::string_view text, const json::parse_error& error) {
     const size_t nEnd = std::min<size_t>(error.byte == 0 ? 0 : error.byte - 1, text.size());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -11,6 +12,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,30 +134,56 @@ TEST_F(AtomicFile, ReplacedFileKeepsOwnerAndModeButNoSetIdBits) {
 // A folder the user may not write to cannot hold a temporary file, but a
 // writable file in it is still saved, in place. Run as root the save is done
 // by a child process that gives up root first, as only then the folder's
-// permissions bind.
-TEST_F(AtomicFile, WritableFileInAFolderWithoutRoomForATemporaryIsWrittenInPlace) {
-    const fs::path folder = m_folder / "locked";
-    fs::create_directories(folder);
-    const fs::path target = Write(folder / "item.vli", "old contents");
-    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-    ::chmod(m_folder.c_str(), 0755);
-
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(90);
-        const int nTemp = ::open((folder / "probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (nTemp >= 0) ::_exit(91);  // the folder is writable after all: nothing to show
-        ::_exit(static_cast<int>(WriteFileAtomically(target, Bytes("new"))));
+// permissions bind. The child's exit status is the save's WriteStatus.
+class LockedFolder : public AtomicFile {
+protected:
+    void SetUp() override {
+        AtomicFile::SetUp();
+        m_locked = m_folder / "locked";
+        fs::create_directories(m_locked);
+        m_target = Write(m_locked / "item.vli", "old contents");
+        ASSERT_EQ(::chmod(m_target.c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(m_locked.c_str(), 0555), 0);
+        ::chmod(m_folder.c_str(), 0755);
     }
-    int nStatus = 0;
-    ASSERT_EQ(::waitpid(child, &nStatus, 0), child);
-    ASSERT_TRUE(WIFEXITED(nStatus));
-    ASSERT_NE(WEXITSTATUS(nStatus), 91) << "the folder could hold a temporary file";
-    EXPECT_EQ(WEXITSTATUS(nStatus), static_cast<int>(WriteStatus::Ok));
-    EXPECT_EQ(Read(target), "new");
-    EXPECT_EQ(Listing(folder), std::vector<std::string>{"item.vli"});
+
+    // Saves `strText` from a child without the right to write the folder,
+    // with its file size limited to `nSizeLimit` bytes (0: no limit).
+    int SaveAsAnotherUser(const std::string& strText, rlim_t nSizeLimit) const {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(90);
+            if (::open((m_locked / "probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600) >= 0) ::_exit(91);
+            if (nSizeLimit > 0) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{nSizeLimit, nSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            ::_exit(static_cast<int>(WriteFileAtomically(m_target, Bytes(strText))));
+        }
+        int nStatus = 0;
+        ::waitpid(child, &nStatus, 0);
+        return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+    }
+
+    fs::path m_locked;
+    fs::path m_target;
+};
+
+TEST_F(LockedFolder, WritableFileIsWrittenInPlace) {
+    const int nStatus = SaveAsAnotherUser("new", 0);
+    ASSERT_NE(nStatus, 91) << "the folder could hold a temporary file";
+    EXPECT_EQ(nStatus, static_cast<int>(WriteStatus::Ok));
+    EXPECT_EQ(Read(m_target), "new");
+    EXPECT_EQ(Listing(m_locked), std::vector<std::string>{"item.vli"});
+}
+
+// Written in place, a write that fails half-way still leaves the old file.
+TEST_F(LockedFolder, FailedWriteInPlacePutsTheOldContentBack) {
+    const int nStatus = SaveAsAnotherUser(std::string(800, 'n'), 16);
+    ASSERT_NE(nStatus, 91) << "the folder could hold a temporary file";
+    EXPECT_EQ(nStatus, static_cast<int>(WriteStatus::WriteFailed));
+    EXPECT_EQ(Read(m_target), "old contents");
 }
 #endif
 
