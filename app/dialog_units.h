@@ -19,9 +19,6 @@ class DialogUnits {
 public:
     explicit DialogUnits(const QFont& font = DialogFont());
 
-    int BaseX() const { return m_nBaseX; }
-    int BaseY() const { return m_nBaseY; }
-
     int X(int nUnits) const;
     int Y(int nUnits) const;
     QSize Size(int nWidth, int nHeight) const { return {X(nWidth), Y(nHeight)}; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "encoding/item_text.h"
+
 namespace relicsmith {
 
 namespace {
@@ -42,5 +44,10 @@ QString FromFormBytes(std::string_view bytes) {
 }
 
 std::string ToFormBytes(const QString& strText) { return strText.toLatin1().toStdString(); }
+
+QValidator::State PersonalNameValidator::validate(QString& strInput, int& /*nPos*/) const {
+    const std::u32string text = strInput.toStdU32String();
+    return std::all_of(text.begin(), text.end(), IsPersonalNameCharacter) ? Acceptable : Invalid;
+}
 
 }  // namespace relicsmith

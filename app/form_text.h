@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QValidator>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,5 +22,14 @@ QString FormatFormInteger(int32_t nValue);
 /// read back gives the same bytes. Characters beyond that range become '?'.
 QString FromFormBytes(std::string_view bytes);
 std::string ToFormBytes(const QString& strText);
+
+/// Keeps out of a personal name field, as they are typed or pasted, the
+/// characters an item record cannot hold in a name (anything but printable
+/// ASCII). The length limit is the field's own.
+class PersonalNameValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& strInput, int& nPos) const override;
+};
 
 }  // namespace relicsmith

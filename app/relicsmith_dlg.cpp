@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "add_gems_dlg.h"
+#include "catalogue_paths.h"
 #include "dialog_units.h"
 #include "form_text.h"
 #include "prompts.h"
@@ -250,13 +251,17 @@ void CRelicsmithDlg::OnInitDialog(const NameTables& names) {
         pCombo->setCurrentIndex(pCombo->count() > 0 ? 0 : -1);
     }
     m_editName->setMaxLength(kMaxPersonalName);
+    m_editName->setValidator(new PersonalNameValidator(m_editName));
+    // The quality list is short: it drops down whole, where the height its
+    // neighbours share would cut off its last row.
+    m_cbQuality->setMaxVisibleItems(std::max(m_cbQuality->count(), 1));
 
-    m_dlgAttributes.Create(this);
+    m_dlgAttributes.Create(this, CataloguePath("Properties.txt"));
     m_treeTypes->setFocus();
 }
 
 void CRelicsmithDlg::FillTypeTree() {
-    TypeCatalogueLoad load = LoadTypeCatalogue();
+    TypeCatalogueLoad load = LoadTypeCatalogue(CataloguePath("TypeID.txt"));
     if (load.error) {
         m_prompts.ShowMessage(this, FromFormBytes(*load.error));
     }
@@ -281,14 +286,19 @@ void CRelicsmithDlg::FillTypeTree() {
     m_treeTypes->addTopLevelItems(roots);
 }
 
-bool CRelicsmithDlg::ExchangeNumber(bool bSaveAndValidate, QLineEdit* pEdit, int32_t& nValue) {
+bool CRelicsmithDlg::ExchangeNumber(bool bSaveAndValidate, QLineEdit* pEdit, const QCheckBox* pGate,
+                                    int32_t& nValue) {
     if (!bSaveAndValidate) {
         pEdit->setText(FormatFormInteger(nValue));
         return true;
     }
     const std::optional<int32_t> parsed = ParseFormInteger(ToFormBytes(pEdit->text()));
+    // A field switched off by its check box is not written, so what it holds
+    // must not stop a save: without a number in it, it keeps its last value.
+    if (!parsed && pGate != nullptr && !pGate->isChecked()) return true;
     if (!parsed) {
         m_prompts.ShowMessage(this, Latin(kMsgNotAnInteger));
+        pEdit->setEnabled(true);
         pEdit->setFocus(Qt::OtherFocusReason);
         pEdit->selectAll();
         return false;
@@ -301,23 +311,23 @@ bool CRelicsmithDlg::DoDataExchange(bool bSaveAndValidate) {
     const bool b = bSaveAndValidate;
     ExchangeText(b, m_editTypeId, m_form.m_strTypeId);
     ExchangeCheck(b, m_chkStarterItem, m_form.m_bStarterItem);
-    if (!ExchangeNumber(b, m_editSockets, m_form.m_nSockets)) return false;
+    if (!ExchangeNumber(b, m_editSockets, m_chkSocketed, m_form.m_nSockets)) return false;
     ExchangeCheck(b, m_chkSocketed, m_form.m_bSocketed);
     ExchangeCheck(b, m_chkAddName, m_form.m_bAddName);
     ExchangeText(b, m_editName, m_form.m_strName);
     ExchangeCheck(b, m_chkIdentified, m_form.m_bIdentified);
-    if (!ExchangeNumber(b, m_editGems, m_form.m_nGems)) return false;
+    if (!ExchangeNumber(b, m_editGems, m_chkAddGems, m_form.m_nGems)) return false;
     ExchangeCheck(b, m_chkEthereal, m_form.m_bEthereal);
     ExchangeCheck(b, m_chkQuality, m_form.m_bQuality);
-    if (!ExchangeNumber(b, m_editMaxDurability, m_form.m_nMaxDurability)) return false;
-    if (!ExchangeNumber(b, m_editVariant, m_form.m_nVariant)) return false;
+    if (!ExchangeNumber(b, m_editMaxDurability, m_chkDurability, m_form.m_nMaxDurability)) return false;
+    if (!ExchangeNumber(b, m_editVariant, nullptr, m_form.m_nVariant)) return false;
     ExchangeCheck(b, m_chkRingAmuletJewelCharm, m_form.m_bRingAmuletJewelCharm);
     ExchangeCheck(b, m_chkDurability, m_form.m_bDurability);
     ExchangeCheck(b, m_chkDefense, m_form.m_bDefense);
-    if (!ExchangeNumber(b, m_editDurability, m_form.m_nDurability)) return false;
-    if (!ExchangeNumber(b, m_editQuantity, m_form.m_nQuantity)) return false;
+    if (!ExchangeNumber(b, m_editDurability, m_chkDurability, m_form.m_nDurability)) return false;
+    if (!ExchangeNumber(b, m_editQuantity, m_chkQuantity, m_form.m_nQuantity)) return false;
     ExchangeCheck(b, m_chkQuantity, m_form.m_bQuantity);
-    if (!ExchangeNumber(b, m_editDefense, m_form.m_nDefense)) return false;
+    if (!ExchangeNumber(b, m_editDefense, m_chkDefense, m_form.m_nDefense)) return false;
     ExchangeCheck(b, m_chkAddGems, m_form.m_bAddGems);
     return true;
 }
@@ -339,6 +349,16 @@ void CRelicsmithDlg::OnFileSave() {
     // A field that holds no integer stops the save: nothing is written with
     // values the user did not enter.
     if (!DoDataExchange(true)) return;
+    // The field keeps such characters out as they are typed; a name set
+    // otherwise is checked by the same rule before anything is written.
+    if (m_form.m_bAddName != 0) {
+        if (const auto refusal = PersonalNameRefusal(m_editName->text().toStdU32String())) {
+            m_prompts.ShowMessage(this, QStringLiteral("Name: ") + QString::fromStdString(*refusal));
+            m_editName->setEnabled(true);
+            m_editName->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 
     SaveRequest request;
     request.inputs.form = m_form;

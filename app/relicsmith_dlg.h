@@ -11,6 +11,7 @@
 #include "encoding/item_file.h"
 #include "encoding/item_form.h"
 #include "encoding/item_record.h"
+#include "encoding/item_text.h"
 #include "magic_attributes_dlg.h"
 #include "name_tables.h"
 
@@ -31,8 +32,6 @@ class TypeTreeWidget;
 inline constexpr const char* kMainCaption = "Vorlund Relicsmith BETA 1.2 -=modified by Orsek=-";
 inline constexpr const char* kMsgNotAnInteger = "Please enter an integer.";
 inline constexpr const char* kMsgErrorTypeId = "Error TypeID!";
-/// The personal name holds at most this many characters.
-inline constexpr int kMaxPersonalName = 49;
 
 /// The item form: the type tree, flags, numbers, quality and names of one
 /// item, and the menus that save it. It reads its widgets, hands the values
@@ -41,7 +40,7 @@ class CRelicsmithDlg : public QDialog {
     Q_OBJECT
 public:
     /// Builds the form and runs its start-up at once: the lists, the type tree
-    /// from TypeID.txt in the working folder, the first selections and the
+    /// from TypeID.txt (see CataloguePath), the first selections and the
     /// hidden attribute window. Missing catalogues are reported here, before
     /// the form is shown.
     explicit CRelicsmithDlg(Prompts& prompts, const NameTables& names = LoadNameTables(),
@@ -49,7 +48,9 @@ public:
     ~CRelicsmithDlg() override;
 
     /// Moves the form's values into the widgets (false) or back (true). A
-    /// number field whose text is not an integer is reported, gets the focus
+    /// number field whose check box is clear and that holds no integer is
+    /// passed over: it keeps its last value, which no save writes. Any other
+    /// field that holds no integer is reported, enabled and given the focus,
     /// and stops the transfer; the fields before it keep their new values.
     /// Returns false then.
     bool DoDataExchange(bool bSaveAndValidate);
@@ -138,7 +139,7 @@ private:
     void HideNameCombos();
     /// Shows the messages, title and record a save left.
     void ApplySaveOutcome(const SaveOutcome& outcome);
-    bool ExchangeNumber(bool bSaveAndValidate, QLineEdit* pEdit, int32_t& nValue);
+    bool ExchangeNumber(bool bSaveAndValidate, QLineEdit* pEdit, const QCheckBox* pGate, int32_t& nValue);
 
     Prompts& m_prompts;
     std::function<uint32_t()> m_seedSource;

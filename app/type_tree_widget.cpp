@@ -13,6 +13,21 @@ TypeTreeWidget::TypeTreeWidget(QWidget* pParent) : QTreeWidget(pParent) {
     setUniformRowHeights(true);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    connect(this, &QTreeWidget::itemCollapsed, this, &TypeTreeWidget::OnItemCollapsed);
+}
+
+void TypeTreeWidget::OnItemCollapsed(QTreeWidgetItem* pItem) {
+    // A click on a branch's sign hides its rows but would leave one of them
+    // selected, and with it the type code of a row the user no longer sees.
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    if (selected.isEmpty()) return;
+    for (QTreeWidgetItem* pAncestor = selected.front()->parent(); pAncestor != nullptr;
+         pAncestor = pAncestor->parent()) {
+        if (pAncestor == pItem) {
+            setCurrentItem(pItem);
+            return;
+        }
+    }
 }
 
 void TypeTreeWidget::focusInEvent(QFocusEvent* pEvent) {

@@ -7,7 +7,8 @@ namespace relicsmith {
 /// The item type tree. Unlike a plain Qt item view it does not make its
 /// first row current when it gets the focus: until the user picks a row
 /// nothing is current or selected, and the first arrow key selects the first
-/// row.
+/// row. Collapsing a branch that holds the selected row selects the branch
+/// itself, as the keyboard does, so no hidden row stays selected.
 class TypeTreeWidget : public QTreeWidget {
     Q_OBJECT
 public:
@@ -18,6 +19,8 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    void OnItemCollapsed(QTreeWidgetItem* pItem);
+
     bool m_bFocusArriving = false;
 };
 

@@ -79,8 +79,9 @@ void BM_AppendAttributes(benchmark::State& state) {
                    R"(", "params": [5]})";
     }
     strText += "]}";
+    const CatalogueLocator catalogues = CatalogueLocator::InFolder(folder.Path());
     for (auto _ : state) {
-        const cli::ItemDescription item = cli::ParseItemDescriptionText(strText, "bench.json", folder.Path());
+        const cli::ItemDescription item = cli::ParseItemDescriptionText(strText, "bench.json", catalogues);
         if (!item.strError.empty()) state.SkipWithError(item.strError.c_str());
         benchmark::DoNotOptimize(item.attributes.Head());
     }

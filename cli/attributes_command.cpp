@@ -12,12 +12,12 @@ namespace relicsmith::cli {
 namespace {
 
 struct AttributesOptions {
-    std::string strCatalogueDir = ".";
+    std::string strCatalogueDir;
 };
 
-int RunAttributes(const AttributesOptions& options) {
+int RunAttributes(const AttributesOptions& options, const CommandContext& context) {
     const PropertyCatalogue catalogue =
-        PropertyCatalogue::Open(std::filesystem::path(options.strCatalogueDir) / "Properties.txt");
+        PropertyCatalogue::Open(context.Catalogues(options.strCatalogueDir).Locate("Properties.txt"));
     if (catalogue.Error()) {
         std::cerr << *catalogue.Error() << '\n';
         return kExitFailed;
@@ -34,9 +34,8 @@ int RunAttributes(const AttributesOptions& options) {
 void RegisterAttributesCommand(CLI::App& app, CommandContext& context) {
     auto options = std::make_shared<AttributesOptions>();
     CLI::App* pCommand = app.add_subcommand("attributes", "List the rows of the attribute catalogue Properties.txt");
-    pCommand->add_option("--catalogue-dir", options->strCatalogueDir, "Folder holding Properties.txt")
-        ->capture_default_str();
-    pCommand->callback([options, &context] { context.nExitCode = RunAttributes(*options); });
+    pCommand->add_option("--catalogue-dir", options->strCatalogueDir, CatalogueDirHelp("Properties.txt"));
+    pCommand->callback([options, &context] { context.nExitCode = RunAttributes(*options, context); });
 }
 
 }  // namespace relicsmith::cli

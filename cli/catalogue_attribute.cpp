@@ -105,12 +105,12 @@ std::optional<int32_t> ListIndex(const json& value, const ListKind& list, Catalo
 
 }  // namespace
 
-CatalogueSource::CatalogueSource(std::filesystem::path catalogueDir, std::set<std::string> codes)
-    : m_folder(std::move(catalogueDir)), m_codes(std::move(codes)) {}
+CatalogueSource::CatalogueSource(CatalogueLocator catalogues, std::set<std::string> codes)
+    : m_catalogues(std::move(catalogues)), m_codes(std::move(codes)) {}
 
 void CatalogueSource::LoadCatalogue() {
     m_bLoaded = true;
-    const PropertyCatalogue catalogue = PropertyCatalogue::Open(m_folder / "Properties.txt");
+    const PropertyCatalogue catalogue = PropertyCatalogue::Open(m_catalogues.Locate("Properties.txt"));
     if (catalogue.Error()) {
         m_strCatalogueError = *catalogue.Error();
         return;
@@ -140,15 +140,14 @@ const std::optional<std::vector<std::string>>& CatalogueSource::ListRows(const s
     auto it = m_lists.find(strFile);
     if (it == m_lists.end()) {
         ListFile list;
-        for (const std::filesystem::path& path : {m_folder / "skills" / strFile, m_folder / strFile}) {
-            const std::optional<FileBytes> file = ReadFileLimited(path, kListFileLimit);
-            if (!file) continue;
-            if (file->bTooLarge) {
+        if (const std::optional<std::filesystem::path> path =
+                m_catalogues.Find({std::filesystem::path("skills") / strFile, strFile})) {
+            const std::optional<FileBytes> file = ReadFileLimited(*path, kListFileLimit);
+            if (file && file->bTooLarge) {
                 list.strError = TooLargeMessage(strFile, kListFileLimit);
-            } else {
+            } else if (file) {
                 list.rows = SplitRows(file->bytes);
             }
-            break;
         }
         it = m_lists.emplace(strFile, std::move(list)).first;
     }

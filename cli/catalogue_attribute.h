@@ -12,6 +12,7 @@
 
 #include "catalogue/property_catalogue.h"
 #include "encoding/encoded_attribute.h"
+#include "io/catalogue_locator.h"
 
 namespace relicsmith::cli {
 
@@ -22,25 +23,23 @@ struct CatalogueAttribute {
     std::string strError;
 };
 
-/// Properties.txt and the three list files of a catalogue folder, each
+/// Properties.txt and the three list files, found by a CatalogueLocator, each
 /// opened and read at most once however many attributes use them. The
 /// catalogue is read in one pass that keeps only the rows of the codes a
 /// description asks for.
 class CatalogueSource {
 public:
     /// `codes`: every code the description gives; the first row of each is kept.
-    CatalogueSource(std::filesystem::path catalogueDir, std::set<std::string> codes);
+    CatalogueSource(CatalogueLocator catalogues, std::set<std::string> codes);
 
     /// The first row with `code`; nullopt with `strError` set when the
     /// catalogue cannot be read, or with `strError` empty when no row has it.
     std::optional<PropertyDef> RowWithCode(const std::string& strCode, std::string& strError);
 
-    /// The rows of a list file in `skills/` inside the catalogue folder or in
-    /// the folder itself: nullopt when neither exists. A file over its limit
+    /// The rows of a list file, looked for in `skills/` inside each catalogue
+    /// folder and in the folder itself: nullopt when it is found nowhere. A file over its limit
     /// gives nullopt and the message in `strError`.
     const std::optional<std::vector<std::string>>& ListRows(const std::string& strFile, std::string& strError);
-
-    const std::filesystem::path& Folder() const { return m_folder; }
 
 private:
     struct ListFile {
@@ -50,7 +49,7 @@ private:
 
     void LoadCatalogue();
 
-    std::filesystem::path m_folder;
+    CatalogueLocator m_catalogues;
     std::set<std::string> m_codes;
     bool m_bLoaded = false;
     std::string m_strCatalogueError;

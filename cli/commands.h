@@ -1,8 +1,12 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 #include <CLI/CLI.hpp>
+
+#include "io/catalogue_locator.h"
 
 namespace relicsmith::cli {
 
@@ -26,10 +30,27 @@ inline constexpr std::string_view kExitStatusHelp =
     "  2  malformed item description, or usage error; nothing written\n"
     "  3  written, but attributes were left out for space (the message on standard error)";
 
-/// Shared by the subcommands: the process exit code they set.
+/// Shared by the subcommands: the process exit code they set, and the folder
+/// that holds the program, where the catalogues are looked for after the
+/// working folder.
 struct CommandContext {
     int nExitCode = kExitOk;
+    std::filesystem::path programFolder;
+
+    /// The folder given by --catalogue-dir alone, or the search from the
+    /// working folder when none was given.
+    CatalogueLocator Catalogues(const std::string& strCatalogueDir) const {
+        return strCatalogueDir.empty() ? CatalogueLocator::ForProgram(programFolder)
+                                       : CatalogueLocator::InFolder(strCatalogueDir);
+    }
 };
+
+/// The help text of --catalogue-dir for a command reading `szFiles`.
+inline std::string CatalogueDirHelp(const char* szFiles) {
+    return std::string("Folder holding ") + szFiles +
+           " (default: the working folder, then the program's folder, then " + kInstalledDataFolder +
+           " beside it; each file found on its own)";
+}
 
 void RegisterCreateCommand(CLI::App& app, CommandContext& context);
 /// `types` and `attributes`.

@@ -16,7 +16,7 @@ struct CreateOptions {
     std::string strOut;
     std::optional<uint32_t> nSeed;
     bool bExplain = false;
-    std::string strCatalogueDir = ".";
+    std::string strCatalogueDir;
 };
 
 void PrintSpans(const PackResult& record) {
@@ -26,11 +26,15 @@ void PrintSpans(const PackResult& record) {
     }
 }
 
-int RunCreate(const CreateOptions& options) {
-    ItemDescription item = ReadItemDescription(options.strItem, options.strCatalogueDir);
+int RunCreate(const CreateOptions& options, const CommandContext& context) {
+    ItemDescription item = ReadItemDescription(options.strItem, context.Catalogues(options.strCatalogueDir));
     if (!item.strError.empty()) {
         std::cerr << item.strError << '\n';
         return kExitMalformed;
+    }
+    if (item.refusal) {
+        std::cerr << *item.refusal << '\n';
+        return kExitFailed;
     }
     SaveRequest request;
     request.inputs.form = item.form;
@@ -63,11 +67,9 @@ void RegisterCreateCommand(CLI::App& app, CommandContext& context) {
     pCommand->add_option("--seed", options->nSeed, "Seed of the random fields (default: the clock in seconds)");
     pCommand->add_flag("--explain", options->bExplain, "Print every field written: first bit, width, name, value");
     pCommand->add_option("--catalogue-dir", options->strCatalogueDir,
-                         "Folder holding Properties.txt for attributes given by code, and the skill lists "
-                         "skills.txt, skill_tabs.txt and times_of_day.txt (there or in its skills/ folder) for "
-                         "entries given by text")
-        ->capture_default_str();
-    pCommand->callback([options, &context] { context.nExitCode = RunCreate(*options); });
+                         CatalogueDirHelp("Properties.txt and the skill lists (skills.txt, skill_tabs.txt, "
+                                          "times_of_day.txt, also in its skills/) for attributes given by code"));
+    pCommand->callback([options, &context] { context.nExitCode = RunCreate(*options, context); });
 }
 
 }  // namespace relicsmith::cli

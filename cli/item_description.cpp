@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "catalogue_attribute.h"
+#include "encoding/item_text.h"
 #include "io/atomic_file.h"
 #include "io/file_handle.h"
 #include "json_number.h"
@@ -17,35 +19,37 @@ namespace {
 
 using nlohmann::json;
 
-struct Flag {
+// A key of the description and the form field it sets.
+struct FormKey {
     std::string_view szKey;
     int32_t ItemForm::*pField;
 };
 
 constexpr std::array kFlags{
-    Flag{"identified", &ItemForm::m_bIdentified},   Flag{"starter", &ItemForm::m_bStarterItem},
-    Flag{"ethereal", &ItemForm::m_bEthereal},       Flag{"socketed", &ItemForm::m_bSocketed},
-    Flag{"addName", &ItemForm::m_bAddName},         Flag{"addGems", &ItemForm::m_bAddGems},
-    Flag{"picture", &ItemForm::m_bRingAmuletJewelCharm}, Flag{"defenseEnabled", &ItemForm::m_bDefense},
-    Flag{"durabilityEnabled", &ItemForm::m_bDurability}, Flag{"quantityEnabled", &ItemForm::m_bQuantity},
+    FormKey{"identified", &ItemForm::m_bIdentified},   FormKey{"starter", &ItemForm::m_bStarterItem},
+    FormKey{"ethereal", &ItemForm::m_bEthereal},       FormKey{"socketed", &ItemForm::m_bSocketed},
+    FormKey{"addName", &ItemForm::m_bAddName},         FormKey{"addGems", &ItemForm::m_bAddGems},
+    FormKey{"picture", &ItemForm::m_bRingAmuletJewelCharm}, FormKey{"defenseEnabled", &ItemForm::m_bDefense},
+    FormKey{"durabilityEnabled", &ItemForm::m_bDurability}, FormKey{"quantityEnabled", &ItemForm::m_bQuantity},
 };
 
 constexpr std::array kNumbers{
-    Flag{"sockets", &ItemForm::m_nSockets},         Flag{"gems", &ItemForm::m_nGems},
-    Flag{"defense", &ItemForm::m_nDefense},         Flag{"durability", &ItemForm::m_nDurability},
-    Flag{"maxDurability", &ItemForm::m_nMaxDurability}, Flag{"quantity", &ItemForm::m_nQuantity},
+    FormKey{"sockets", &ItemForm::m_nSockets},         FormKey{"gems", &ItemForm::m_nGems},
+    FormKey{"defense", &ItemForm::m_nDefense},         FormKey{"durability", &ItemForm::m_nDurability},
+    FormKey{"maxDurability", &ItemForm::m_nMaxDurability}, FormKey{"quantity", &ItemForm::m_nQuantity},
 };
 
-struct Row {
+// A key of the description that selects a row of a name list.
+struct ListKey {
     std::string_view szKey;
     int32_t NameSelections::*pField;
     int32_t nRows;  // rows of the list the index selects from
 };
 
 constexpr std::array kRows{
-    Row{"lowQuality", &NameSelections::nLowQuality, 4},   Row{"magicPrefix", &NameSelections::nMagicPrefix, 668},
-    Row{"magicSuffix", &NameSelections::nMagicSuffix, 742}, Row{"rarePrefix", &NameSelections::nRarePrefix, 46},
-    Row{"rareSuffix", &NameSelections::nRareSuffix, 156}, Row{"unique", &NameSelections::nUnique, 384},
+    ListKey{"lowQuality", &NameSelections::nLowQuality, 4},   ListKey{"magicPrefix", &NameSelections::nMagicPrefix, 668},
+    ListKey{"magicSuffix", &NameSelections::nMagicSuffix, 742}, ListKey{"rarePrefix", &NameSelections::nRarePrefix, 46},
+    ListKey{"rareSuffix", &NameSelections::nRareSuffix, 156}, ListKey{"unique", &NameSelections::nUnique, 384},
 };
 
 constexpr std::array<std::string_view, 3> kOtherKeys{"type", "name", "quality"};
@@ -126,7 +130,7 @@ std::unique_ptr<EncodedAttribute> BitStringAttribute(const std::string& strBits,
 
 }  // namespace
 
-ItemDescription ParseItemDescription(const json& document, const std::filesystem::path& catalogueDir) {
+ItemDescription ParseItemDescription(const json& document, const CatalogueLocator& catalogues) {
     ItemDescription item;
     std::string& strError = item.strError;
     if (!document.is_object()) {
@@ -144,16 +148,38 @@ ItemDescription ParseItemDescription(const json& document, const std::filesystem
             strError = "type: expected a string";
             return item;
         }
+        // JSON text is UTF-8: the code is counted and checked as characters,
+        // not bytes. Its length is the save's own refusal; a character
+        // outside ASCII makes the description malformed.
         item.form.m_strTypeId = it->get<std::string>();
+        const std::optional<std::u32string> code = DecodeUtf8(item.form.m_strTypeId);
+        if (!code) {
+            strError = "type: not valid UTF-8";
+            return item;
+        }
+        if (const auto refusal = TypeCodeRefusal(*code)) {
+            if (code->size() == 3) {
+                strError = "type: " + *refusal;
+                return item;
+            }
+            item.refusal = *refusal;
+        }
     }
     if (const auto it = document.find("name"); it != document.end()) {
         if (!it->is_string()) {
             strError = "name: expected a string";
             return item;
         }
+        // Checked as characters, so that a name the record cannot hold is
+        // refused here rather than written with a 0 or a lost top bit.
         item.form.m_strName = it->get<std::string>();
-        if (item.form.m_strName.size() > 49) {
-            strError = "name: at most 49 characters";
+        const std::optional<std::u32string> name = DecodeUtf8(item.form.m_strName);
+        if (!name) {
+            strError = "name: not valid UTF-8";
+            return item;
+        }
+        if (const auto refusal = PersonalNameRefusal(*name)) {
+            strError = "name: " + *refusal;
             return item;
         }
     }
@@ -188,7 +214,7 @@ ItemDescription ParseItemDescription(const json& document, const std::filesystem
             strError = "attributes: expected an array";
             return item;
         }
-        CatalogueSource source(catalogueDir, CodesAskedFor(*it));
+        CatalogueSource source(catalogues, CodesAskedFor(*it));
         for (size_t i = 0; i < it->size(); ++i) {
             const json& element = (*it)[i];
             const std::string strKey = "attributes[" + std::to_string(i) + "]";
@@ -213,7 +239,7 @@ ItemDescription ParseItemDescription(const json& document, const std::filesystem
 }
 
 ItemDescription ParseItemDescriptionText(std::string_view text, std::string_view strName,
-                                         const std::filesystem::path& catalogueDir) {
+                                         const CatalogueLocator& catalogues) {
     ItemDescription item;
     // The reader keeps the last of two equal keys; a description that gives
     // one twice is refused instead, naming it.
@@ -262,10 +288,10 @@ ItemDescription ParseItemDescriptionText(std::string_view text, std::string_view
         item.strError = strDuplicate + ": the key is given twice";
         return item;
     }
-    return ParseItemDescription(document, catalogueDir);
+    return ParseItemDescription(document, catalogues);
 }
 
-ItemDescription ReadItemDescription(const std::filesystem::path& path, const std::filesystem::path& catalogueDir) {
+ItemDescription ReadItemDescription(const std::filesystem::path& path, const CatalogueLocator& catalogues) {
     const std::u8string strPath = path.u8string();
     const std::string strName(strPath.begin(), strPath.end());
     std::error_code error;
@@ -284,7 +310,7 @@ ItemDescription ReadItemDescription(const std::filesystem::path& path, const std
         return item;
     }
     const std::string_view text(reinterpret_cast<const char*>(file->bytes.data()), file->bytes.size());
-    return ParseItemDescriptionText(text, strName, catalogueDir);
+    return ParseItemDescriptionText(text, strName, catalogues);
 }
 
 }  // namespace relicsmith::cli

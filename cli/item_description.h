@@ -1,12 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "encoding/encoded_attribute.h"
+#include "io/catalogue_locator.h"
 #include "encoding/item_form.h"
 
 namespace relicsmith::cli {
@@ -18,20 +20,24 @@ struct ItemDescription {
     NameSelections names;
     EncodedAttributeList attributes;
     std::string strError;
+    /// Set when the description is well-formed but the save would refuse it
+    /// before packing: a type code that is not three characters long,
+    /// counted as characters.
+    std::optional<std::string> refusal;
 };
 
 /// Reads an item description. Attributes given by catalogue code are looked
-/// up in Properties.txt in `catalogueDir`.
-ItemDescription ParseItemDescription(const nlohmann::json& document, const std::filesystem::path& catalogueDir);
+/// up in Properties.txt found by `catalogues`.
+ItemDescription ParseItemDescription(const nlohmann::json& document, const CatalogueLocator& catalogues);
 
 /// Parses the text of a description: malformed JSON gives an error with its
 /// line and column, a key given twice one that names the key. `strName`
 /// names the text in messages.
 ItemDescription ParseItemDescriptionText(std::string_view text, std::string_view strName,
-                                         const std::filesystem::path& catalogueDir);
+                                         const CatalogueLocator& catalogues);
 
 /// Reads and parses a JSON file of at most kDescriptionLimit bytes; a folder,
 /// an unreadable, larger or malformed file gives an error.
-ItemDescription ReadItemDescription(const std::filesystem::path& path, const std::filesystem::path& catalogueDir);
+ItemDescription ReadItemDescription(const std::filesystem::path& path, const CatalogueLocator& catalogues);
 
 }  // namespace relicsmith::cli

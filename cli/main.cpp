@@ -1,14 +1,28 @@
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
+#include "relicsmith_version.h"
 
 namespace {
+
+// The folder of the running program, links resolved, so that an installed
+// copy finds its data however it was started; empty when it cannot be told.
+std::filesystem::path ProgramFolder(const char* szArgv0) {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error && szArgv0 != nullptr && std::string(szArgv0).find('/') != std::string::npos) {
+        self = std::filesystem::weakly_canonical(szArgv0, error);
+    }
+    return error ? std::filesystem::path() : self.parent_path();
+}
 
 using namespace relicsmith::cli;
 
@@ -38,9 +52,11 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     CLI::App app{"relicsmith-cli: creates and combines Vorlund item files", "relicsmith-cli"};
+    app.set_version_flag("--version", std::string("relicsmith-cli ") + relicsmith::kVersion);
     app.require_subcommand(1);
     app.footer(std::string(kExitStatusHelp));
     CommandContext context;
+    context.programFolder = ProgramFolder(argc > 0 ? argv[0] : nullptr);
     RegisterCreateCommand(app, context);
     RegisterCatalogueCommands(app, context);
     RegisterSocketCommand(app, context);

@@ -18,7 +18,8 @@ struct SocketOptions {
     std::optional<uint32_t> nSeed;
 };
 
-int Report(const SocketingResult& result) {
+// Prints a refusal and gives the exit status of a step: 0 when it was done.
+int ExitStatusOf(const SocketingResult& result) {
     if (result.Done()) return kExitOk;
     std::cerr << *result.refusal << '\n';
     return kExitFailed;
@@ -33,11 +34,11 @@ int RunSocket(const SocketOptions& options) {
         seams.clockSeconds = [nSecond] { return nSecond; };
     }
     SocketingModel model(std::move(seams));
-    if (const int nCode = Report(model.OpenItem(options.strBase))) return nCode;
+    if (const int nCode = ExitStatusOf(model.OpenItem(options.strBase))) return nCode;
     for (const std::string& strGem : options.gems) {
-        if (const int nCode = Report(model.AddGem(strGem))) return nCode;
+        if (const int nCode = ExitStatusOf(model.AddGem(strGem))) return nCode;
     }
-    return Report(model.SaveItem(options.strOut));
+    return ExitStatusOf(model.SaveItem(options.strOut));
 }
 
 }  // namespace

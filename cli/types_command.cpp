@@ -13,7 +13,7 @@ namespace relicsmith::cli {
 namespace {
 
 struct TypesOptions {
-    std::string strCatalogueDir = ".";
+    std::string strCatalogueDir;
 };
 
 // One node per line needs labels without line breaks: a category label may
@@ -25,8 +25,9 @@ void PrintNode(const TypeNode& node, size_t nDepth, std::string& strOut) {
     for (const TypeNode& child : node.children) PrintNode(child, nDepth + 1, strOut);
 }
 
-int RunTypes(const TypesOptions& options) {
-    const TypeCatalogueLoad load = LoadTypeCatalogue(std::filesystem::path(options.strCatalogueDir) / "TypeID.txt");
+int RunTypes(const TypesOptions& options, const CommandContext& context) {
+    const TypeCatalogueLoad load =
+        LoadTypeCatalogue(context.Catalogues(options.strCatalogueDir).Locate("TypeID.txt"));
     if (load.error) {
         std::cerr << *load.error << '\n';
         return kExitFailed;
@@ -42,8 +43,8 @@ int RunTypes(const TypesOptions& options) {
 void RegisterTypesCommand(CLI::App& app, CommandContext& context) {
     auto options = std::make_shared<TypesOptions>();
     CLI::App* pCommand = app.add_subcommand("types", "Print the item type tree of TypeID.txt, one node per line");
-    pCommand->add_option("--catalogue-dir", options->strCatalogueDir, "Folder holding TypeID.txt")->capture_default_str();
-    pCommand->callback([options, &context] { context.nExitCode = RunTypes(*options); });
+    pCommand->add_option("--catalogue-dir", options->strCatalogueDir, CatalogueDirHelp("TypeID.txt"));
+    pCommand->callback([options, &context] { context.nExitCode = RunTypes(*options, context); });
 }
 
 }  // namespace relicsmith::cli

@@ -11,8 +11,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     using namespace relicsmith;
+    static const CatalogueLocator kCatalogues = CatalogueLocator::InFolder(RELICSMITH_FUZZ_CATALOGUE_DIR);
     const std::string_view text(reinterpret_cast<const char*>(pData), nSize);
-    const cli::ItemDescription item = cli::ParseItemDescriptionText(text, "fuzz.json", RELICSMITH_FUZZ_CATALOGUE_DIR);
+    const cli::ItemDescription item = cli::ParseItemDescriptionText(text, "fuzz.json", kCatalogues);
     // An item read without a message holds its attributes in order; walking
     // them keeps the result from being optimised away.
     size_t nBits = 0;

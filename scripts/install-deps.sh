@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when they are missing.
-# Usage: scripts/install-deps.sh run|test
+# Usage: scripts/install-deps.sh run|package|test
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core
           nlohmann-json3-dev libcli11-dev)
+# The Debian package: dpkg-shlibdeps (dpkg-dev) and file find its dependencies.
+if [[ "${1:-run}" == "package" || "${1:-run}" == "test" ]]; then
+    packages+=(dpkg-dev file)
+fi
 if [[ "${1:-run}" == "test" ]]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+    # The fuzz build compiles with clang++-14, whose sanitizer and libFuzzer
+    # runtime is libclang-rt-14-dev: the two are pinned to the same version.
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev desktop-file-utils)
 fi
 
 missing=()

@@ -11,6 +11,22 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
 fi
 cmake --build "$build" --target relicsmith_app_tests
 mkdir -p docs/images
-QT_QPA_PLATFORM=offscreen RELICSMITH_RENDER_DIR="$PWD/docs/images" \
+pictures=(main_window.png attribute_window.png socketing_window.png)
+# Rendered into a fresh folder first: a picture that is not rendered (a test
+# renamed, filtered out or skipped) must not pass unnoticed as the old one.
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+QT_QPA_PLATFORM=offscreen RELICSMITH_RENDER_DIR="$out" \
     "$build/bin/relicsmith_app_tests" --gtest_filter='MainFormTest.RendersTheForm:AttributeWindowTest.RendersTheWindow:AddGemsTest.RendersTheWindow'
-echo "Wrote docs/images/main_window.png, attribute_window.png and socketing_window.png"
+missing=()
+for picture in "${pictures[@]}"; do
+    [[ -s "$out/$picture" ]] || missing+=("$picture")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "render-windows.sh: nothing rendered for ${missing[*]}" >&2
+    exit 1
+fi
+for picture in "${pictures[@]}"; do
+    cp "$out/$picture" docs/images/
+done
+echo "Wrote docs/images/${pictures[*]}"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test suite twice
 # (plain, with warnings as errors; then under AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs each fuzz target for a while.
+# UndefinedBehaviorSanitizer), runs each fuzz target for a while, then
+# builds the Debian package and checks it (scripts/check-package.sh).
 # FUZZ_SECONDS sets how long each fuzz target runs (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +22,11 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 echo "== Fuzz targets"
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+# clang++-14: the version whose runtime install-deps.sh installs.
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
     -DRELICSMITH_BUILD_FUZZ=ON -DRELICSMITH_BUILD_APP=OFF -DRELICSMITH_BUILD_TESTS=OFF
 cmake --build build/fuzz -j "$jobs"
 scripts/run-fuzzers.sh build/fuzz/bin "${FUZZ_SECONDS:-60}"
+
+echo "== Debian package: build it and check what it installs"
+scripts/check-package.sh

@@ -21,35 +21,18 @@ static_assert(kThirdFactor == static_cast<double>(0.04f));
 constexpr uint8_t kKindScalesFirstPair = 2;  // as the first parameter: rescales texts 1 and 2
 constexpr uint8_t kKindScaledThird = 1;      // as the third parameter: its text scaled by 0.04
 
-// Two's complement wrap of a 64-bit intermediate into 32 bits; defined
-// behaviour since C++20.
-int32_t Wrap32(int64_t nValue) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(nValue)));
-}
-
 std::string FormatInt(int32_t nValue) {
     char szText[16];
     std::snprintf(szText, sizeof szText, "%d", nValue);
     return szText;
 }
 
-// Shortest-form conversions with the C library's own rounding and exponent
-// style ("1e+01"), which the list lines show.
-std::string FormatG3(double dValue) {
+// "%.<nDigits>g": the shortest form with at most that many significant
+// digits, with the C library's own rounding and exponent style ("1e+01"),
+// which the list lines show.
+std::string FormatG(double dValue, int nDigits) {
     char szText[64];
-    std::snprintf(szText, sizeof szText, "%.3g", dValue);
-    return szText;
-}
-
-std::string FormatG2(double dValue) {
-    char szText[64];
-    std::snprintf(szText, sizeof szText, "%.2g", dValue);
-    return szText;
-}
-
-std::string FormatG1(double dValue) {
-    char szText[64];
-    std::snprintf(szText, sizeof szText, "%.1g", dValue);
+    std::snprintf(szText, sizeof szText, "%.*g", nDigits, dValue);
     return szText;
 }
 
@@ -81,9 +64,10 @@ std::unique_ptr<EncodedAttribute> AttributeAllocator::AllocateNode() const {
 }
 
 TypedRange TypedRangeOf(int32_t nMin, uint8_t nBits) {
-    // 1 << (nBits mod 32) as a signed 32-bit number: width 31 gives INT32_MIN.
-    const int32_t nPower = Wrap32(int64_t{1} << (nBits % 32));
-    return {nMin, Wrap32(int64_t{nMin} + nPower - 1)};
+    // Computed in 64 bits: in 32 bits, width 31 from a positive minimum
+    // would wrap to a large negative top and every input would land on it.
+    const int64_t nTop = int64_t{nMin} + (int64_t{1} << (nBits % 32)) - 1;
+    return {nMin, static_cast<int32_t>(std::min<int64_t>(nTop, std::numeric_limits<int32_t>::max()))};
 }
 
 int32_t ClampTyped(int32_t nValue, TypedRange range) {
@@ -101,17 +85,17 @@ std::string TypedText(uint8_t nKind, int32_t nValue) {
     const double dValue = nValue;
     switch (nKind) {
         case 5:
-            return FormatG3(dValue * 0.125);
+            return FormatG(dValue * 0.125, 3);
         case 6:
-            return FormatG1(dValue * 0.5);
+            return FormatG(dValue * 0.5, 1);
         case 7:
             // 100 / 0 is infinite; spelled out so no floating-point division
             // by zero happens.
-            return FormatG2(nValue == 0 ? std::numeric_limits<double>::infinity() : 100.0 / dValue);
+            return FormatG(nValue == 0 ? std::numeric_limits<double>::infinity() : 100.0 / dValue, 2);
         case 9:
-            return FormatG3(dValue * 0.00390625);
+            return FormatG(dValue * 0.00390625, 3);
         case 10:
-            return FormatG2(dValue * 0.7874015748031495);
+            return FormatG(dValue * 0.7874015748031495, 2);
         default:
             return FormatInt(nValue);
     }
@@ -198,11 +182,11 @@ AttributeEncoding EncodeAttribute(const PropertyDef& def, const AttributeInputs&
         const double dA = AtoiValue(strTexts[0]);
         const double dB = AtoiValue(strTexts[1]);
         const double dC = static_cast<float>(AtoiValue(strTexts[2]));
-        strTexts[0] = FormatG2(dA * dC * kFirstPairFactor);
-        strTexts[1] = FormatG2(dB * dC * kFirstPairFactor);
+        strTexts[0] = FormatG(dA * dC * kFirstPairFactor, 2);
+        strTexts[1] = FormatG(dB * dC * kFirstPairFactor, 2);
     }
     if (def.params[2].nKind == kKindScaledThird) {
-        strTexts[2] = FormatG2(AtoiValue(strTexts[2]) * kThirdFactor);
+        strTexts[2] = FormatG(AtoiValue(strTexts[2]) * kThirdFactor, 2);
     }
 
     result.strLine = BuildListLine(def.szTemplate, strTexts);

@@ -15,6 +15,8 @@
 
 namespace relicsmith {
 
+/// Spelled "Allocatin" as the program has always shown it; users and
+/// their notes know the message by this text.
 inline constexpr std::string_view kMsgBufferAllocationFailed = "Memory Allocatin Failed!";
 inline constexpr std::string_view kMsgNodeAllocationFailed = "Memory Allocation Failed!";
 
@@ -82,9 +84,8 @@ struct TypedRange {
     int32_t nHigh = 0;
 };
 
-/// nMin up to nMin + 2^(nBits mod 32) - 1, all in wrapping signed 32-bit
-/// arithmetic. Widths of 0 and 32 give the single value nMin; width 31 and
-/// wider ranges wrap, so nHigh may lie below nLow.
+/// nMin up to nMin + 2^(nBits mod 32) - 1, the top capped at the largest
+/// 32-bit value. Widths of 0 and 32 give the single value nMin.
 TypedRange TypedRangeOf(int32_t nMin, uint8_t nBits);
 
 /// `nValue` below nLow becomes nLow; otherwise above nHigh becomes nHigh.

@@ -23,14 +23,6 @@ EncodedAttributeList& EncodedAttributeList::operator=(EncodedAttributeList&& oth
     return *this;
 }
 
-const EncodedAttribute* EncodedAttributeList::At(size_t nIndex) const {
-    const EncodedAttribute* pNode = m_pAttributes.get();
-    for (size_t i = 0; pNode && i < nIndex; ++i) {
-        pNode = pNode->pNext.get();
-    }
-    return pNode;
-}
-
 size_t EncodedAttributeList::Size() const {
     size_t nCount = 0;
     for (const EncodedAttribute* pNode = m_pAttributes.get(); pNode; pNode = pNode->pNext.get()) {

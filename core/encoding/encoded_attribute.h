@@ -33,7 +33,6 @@ public:
 
     /// The head node, null while the list is empty.
     const EncodedAttribute* Head() const { return m_pAttributes.get(); }
-    const EncodedAttribute* At(size_t nIndex) const;
     size_t Size() const;
     bool Empty() const { return !m_pAttributes; }
 

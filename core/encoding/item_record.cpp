@@ -60,31 +60,31 @@ int PictureModulus(std::string_view strTypeId) {
 
 // A selection index goes into its field as an unsigned number, so -1 (no
 // selection) fills the field with ones.
-uint32_t Index(int32_t nSelection) { return static_cast<uint32_t>(nSelection); }
+uint32_t SelectionBits(int32_t nSelection) { return static_cast<uint32_t>(nSelection); }
 
 void WriteQualityFields(RecordWriter& writer, const NameSelections& names, RuntimeRandom& rng) {
     switch (names.nQuality) {
     case kQualityLow:
-        writer.Field("low quality kind", Index(names.nLowQuality), 3);
+        writer.Field("low quality kind", SelectionBits(names.nLowQuality), 3);
         break;
     case kQualitySuperior:
         writer.Field("superior kind", static_cast<uint32_t>(rng.Next() % 8), 3);
         break;
     case kQualityMagic:
-        writer.Field("magic prefix", Index(names.nMagicPrefix), 11);
-        writer.Field("magic suffix", Index(names.nMagicSuffix), 11);
+        writer.Field("magic prefix", SelectionBits(names.nMagicPrefix), 11);
+        writer.Field("magic suffix", SelectionBits(names.nMagicSuffix), 11);
         break;
     case kQualityRare:
-        writer.Field("rare first name", Index(names.nRarePrefix) + Index(names.nRareSuffixCount), 8);
-        writer.Field("rare second name", Index(names.nRareSuffix), 8);
+        writer.Field("rare first name", SelectionBits(names.nRarePrefix) + SelectionBits(names.nRareSuffixCount), 8);
+        writer.Field("rare second name", SelectionBits(names.nRareSuffix), 8);
         writer.Field("prefix present", 1, 1);
-        writer.Field("magic prefix", Index(names.nMagicPrefix), 11);
+        writer.Field("magic prefix", SelectionBits(names.nMagicPrefix), 11);
         writer.Field("suffix present", 1, 1);
-        writer.Field("magic suffix", Index(names.nMagicSuffix), 11);
+        writer.Field("magic suffix", SelectionBits(names.nMagicSuffix), 11);
         writer.Field("rare fill", 0, 4);
         break;
     case kQualityUnique:
-        writer.Field("unique name", Index(names.nUnique), 12);
+        writer.Field("unique name", SelectionBits(names.nUnique), 12);
         break;
     default:  // Normal, or nothing selected: no quality fields
         break;

@@ -42,7 +42,6 @@ public:
         m_nState = m_nState * 214013u + 2531011u;
         return static_cast<int>((m_nState >> 16) & 0x7FFFu);
     }
-    uint32_t State() const { return m_nState; }
 
     /// 32 draws, the first ending as bit 31 and the last as bit 0: the
     /// random identifier of an item record.

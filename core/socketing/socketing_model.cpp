@@ -10,7 +10,7 @@ namespace relicsmith {
 
 namespace {
 
-std::string Utf8(const std::filesystem::path& path) {
+std::string PathAsUtf8(const std::filesystem::path& path) {
     const std::u8string strText = path.u8string();
     return {strText.begin(), strText.end()};
 }
@@ -28,7 +28,7 @@ std::string TotalSizeMessage() { return "Total size > " + std::to_string(kMaxCom
 std::string TooManyGemsMessage() { return "No more than " + std::to_string(kMaxGems) + " gems can be inserted!"; }
 
 std::string FileTitle(const std::filesystem::path& path) {
-    std::string strName = Utf8(path.filename());
+    std::string strName = PathAsUtf8(path.filename());
     const size_t nDot = strName.rfind('.');
     if (nDot != std::string::npos) strName.resize(nDot);
     return strName;
@@ -136,7 +136,7 @@ SocketingResult SocketingModel::AddGem(const std::filesystem::path& path) {
     WriteFreshIdentifier(gem);
 
     const auto nSlot = static_cast<size_t>(AppendedGems());
-    m_listGems.push_back(Utf8(path.filename()) + "\t(" + Utf8(path) + ")");
+    m_listGems.push_back(PathAsUtf8(path.filename()) + "\t(" + PathAsUtf8(path) + ")");
     m_pGemData[nSlot] = std::move(pBlock);
     m_nGemSize[nSlot] = static_cast<int32_t>(nSize);
     m_nTotalSize += static_cast<int32_t>(nSize);

@@ -124,8 +124,6 @@ public:
     /// The loaded item's own bytes, as they would be saved (apart from the
     /// gem count, which saving sets).
     std::span<const uint8_t> ItemBytes() const;
-    /// The whole item buffer, scratch behind the item included.
-    std::span<const uint8_t> ItemBuffer() const { return m_itemBytes; }
     /// The size of slot `nSlot` (0 for an empty slot or one outside 0..6).
     int32_t GemSize(int32_t nSlot) const;
     /// The bytes of slot `nSlot` (empty for an empty slot or one outside 0..6).

@@ -10,11 +10,11 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "prompts.h"
+#include "temp_folder.h"
 
 namespace relicsmith::testing_app {
 
@@ -85,11 +85,9 @@ inline std::vector<uint8_t> ReadBytes(const fs::path& path) {
 class WorkFolderTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::random_device device;
         m_previous = fs::current_path();
-        m_folder = fs::temp_directory_path() / ("relicsmith-app-" + std::to_string(device()));
-        fs::create_directories(m_folder);
-        fs::current_path(m_folder);
+        m_folder.emplace("relicsmith-app");
+        fs::current_path(m_folder->Path());
         WriteText("TypeID.txt", kTypeCatalogue);
         WriteText("Properties.txt", kPropertyCatalogue);
     }
@@ -98,17 +96,17 @@ protected:
         for (QWidget* pWindow : QApplication::topLevelWidgets()) pWindow->close();
         std::error_code error;
         fs::current_path(m_previous, error);
-        fs::remove_all(m_folder, error);
+        m_folder.reset();
     }
 
     void WriteText(const std::string& strName, const std::string& strText) const {
-        std::ofstream(m_folder / strName, std::ios::binary) << strText;
+        m_folder->WriteText(strName, strText);
     }
-    const fs::path& Folder() const { return m_folder; }
+    const fs::path& Folder() const { return m_folder->Path(); }
 
 private:
     fs::path m_previous;
-    fs::path m_folder;
+    std::optional<testing_support::TempFolder> m_folder;
 };
 
 }  // namespace relicsmith::testing_app

@@ -427,6 +427,7 @@ TEST_F(AttributeWindowTest, AFailedAllocationIsReportedAndAddsNothing) {
     Dlg().SetAllocator(allocator);
     Pick(kTwoTyped);
     QTest::mouseClick(Dlg().m_btnAdd, Qt::LeftButton);
+    // "Allocatin" is the message's long-standing spelling, kept on purpose.
     EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Memory Allocatin Failed!")});
     EXPECT_EQ(Dlg().AttributesHead(), nullptr);
     EXPECT_EQ(Dlg().m_lbAttributes->count(), 0);
@@ -458,7 +459,7 @@ TEST_F(AttributeWindowTest, ControlsSitAtTheirPlacesInTabOrder) {
     EXPECT_EQ(Dlg().m_stLimitNote->text(), QStringLiteral("Achtung: Maximale Anzahl an Attributen ist 24!"));
     EXPECT_FALSE(Dlg().m_stLimitNote->isEnabled());
 
-    // Tab order of the template: buttons without a tab stop are skipped.
+    // Tab order of the window: buttons without a tab stop are skipped.
     const QWidget* const expected[] = {Dlg().m_btnAdd,   Dlg().m_btnRemove, Dlg().m_lbAttributes,
                                        Dlg().m_cbParam1, Dlg().m_cbParam2,  Dlg().m_cbParam3,
                                        Dlg().m_lvProperties};

@@ -59,7 +59,7 @@ TEST_P(LayoutTest, ControlsFitTheWindowAndEachOther) {
 
 INSTANTIATE_TEST_SUITE_P(Qualities, LayoutTest, testing::Range(0, 8));
 
-TEST_F(MainFormTest, ClientAreaIsTheTemplateSizeAndTheWindowIsNotResizable) {
+TEST_F(MainFormTest, ClientAreaIsTheDesignedSizeAndTheWindowIsNotResizable) {
     ShowActive();
     const DialogUnits units(Dlg().font());
     QWidget* pClient = Dlg().m_treeTypes->parentWidget();

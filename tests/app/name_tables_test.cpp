@@ -14,7 +14,7 @@ struct ListFacts {
     QComboBox* CRelicsmithDlg::*pCombo;
     int nRows;
     std::vector<int> emptyRows;
-    std::vector<std::pair<int, const char*>> quoted;
+    std::vector<std::pair<int, const char*>> sampleRows;  // rows checked by their text
 };
 
 const ListFacts kLists[] = {
@@ -60,7 +60,7 @@ const ListFacts kLists[] = {
 
 using NameListTest = MainFormTest;
 
-TEST_F(NameListTest, FormHoldsEveryListWithItsCountsEmptyRowsAndQuotedRows) {
+TEST_F(NameListTest, FormHoldsEveryListWithItsCountsEmptyRowsAndSampleRows) {
     const NameTables tables = LoadNameTables();
     int nTotal = 0;
     for (const ListFacts& facts : kLists) {
@@ -76,7 +76,7 @@ TEST_F(NameListTest, FormHoldsEveryListWithItsCountsEmptyRowsAndQuotedRows) {
             if (pCombo->itemText(i).isEmpty()) empty.push_back(i);
         }
         EXPECT_EQ(empty, facts.emptyRows);
-        for (const auto& [nRow, szText] : facts.quoted) {
+        for (const auto& [nRow, szText] : facts.sampleRows) {
             EXPECT_EQ(pCombo->itemText(nRow), QString::fromLatin1(szText)) << "row " << nRow;
         }
     }

@@ -9,11 +9,42 @@
 #include "dlg_test_support.h"
 #include "encoding/item_record.h"
 #include "relicsmith_app.h"
+#include "relicsmith_version.h"
 
 namespace relicsmith::testing_app {
 namespace {
 
 using ApplicationTest = WorkFolderTest;
+
+struct ProgramRun {
+    int nExitCode = -1;
+    QString strOut;
+    QString strErr;
+};
+
+/// Runs `program` in `workDir` unattended: offscreen, closing itself once its
+/// form is painted and writing any message box to standard error.
+ProgramRun RunUnattended(const fs::path& program, const fs::path& workDir, const QStringList& args = {},
+                         const QProcessEnvironment& environment = [] {
+                             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+                             env.insert(QStringLiteral("RELICSMITH_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+                             return env;
+                         }()) {
+    QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(workDir.string()));
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromStdString(program.string()), args);
+    ProgramRun run;
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
+        run.strErr = process.errorString();
+        return run;
+    }
+    run.nExitCode = process.exitCode();
+    run.strOut = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.strErr = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
 
 TEST_F(ApplicationTest, UserPicksATypeSavesSavesAsAndQuitsFromTheKeyboard) {
     constexpr uint32_t kSeed = 777;
@@ -67,12 +98,53 @@ TEST_F(ApplicationTest, ProgramStartsInAFolderWithTheCataloguesAndEndsCleanly) {
     process.setWorkingDirectory(QString::fromStdString(Folder().string()));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The program then closes its form once it has been painted, as for any
+    // unattended start.
     environment.insert(QStringLiteral("RELICSMITH_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(RELICSMITH_APP), {});
     ASSERT_TRUE(process.waitForFinished(30000)) << process.errorString().toStdString();
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
+}
+
+// Started from a menu the working folder is the home folder: the catalogues
+// beside the program are found (the build puts them there).
+TEST_F(ApplicationTest, ProgramStartedInAnEmptyFolderFindsTheCataloguesBesideIt) {
+    fs::remove(Folder() / "TypeID.txt");
+    fs::remove(Folder() / "Properties.txt");
+    const ProgramRun run = RunUnattended(RELICSMITH_APP, Folder());
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_FALSE(run.strErr.contains(QStringLiteral("message box:"))) << run.strErr.toStdString();
+}
+
+// A copy of the program with no catalogue anywhere it looks reports both
+// files, in the form's order, and an unattended start says it failed.
+TEST_F(ApplicationTest, ProgramWithoutCataloguesReportsBothInOrder) {
+    const fs::path bin = Folder() / "prefix" / "bin";
+    const fs::path work = Folder() / "work";
+    fs::create_directories(bin);
+    fs::create_directories(work);
+    fs::copy_file(RELICSMITH_APP, bin / "relicsmith");
+    fs::permissions(bin / "relicsmith", fs::perms::owner_all, fs::perm_options::add);
+
+    const ProgramRun run = RunUnattended(bin / "relicsmith", work);
+    EXPECT_EQ(run.nExitCode, 1) << run.strErr.toStdString();
+    const qsizetype nTypeId = run.strErr.indexOf(QStringLiteral("message box: Error Opening File!\nTypeID.txt\n"));
+    const qsizetype nProperties = run.strErr.indexOf(QStringLiteral("message box: Cannot Open Att Src File!\n"));
+    EXPECT_GE(nTypeId, 0) << run.strErr.toStdString();
+    EXPECT_GT(nProperties, nTypeId) << run.strErr.toStdString();
+}
+
+// --version is answered before any window system is touched.
+TEST_F(ApplicationTest, VersionNeedsNoDisplay) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const ProgramRun run = RunUnattended(RELICSMITH_APP, Folder(), {QStringLiteral("--version")}, environment);
+    EXPECT_EQ(run.nExitCode, 0) << run.strErr.toStdString();
+    EXPECT_EQ(run.strOut, QStringLiteral("relicsmith %1\n").arg(QLatin1String(kVersion)));
 }
 
 }  // namespace

@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <algorithm>
 #include <set>
+#include <string>
 
-#include "../endless_fifo.h"
+#include "endless_fifo.h"
 #include "dlg_test_support.h"
 #include "encoding/item_file.h"
 #include "encoding/item_record.h"
@@ -81,6 +84,7 @@ TEST_F(StartStateTest, MenusHoldTheirItemsWithMnemonicsAndNoShortcuts) {
         fileItems << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
         EXPECT_TRUE(pAction->shortcut().isEmpty());
     }
+    // "&Speichen" is the Save item's long-standing spelling, kept on purpose.
     EXPECT_EQ(fileItems, (QStringList{QStringLiteral("&Speichen"), QStringLiteral("Speichern &Als..."),
                                       QStringLiteral("-"), QStringLiteral("E&nde")}));
     ASSERT_EQ(menus[1]->menu()->actions().size(), 1);
@@ -137,19 +141,20 @@ TEST_F(StartStateTest, EndlessCataloguesAreReportedByNameAndTheFormRunsOn) {
 struct QualityRow {
     int nRow;
     const char* szText;
-    std::set<int> shown;  // control ids of the name lists shown
+    std::set<std::string> shown;  // the name lists shown
 };
 
 class QualityRuleTest : public MainFormTest, public testing::WithParamInterface<QualityRow> {
 protected:
-    std::set<int> ShownNameLists() {
-        std::set<int> shown;
-        const std::pair<int, QComboBox*> lists[] = {
-            {1024, Dlg().m_cbLowQuality},  {1025, Dlg().m_cbUnique},     {1026, Dlg().m_cbMagicPrefix},
-            {1027, Dlg().m_cbMagicSuffix}, {1031, Dlg().m_cbRarePrefix}, {1032, Dlg().m_cbRareSuffix},
+    std::set<std::string> ShownNameLists() {
+        std::set<std::string> shown;
+        const std::pair<const char*, QComboBox*> lists[] = {
+            {"LowQuality", Dlg().m_cbLowQuality},   {"Unique", Dlg().m_cbUnique},
+            {"MagicPrefix", Dlg().m_cbMagicPrefix}, {"MagicSuffix", Dlg().m_cbMagicSuffix},
+            {"RarePrefix", Dlg().m_cbRarePrefix},   {"RareSuffix", Dlg().m_cbRareSuffix},
         };
-        for (const auto& [nId, pCombo] : lists) {
-            if (!pCombo->isHidden()) shown.insert(nId);
+        for (const auto& [szName, pCombo] : lists) {
+            if (!pCombo->isHidden()) shown.insert(szName);
         }
         return shown;
     }
@@ -183,11 +188,12 @@ TEST_P(QualityRuleTest, RowShowsItsListsAndQualityCheckHidesAndRestoresThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRow, QualityRuleTest,
-                         testing::Values(QualityRow{0, "Low", {1024}}, QualityRow{1, "Normal", {}},
-                                         QualityRow{2, "Hoch", {}}, QualityRow{3, "Magisch", {1026, 1027}},
+                         testing::Values(QualityRow{0, "Low", {"LowQuality"}}, QualityRow{1, "Normal", {}},
+                                         QualityRow{2, "Hoch", {}},
+                                         QualityRow{3, "Magisch", {"MagicPrefix", "MagicSuffix"}},
                                          QualityRow{4, "Set", {}},
-                                         QualityRow{5, "Rare", {1026, 1027, 1031, 1032}},
-                                         QualityRow{6, "Unique", {1025}}, QualityRow{7, "Crafted", {}}));
+                                         QualityRow{5, "Rare", {"MagicPrefix", "MagicSuffix", "RarePrefix", "RareSuffix"}},
+                                         QualityRow{6, "Unique", {"Unique"}}, QualityRow{7, "Crafted", {}}));
 
 TEST_F(MainFormTest, ArrowKeysInTheQualityListApplyTheRule) {
     ShowActive();
@@ -204,6 +210,21 @@ TEST_F(MainFormTest, ArrowKeysInTheQualityListApplyTheRule) {
     dlg.m_cbRarePrefix->setFocus();
     QTest::keyClick(dlg.m_cbRarePrefix, Qt::Key_Down);
     EXPECT_EQ(dlg.m_cbRarePrefix->currentText(), QStringLiteral("Eagle"));
+}
+
+TEST_F(MainFormTest, QualityListDropsDownAllEightRows) {
+    ShowActive();
+    QComboBox* pCombo = Dlg().m_cbQuality;
+    ASSERT_EQ(pCombo->count(), 8);
+    pCombo->showPopup();
+    QAbstractItemView* pView = pCombo->view();
+    ASSERT_TRUE(pView->isVisible());
+    // Every row, "Crafted" last, lies inside the open list without scrolling.
+    for (int nRow = 0; nRow < pCombo->count(); ++nRow) {
+        const QRect row = pView->visualRect(pCombo->model()->index(nRow, 0));
+        EXPECT_TRUE(pView->viewport()->rect().contains(row)) << "row " << nRow;
+    }
+    pCombo->hidePopup();
 }
 
 TEST_F(MainFormTest, QualityClearedStillSavesTheChosenQuality) {
@@ -278,6 +299,61 @@ TEST_F(MainFormTest, PersonalNameRefusesThe50thCharacter) {
     EXPECT_EQ(Dlg().m_editName->text(), QString(49, QLatin1Char('x')));
 }
 
+struct NameTypingRow {
+    const char* szCase;
+    QString strTyped;
+    QString strShown;
+};
+
+class PersonalNameTypingTest : public MainFormTest, public testing::WithParamInterface<NameTypingRow> {};
+
+TEST_P(PersonalNameTypingTest, KeepsOutWhatTheRecordCannotHold) {
+    Dlg().m_chkAddName->click();
+    // One key per character, carrying the character as its text, as a
+    // keyboard layout that has it sends (QTest::keyClicks takes ASCII only).
+    for (const QChar c : GetParam().strTyped) {
+        QTest::sendKeyEvent(QTest::Click, Dlg().m_editName, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    EXPECT_EQ(Dlg().m_editName->text(), GetParam().strShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, PersonalNameTypingTest,
+    testing::Values(NameTypingRow{"Umlaut", QStringLiteral("J\u00fcrgen"), QStringLiteral("Jrgen")},
+                    NameTypingRow{"CurlyQuote", QStringLiteral("Ada\u2019s"), QStringLiteral("Adas")},
+                    NameTypingRow{"Latin1Letter", QStringLiteral("\u00c0x"), QStringLiteral("x")},
+                    NameTypingRow{"PrintableAsciiEnds", QStringLiteral(" ~Ab1 "), QStringLiteral(" ~Ab1 ")}),
+    [](const testing::TestParamInfo<NameTypingRow>& paramInfo) { return std::string(paramInfo.param.szCase); });
+
+TEST_F(MainFormTest, PersonalNamePastedWithAForeignCharacterIsRefused) {
+    Dlg().m_chkAddName->click();
+    Type(Dlg().m_editName, QStringLiteral("Ada"));
+    QApplication::clipboard()->setText(QStringLiteral("B\u00e4r"));
+    Dlg().m_editName->paste();
+    EXPECT_EQ(Dlg().m_editName->text(), QStringLiteral("Ada"));
+}
+
+TEST_F(MainFormTest, PersonalNameSetAroundTheFieldIsRefusedBeforeWriting) {
+    ShowActive();
+    CRelicsmithDlg& dlg = Dlg();
+    PickType(QStringLiteral("rin Ring"));
+    dlg.m_chkAddName->click();
+    dlg.m_editName->setText(QStringLiteral("A\u00e4B"));  // not typed: no validation on the way in
+    dlg.OnFileSave();
+    ASSERT_EQ(m_prompts.messages.size(), 1);
+    EXPECT_TRUE(m_prompts.messages[0].contains(QStringLiteral("character 2"))) << m_prompts.messages[0].toStdString();
+    EXPECT_TRUE(m_prompts.messages[0].contains(QStringLiteral("U+00E4"))) << m_prompts.messages[0].toStdString();
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "Test.vli"));
+    EXPECT_EQ(QApplication::focusWidget(), dlg.m_editName);
+
+    // Without the name check box the name is not written, so it stops nothing.
+    dlg.m_chkAddName->click();
+    m_prompts.messages.clear();
+    dlg.OnFileSave();
+    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(FileBytes("Test.vli").size(), 21u);
+}
+
 // ----------------------------------------------------------------- type tree
 
 struct TypeRow {
@@ -300,6 +376,41 @@ INSTANTIATE_TEST_SUITE_P(Nodes, TypeCodeTest,
                                          TypeRow{"Waffen", ""},            // a category with entries
                                          TypeRow{"Ringe & Amulette", ""},  // a category with categories
                                          TypeRow{"Leer", "Lee"}));         // a category without children
+
+/// Clicks the expand/collapse sign of a tree row, as a user does.
+void ClickBranchSign(QTreeWidget* pTree, QTreeWidgetItem* pItem) {
+    const QRect row = pTree->visualItemRect(pItem);
+    // The sign stands in the indentation just left of the row's text.
+    const QPoint sign(row.left() - pTree->indentation() / 2, row.center().y());
+    QTest::mouseClick(pTree->viewport(), Qt::LeftButton, Qt::NoModifier, sign);
+}
+
+TEST_F(MainFormTest, CollapsingTheBranchOfTheSelectedTypeSelectsTheBranch) {
+    ShowActive();
+    CRelicsmithDlg& dlg = Dlg();
+    QTreeWidgetItem* pTop = TreeItem(QStringLiteral("Ringe & Amulette"));
+    pTop->setExpanded(true);
+    TreeItem(QStringLiteral("Ringe"))->setExpanded(true);
+    PickType(QStringLiteral("rin Ring"));
+    ASSERT_EQ(dlg.m_editTypeId->text(), QStringLiteral("rin"));
+
+    // A branch that does not hold the selection leaves it alone.
+    QTreeWidgetItem* pWeapons = TreeItem(QStringLiteral("Waffen"));
+    pWeapons->setExpanded(true);
+    ClickBranchSign(dlg.m_treeTypes, pWeapons);
+    ASSERT_FALSE(pWeapons->isExpanded());
+    EXPECT_EQ(dlg.m_treeTypes->selectedItems(), QList<QTreeWidgetItem*>{TreeItem(QStringLiteral("rin Ring"))});
+    EXPECT_EQ(dlg.m_editTypeId->text(), QStringLiteral("rin"));
+
+    // The branch two levels above the selected entry.
+    ClickBranchSign(dlg.m_treeTypes, pTop);
+    ASSERT_FALSE(pTop->isExpanded());
+    EXPECT_EQ(dlg.m_treeTypes->selectedItems(), QList<QTreeWidgetItem*>{pTop});
+    EXPECT_TRUE(dlg.m_editTypeId->text().isEmpty());
+    dlg.OnFileSaveAs();
+    EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Error TypeID!")});
+    EXPECT_TRUE(m_prompts.fileDialogs.empty());
+}
 
 TEST_F(MainFormTest, TypeCodeCannotBeTypedInto) {
     ShowActive();
@@ -452,6 +563,63 @@ INSTANTIATE_TEST_SUITE_P(
                      {{&CRelicsmithDlg::m_editDurability, "x"}, {&CRelicsmithDlg::m_editMaxDurability, "y"}},
                      &CRelicsmithDlg::m_editMaxDurability}),
     [](const testing::TestParamInfo<BadNumberRow>& paramInfo) { return std::string(paramInfo.param.szCase); });
+
+// A number field switched off by its check box is not read: whatever it
+// holds, the save goes on and writes no field for it.
+struct SwitchedOffRow {
+    const char* szCase;
+    QCheckBox* CRelicsmithDlg::*pGate;
+    std::vector<QLineEdit* CRelicsmithDlg::*> edits;
+};
+
+class SwitchedOffFieldTest : public SaveTest, public testing::WithParamInterface<SwitchedOffRow> {};
+
+TEST_P(SwitchedOffFieldTest, DoesNotBlockTheSave) {
+    const SwitchedOffRow& row = GetParam();
+    ShowActive();
+    CRelicsmithDlg& dlg = Dlg();
+    PickType(QStringLiteral("rin Ring"));
+    (dlg.*row.pGate)->click();
+    for (auto pEdit : row.edits) Type(dlg.*pEdit, QStringLiteral("12a"));
+    (dlg.*row.pGate)->click();
+
+    dlg.OnFileSave();
+
+    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(FileBytes("Test.vli").size(), 21u);
+    EXPECT_EQ(dlg.m_nRecordBits, 166u);
+    EXPECT_EQ(dlg.windowTitle(), kTitlePrefix + QStringLiteral("Test.vli"));
+    // The field kept its last value, which the form shows again.
+    for (auto pEdit : row.edits) EXPECT_EQ((dlg.*pEdit)->text(), QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gates, SwitchedOffFieldTest,
+    testing::Values(
+        SwitchedOffRow{"Sockets", &CRelicsmithDlg::m_chkSocketed, {&CRelicsmithDlg::m_editSockets}},
+        SwitchedOffRow{"Durability",
+                       &CRelicsmithDlg::m_chkDurability,
+                       {&CRelicsmithDlg::m_editDurability, &CRelicsmithDlg::m_editMaxDurability}},
+        SwitchedOffRow{"Defense", &CRelicsmithDlg::m_chkDefense, {&CRelicsmithDlg::m_editDefense}},
+        SwitchedOffRow{"Quantity", &CRelicsmithDlg::m_chkQuantity, {&CRelicsmithDlg::m_editQuantity}}),
+    [](const testing::TestParamInfo<SwitchedOffRow>& paramInfo) { return std::string(paramInfo.param.szCase); });
+
+TEST_F(SaveTest, FieldReadWithNoIntegerIsEnabledForTheUser) {
+    ShowActive();
+    CRelicsmithDlg& dlg = Dlg();
+    PickType(QStringLiteral("rin Ring"));
+    // The check box set by a transfer rather than a click: the field stays
+    // disabled until the save finds what it holds.
+    dlg.m_form.m_bSocketed = 1;
+    dlg.DoDataExchange(false);
+    dlg.m_editSockets->setText(QStringLiteral("12a"));
+    ASSERT_FALSE(dlg.m_editSockets->isEnabled());
+    dlg.OnFileSave();
+    EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Please enter an integer.")});
+    EXPECT_TRUE(dlg.m_editSockets->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), dlg.m_editSockets);
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "Test.vli"));
+}
 
 TEST_F(SaveTest, NumbersWithBlanksAndSignsAreAccepted) {
     CRelicsmithDlg& dlg = Dlg();
@@ -634,7 +802,7 @@ TEST_F(SaveTest, SetIsRefusedAfterTheDialog) {
 
 // ------------------------------------------------------ keyboard and closing
 
-TEST_F(MainFormTest, TabVisitsEnabledShownControlsInTemplateOrder) {
+TEST_F(MainFormTest, TabVisitsEnabledShownControlsInLayoutOrder) {
     ShowActive();
     CRelicsmithDlg& dlg = Dlg();
     auto visit = [&](size_t nSteps) {

@@ -9,10 +9,10 @@ namespace relicsmith {
 namespace {
 
 using testing_cli::RunCli;
-using testing_cli::ScratchFolder;
+using testing_cli::TempFolder;
 
 TEST(AttributesCommand, ListsEveryRowInFileOrderWithItsUsedParameters) {
-    ScratchFolder folder;
+    TempFolder folder;
     const auto run = RunCli({"attributes", "--catalogue-dir", RELICSMITH_TEST_DATA_DIR "/attributes"}, folder.Path());
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_EQ(run.strErr, "");
@@ -28,7 +28,7 @@ TEST(AttributesCommand, ListsEveryRowInFileOrderWithItsUsedParameters) {
 }
 
 TEST(AttributesCommand, ReadsTheWorkingFolderByDefault) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("Properties.txt", "header\r\n000000101\tlife\tLife\t1\t0\t-32\t9\tLife\t\t\t\t\t\t\t\t\t\t\t\t\t#1\r\n");
     const auto run = RunCli({"attributes"}, folder.Path());
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
@@ -36,10 +36,11 @@ TEST(AttributesCommand, ReadsTheWorkingFolderByDefault) {
 }
 
 TEST(AttributesCommand, MissingCatalogueIsAnError) {
-    ScratchFolder folder;
+    TempFolder folder;
+    const testing_cli::InstalledCli cli;
     for (const auto& args : {std::vector<std::string>{"attributes"},
                              std::vector<std::string>{"attributes", "--catalogue-dir", "nowhere"}}) {
-        const auto run = RunCli(args, folder.Path());
+        const auto run = cli.Run(args, folder.Path());
         EXPECT_NE(run.nExitCode, 0);
         EXPECT_EQ(run.strErr, "Cannot Open Att Src File!\n");
         EXPECT_EQ(run.strOut, "");

@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
+
+#include "temp_folder.h"
 
 namespace relicsmith::testing_cli {
 
@@ -36,37 +37,14 @@ inline std::string Slurp(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-/// A fresh folder, removed again at the end of the test.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::random_device device;
-        m_path = std::filesystem::temp_directory_path() / ("relicsmith-cli-" + std::to_string(device()));
-        std::filesystem::create_directories(m_path);
-    }
-    ~ScratchFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+using testing_support::TempFolder;
 
-    const std::filesystem::path& Path() const { return m_path; }
-    std::filesystem::path operator/(const std::string& strName) const { return m_path / strName; }
-
-    void WriteText(const std::string& strName, const std::string& strText) const {
-        std::ofstream(m_path / strName, std::ios::binary) << strText;
-    }
-
-private:
-    std::filesystem::path m_path;
-};
-
-/// Runs the built relicsmith-cli with `args` in the folder `workDir`.
-inline CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& workDir) {
+/// Runs the built relicsmith-cli (or the copy `program`) with `args` in the folder `workDir`.
+inline CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& workDir,
+                     const std::filesystem::path& program = RELICSMITH_CLI) {
     const std::filesystem::path out = workDir / ".cli-stdout";
     const std::filesystem::path err = workDir / ".cli-stderr";
-    std::string strCommand = "cd " + Quote(workDir.string()) + " && " + Quote(RELICSMITH_CLI);
+    std::string strCommand = "cd " + Quote(workDir.string()) + " && " + Quote(program.string());
     for (const std::string& strArg : args) strCommand += " " + Quote(strArg);
     strCommand += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
     const int nStatus = std::system(strCommand.c_str());
@@ -78,6 +56,30 @@ inline CliRun RunCli(const std::vector<std::string>& args, const std::filesystem
     std::filesystem::remove(err);
     return run;
 }
+
+/// relicsmith-cli copied into `bin/` of a scratch prefix, with nothing
+/// beside it: it finds only what the working folder holds and what a test
+/// puts in `bin/` or in the installed data folder `share/relicsmith/`.
+class InstalledCli {
+public:
+    InstalledCli() {
+        std::filesystem::create_directories(ProgramFolder());
+        std::filesystem::create_directories(DataFolder());
+        std::filesystem::copy_file(RELICSMITH_CLI, ProgramFolder() / "relicsmith-cli");
+        std::filesystem::permissions(ProgramFolder() / "relicsmith-cli", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
+    }
+
+    std::filesystem::path ProgramFolder() const { return m_prefix / "bin"; }
+    std::filesystem::path DataFolder() const { return m_prefix.Path() / "share" / "relicsmith"; }
+
+    CliRun Run(const std::vector<std::string>& args, const std::filesystem::path& workDir) const {
+        return RunCli(args, workDir, ProgramFolder() / "relicsmith-cli");
+    }
+
+private:
+    TempFolder m_prefix;
+};
 
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
     const std::string strText = Slurp(path);

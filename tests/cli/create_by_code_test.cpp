@@ -13,7 +13,7 @@ namespace {
 
 using testing_cli::ReadBytes;
 using testing_cli::RunCli;
-using testing_cli::ScratchFolder;
+using testing_cli::TempFolder;
 
 const std::string kCatalogueDir = RELICSMITH_TEST_DATA_DIR "/attributes";
 
@@ -31,7 +31,7 @@ class CreateByCode : public testing::TestWithParam<ByCodeCase> {};
 
 TEST_P(CreateByCode, EncodesAsTheWindowWould) {
     const ByCodeCase& c = GetParam();
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("code.json", R"({"type": "amu", "quality": 4, "attributes": [)" + c.strAttribute + "]}");
     folder.WriteText("bits.json", R"({"type": "amu", "quality": 4, "attributes": [")" + c.strBits + R"("]})");
     const auto byCode = RunCli(
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ByCodeCase>& param) { return std::string(param.param.szName); });
 
 TEST(CreateByCodeFolders, CatalogueAndSkillListsInTheWorkingFolder) {
-    ScratchFolder folder;
+    TempFolder folder;
     std::filesystem::copy_file(kCatalogueDir + "/Properties.txt", folder / "Properties.txt");
     std::string strSkills;
     for (int i = 0; i < 216; ++i) strSkills += (i == 4 ? std::string() : "Skill " + std::to_string(i)) + "\r\n";
@@ -105,7 +105,7 @@ TEST(CreateByCodeFolders, DefaultCatalogueAndListsNextToTheProgram) {
     if (strTime.ends_with('\r')) strTime.pop_back();
     ASSERT_FALSE(strTime.empty());
 
-    ScratchFolder folder;
+    TempFolder folder;
     const nlohmann::json item = {{"type", "amu"},
                                  {"attributes", {{{"code", "ac/time"}, {"params", {strTime, 5, 9}}}}}};
     folder.WriteText("code.json", item.dump());
@@ -129,7 +129,7 @@ class CreateByCodeRefusal : public testing::TestWithParam<ByCodeRefusal> {};
 
 // A refused attribute names its key, exits with 2 and writes nothing.
 TEST_P(CreateByCodeRefusal, NamesTheKeyAndWritesNothing) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("item.json", R"({"type": "amu", "attributes": ["111", )" + GetParam().strAttribute + "]}");
     const auto run =
         RunCli({"create", "item.json", "--out", "x.vli", "--catalogue-dir", kCatalogueDir}, folder.Path());
@@ -162,9 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ByCodeRefusal>& param) { return std::string(param.param.szName); });
 
 TEST(CreateByCodeFolders, MissingCatalogueIsReported) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("item.json", R"({"type": "amu", "attributes": [{"code": "str", "params": [1]}]})");
-    const auto run = RunCli({"create", "item.json", "--out", "x.vli"}, folder.Path());
+    const auto run = testing_cli::InstalledCli().Run({"create", "item.json", "--out", "x.vli"}, folder.Path());
     EXPECT_EQ(run.nExitCode, 2);
     EXPECT_NE(run.strErr.find("attributes[0]: Cannot Open Att Src File!"), std::string::npos) << run.strErr;
 }

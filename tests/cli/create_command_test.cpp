@@ -8,7 +8,7 @@ namespace {
 
 using testing_cli::ReadBytes;
 using testing_cli::RunCli;
-using testing_cli::ScratchFolder;
+using testing_cli::TempFolder;
 
 std::vector<uint8_t> Packed(const ItemInputs& inputs, uint32_t nSeed) {
     RuntimeRandom rng;
@@ -17,7 +17,7 @@ std::vector<uint8_t> Packed(const ItemInputs& inputs, uint32_t nSeed) {
 }
 
 TEST(CreateCommand, WritesTheRecordTheCorePacks) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("item.json", R"({
         "type": "rin", "quality": 6, "rarePrefix": 13, "rareSuffix": 155, "magicPrefix": 4, "magicSuffix": 7,
         "addName": true, "name": "Ada", "defenseEnabled": true, "defense": 0,
@@ -57,7 +57,7 @@ TEST(CreateCommand, WritesTheRecordTheCorePacks) {
 }
 
 TEST(CreateCommand, ExplainListsEveryField) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("item.json", R"({"type": "rin"})");
     const auto run = RunCli({"create", "item.json", "--out", "ring.vli", "--seed", "1", "--explain"}, folder.Path());
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
@@ -67,7 +67,7 @@ TEST(CreateCommand, ExplainListsEveryField) {
 }
 
 TEST(CreateCommand, SameSeedSameBytes) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("item.json", R"({"type": "jew", "picture": true, "quality": 3})");
     ASSERT_EQ(RunCli({"create", "item.json", "--out", "a.vli", "--seed", "9"}, folder.Path()).nExitCode, 0);
     ASSERT_EQ(RunCli({"create", "item.json", "--out", "b.vli", "--seed", "9"}, folder.Path()).nExitCode, 0);
@@ -87,7 +87,7 @@ class CreateRefusal : public testing::TestWithParam<RefusalCase> {};
 // Every refusal exits non-zero, says why on standard error and leaves the
 // existing output file as it was.
 TEST_P(CreateRefusal, ExitsNonZeroAndWritesNothing) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("item.json", GetParam().strJson);
     folder.WriteText("out.vli", "old contents");
     const auto run = RunCli({"create", "item.json", "--out", "out.vli", "--seed", "1"}, folder.Path());
@@ -110,11 +110,40 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NumberTooLarge", R"({"type": "rin", "defense": 4294967296})", 2, "defense:"},
         RefusalCase{"BadBitString", R"({"type": "rin", "attributes": ["012"]})", 2, "attributes[0]:"},
         RefusalCase{"NotAnObject", R"([1, 2])", 2, "JSON object"},
-        RefusalCase{"NotJson", R"({"type": )", 2, "not valid JSON"}),
+        RefusalCase{"NotJson", R"({"type": )", 2, "not valid JSON"},
+        // Names and type codes are read as characters, not as UTF-8 bytes.
+        RefusalCase{"NameWithUmlaut", R"({"type": "rin", "addName": true, "name": "J\u00fcrgen"})", 2,
+                    "name: character 2, \"\u00fc\" (U+00FC)"},
+        RefusalCase{"NameWithNul", R"({"type": "rin", "addName": true, "name": "A\u0000B"})", 2,
+                    "name: character 2, U+0000,"},
+        RefusalCase{"NameWithCurlyQuote", R"({"type": "rin", "addName": true, "name": "Ada\u2019s"})", 2,
+                    "name: character 4, \"\u2019\" (U+2019)"},
+        // Refused whether or not the name is written: it is part of the description.
+        RefusalCase{"NameOfFiftyCharacters", R"({"type": "rin", "name": ")" + std::string(50, 'x') + R"("})", 2,
+                    "name: at most 49 characters"},
+        // Two characters in three bytes: the length refusal of every save.
+        RefusalCase{"TypeOfTwoCharactersInThreeBytes", R"({"type": "\u00e9x"})", 1,
+                    "Type ID MUST be 3 characters long!"},
+        RefusalCase{"TypeNotAscii", R"({"type": "r\u00e9x"})", 2, "type: character 2, \"\u00e9\" (U+00E9)"}),
     [](const testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.szName); });
 
+TEST(CreateCommand, NameOfFortyNineCharactersIsWritten) {
+    TempFolder folder;
+    const std::string strName(49, '~');
+    folder.WriteText("item.json", R"({"type": "rin", "addName": true, "name": ")" + strName + R"("})");
+    const auto run = RunCli({"create", "item.json", "--out", "named.vli", "--seed", "5"}, folder.Path());
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    ItemInputs inputs;
+    inputs.form.m_strTypeId = "rin";
+    inputs.form.m_bAddName = 1;
+    inputs.form.m_strName = strName;
+    const std::vector<uint8_t> expected = Packed(inputs, 5);
+    EXPECT_EQ(ReadBytes(folder / "named.vli"), expected);
+    EXPECT_EQ(expected.size(), (166u + 7 * 50 + 7) / 8);
+}
+
 TEST(CreateCommand, UnwritableTargetIsReported) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("item.json", R"({"type": "rin"})");
     const auto run = RunCli({"create", "item.json", "--out", "missing/x.vli"}, folder.Path());
     EXPECT_EQ(run.nExitCode, 1);
@@ -122,7 +151,7 @@ TEST(CreateCommand, UnwritableTargetIsReported) {
 }
 
 TEST(CreateCommand, TooManyAttributesStillWritesAndWarns) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("item.json", R"({"type": "rin", "attributes": [")" + std::string(8100, '1') + R"("]})");
     const auto run = RunCli({"create", "item.json", "--out", "x.vli", "--seed", "3"}, folder.Path());
     EXPECT_EQ(run.nExitCode, 3) << "written, but attributes left out";

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "../endless_fifo.h"
+#include "endless_fifo.h"
 #include "cli_runner.h"
 
 namespace relicsmith {
@@ -19,14 +19,14 @@ namespace {
 namespace fs = std::filesystem;
 using testing_cli::Quote;
 using testing_cli::RunCli;
-using testing_cli::ScratchFolder;
+using testing_support::TempFolder;
 using testing_cli::Slurp;
 
 const std::string kCatalogueDir = RELICSMITH_TEST_DATA_DIR "/attributes";
 
 // Runs a shell command line with the built program as $CLI; the exit status
 // of the program is what the command line writes to the file "status".
-int RunShell(const ScratchFolder& folder, const std::string& strLine) {
+int RunShell(const TempFolder& folder, const std::string& strLine) {
     const std::string strCommand =
         "cd " + Quote(folder.Path().string()) + " && CLI=" + Quote(RELICSMITH_CLI) + " && " + strLine;
     std::system(strCommand.c_str());
@@ -48,7 +48,7 @@ struct StatusCase {
 class ExitStatus : public testing::TestWithParam<StatusCase> {};
 
 TEST_P(ExitStatus, IsTheDocumentedOne) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("item.json", R"({"type": "rin"})");
     folder.WriteText("dup.json", R"({"type": "rin", "quality": 3, "type": "amu"})");
     folder.WriteText("broken.json", "{\n  \"type\": \"rin\",\n  \"quality\" 3\n}");
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StatusCase{"Help", {"--help"}, 0, "3  written, but attributes were left out"},
         StatusCase{"HelpNamesEveryFileOfTheCatalogueFolder", {"create", "--help"}, 0,
-                   "skills.txt, skill_tabs.txt and times_of_day.txt"},
+                   "skills.txt, skill_tabs.txt, times_of_day.txt"},
         StatusCase{"NoSubcommand", {}, 2, "A subcommand is required"},
         StatusCase{"UnknownSubcommand", {"frobnicate"}, 2, "unknown subcommand \"frobnicate\""},
         StatusCase{"UnknownOption", {"create", "item.json", "--out", "x.vli", "--colour"}, 2, "--colour"},
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Endless and huge inputs: a FIFO fed without end stands for both.
 
 TEST(EndlessInput, DescriptionStopsAtItsLimit) {
-    ScratchFolder folder;
+    TempFolder folder;
     const testing_io::EndlessFifo fifo(folder / "item.json", R"({"type": "rin", "name": ")" + std::string(4000, 'a'));
     const auto run = RunCli({"create", "item.json", "--out", "x.vli"}, folder.Path());
     EXPECT_EQ(run.nExitCode, 2);
@@ -104,7 +104,7 @@ TEST(EndlessInput, DescriptionStopsAtItsLimit) {
 }
 
 TEST(EndlessInput, CataloguesStopAtTheirLimit) {
-    ScratchFolder folder;
+    TempFolder folder;
     {
         const testing_io::EndlessFifo fifo(folder / "TypeID.txt", "<Cat>\n{\nrin Ring\n");
         const auto run = RunCli({"types"}, folder.Path());
@@ -122,7 +122,7 @@ TEST(EndlessInput, CataloguesStopAtTheirLimit) {
 }
 
 TEST(EndlessInput, SkillListStopsAtItsLimit) {
-    ScratchFolder folder;
+    TempFolder folder;
     fs::copy_file(kCatalogueDir + "/Properties.txt", folder / "Properties.txt");
     folder.WriteText("item.json", R"({"type": "amu", "attributes": [{"code": "skill", "params": ["Fire", 1]}]})");
     const testing_io::EndlessFifo fifo(folder / "skills.txt", "Fire\nIce\n");
@@ -136,7 +136,7 @@ TEST(EndlessInput, SkillListStopsAtItsLimit) {
 // ---- Special targets.
 
 TEST(SpecialTarget, FifoReceivesTheRecordAndStaysAFifo) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("item.json", R"({"type": "rin"})");
     ASSERT_EQ(::mkfifo((folder / "out.vli").c_str(), 0600), 0);
     std::string strReceived;
@@ -152,7 +152,7 @@ TEST(SpecialTarget, FifoReceivesTheRecordAndStaysAFifo) {
 // fails as a full disk does.
 TEST(SpecialTarget, DevicesAreWrittenThroughNeverReplaced) {
     if (!IsCharacterDevice("/dev/null") || !IsCharacterDevice("/dev/full")) GTEST_SKIP() << "no /dev/null, /dev/full";
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("item.json", R"({"type": "rin"})");
     const auto toNull = RunCli({"create", "item.json", "--out", "/dev/null"}, folder.Path());
     EXPECT_EQ(toNull.nExitCode, 0) << toNull.strErr;
@@ -167,7 +167,7 @@ TEST(SpecialTarget, DevicesAreWrittenThroughNeverReplaced) {
 
 TEST(StandardOutput, FullDiskIsAFailure) {
     if (!IsCharacterDevice("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    ScratchFolder folder;
+    TempFolder folder;
     const int nStatus =
         RunShell(folder, "\"$CLI\" attributes --catalogue-dir " + Quote(kCatalogueDir) + " >/dev/full 2>err; echo $? >status");
     EXPECT_EQ(nStatus, 1);
@@ -175,7 +175,7 @@ TEST(StandardOutput, FullDiskIsAFailure) {
 }
 
 TEST(StandardOutput, ClosedPipeIsAFailure) {
-    ScratchFolder folder;
+    TempFolder folder;
     // More rows than a pipe holds, so the listing is still being written
     // when the reader has gone.
     std::string strCatalogue = "header\n";
@@ -189,7 +189,7 @@ TEST(StandardOutput, ClosedPipeIsAFailure) {
 // A catalogue text may hold anything; the listing must not hand terminal
 // escape codes or line breaks on to the terminal.
 TEST(StandardOutput, AttributesEscapeControlCharactersAsTypesDoes) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("Properties.txt", "header\n000000001\tc\x1b[2J\tRed\x1b[31m\\\t0\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n");
     folder.WriteText("TypeID.txt", "<Red\x1b[31m\\>\n");
     const auto attributes = RunCli({"attributes"}, folder.Path());

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,7 @@ namespace {
 
 using testing_cli::ReadBytes;
 using testing_cli::RunCli;
-using testing_cli::ScratchFolder;
+using testing_cli::TempFolder;
 using Bytes = std::vector<uint8_t>;
 
 Bytes Pattern(size_t nSize, uint8_t bySalt) {
@@ -31,11 +30,6 @@ Bytes Item(size_t nSize, uint8_t bySalt, uint32_t nGems = 0) {
     return bytes;
 }
 
-void WriteBytes(const ScratchFolder& folder, const std::string& strName, const Bytes& bytes) {
-    std::ofstream(folder / strName, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 void SetField(Bytes& bytes, uint32_t nValue, uint32_t nBit, uint32_t nWidth) {
     WriteBits(nValue, bytes, nBit, nWidth);
 }
@@ -50,13 +44,13 @@ uint32_t Draw(RuntimeRandom& rng) {
 // The base item's identifier continues the generator of a fresh process (as
 // seed 1 leaves it); every gem is seeded with the given second.
 TEST(SocketCommand, WritesItemThenGemsWithTheirFieldsSet) {
-    ScratchFolder folder;
+    TempFolder folder;
     Bytes item = Item(40, 1, 1);
     const Bytes ruby = Pattern(20, 2);
     const Bytes topaz = Pattern(25, 3);
-    WriteBytes(folder, "Ring.vli", item);
-    WriteBytes(folder, "Ruby.vli", ruby);
-    WriteBytes(folder, "Topaz.vli", topaz);
+    folder.WriteBytes("Ring.vli", item);
+    folder.WriteBytes("Ruby.vli", ruby);
+    folder.WriteBytes("Topaz.vli", topaz);
 
     const auto run = RunCli({"socket", "Ring.vli", "Ruby.vli", "Topaz.vli", "--out", "out.vli", "--seed", "1234"},
                             folder.Path());
@@ -78,9 +72,9 @@ TEST(SocketCommand, WritesItemThenGemsWithTheirFieldsSet) {
 }
 
 TEST(SocketCommand, SameSeedSameBytes) {
-    ScratchFolder folder;
-    WriteBytes(folder, "Ring.vli", Item(30, 1));
-    WriteBytes(folder, "Ruby.vli", Pattern(20, 2));
+    TempFolder folder;
+    folder.WriteBytes("Ring.vli", Item(30, 1));
+    folder.WriteBytes("Ruby.vli", Pattern(20, 2));
     ASSERT_EQ(RunCli({"socket", "Ring.vli", "Ruby.vli", "--out", "a.vli", "--seed", "9"}, folder.Path()).nExitCode, 0);
     ASSERT_EQ(RunCli({"socket", "Ring.vli", "Ruby.vli", "--out", "b.vli", "--seed", "9"}, folder.Path()).nExitCode, 0);
     ASSERT_EQ(RunCli({"socket", "Ring.vli", "Ruby.vli", "--out", "c.vli", "--seed", "10"}, folder.Path()).nExitCode, 0);
@@ -100,14 +94,14 @@ class SocketRefusal : public testing::TestWithParam<SocketRefusalCase> {};
 // Every refusal exits non-zero, says why on standard error and leaves the
 // existing output file as it was.
 TEST_P(SocketRefusal, ExitsNonZeroAndWritesNothing) {
-    ScratchFolder folder;
-    WriteBytes(folder, "Ring.vli", Item(100, 1));
-    WriteBytes(folder, "Big.vli", Item(1000, 1));
-    WriteBytes(folder, "Huge.vli", Pattern(1025, 1));
-    WriteBytes(folder, "Full.vli", Item(100, 4, 7));
-    WriteBytes(folder, "Gem18.vli", Pattern(18, 2));
-    WriteBytes(folder, "Gem25.vli", Pattern(25, 2));
-    WriteBytes(folder, "Gem17.vli", Pattern(17, 2));
+    TempFolder folder;
+    folder.WriteBytes("Ring.vli", Item(100, 1));
+    folder.WriteBytes("Big.vli", Item(1000, 1));
+    folder.WriteBytes("Huge.vli", Pattern(1025, 1));
+    folder.WriteBytes("Full.vli", Item(100, 4, 7));
+    folder.WriteBytes("Gem18.vli", Pattern(18, 2));
+    folder.WriteBytes("Gem25.vli", Pattern(25, 2));
+    folder.WriteBytes("Gem17.vli", Pattern(17, 2));
     folder.WriteText("out.vli", "old contents");
 
     std::vector<std::string> args{"socket"};
@@ -136,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SocketRefusalCase>& param) { return std::string(param.param.szName); });
 
 TEST(SocketCommand, UnwritableTargetIsReported) {
-    ScratchFolder folder;
-    WriteBytes(folder, "Ring.vli", Item(30, 1));
-    WriteBytes(folder, "Ruby.vli", Pattern(20, 2));
+    TempFolder folder;
+    folder.WriteBytes("Ring.vli", Item(30, 1));
+    folder.WriteBytes("Ruby.vli", Pattern(20, 2));
     const auto run = RunCli({"socket", "Ring.vli", "Ruby.vli", "--out", "missing/x.vli"}, folder.Path());
     EXPECT_EQ(run.nExitCode, 1);
     EXPECT_EQ(run.strErr, "Error creating file!\n");
@@ -146,9 +140,9 @@ TEST(SocketCommand, UnwritableTargetIsReported) {
 
 // Seven gems fill the count field exactly, with the 1024-byte limit reached.
 TEST(SocketCommand, SevenGemsUpTo1024Bytes) {
-    ScratchFolder folder;
-    WriteBytes(folder, "Ring.vli", Item(1024 - 7 * 18, 1));
-    WriteBytes(folder, "Gem.vli", Pattern(18, 2));
+    TempFolder folder;
+    folder.WriteBytes("Ring.vli", Item(1024 - 7 * 18, 1));
+    folder.WriteBytes("Gem.vli", Pattern(18, 2));
     std::vector<std::string> args{"socket", "Ring.vli"};
     for (int i = 0; i < 7; ++i) args.emplace_back("Gem.vli");
     args.insert(args.end(), {"--out", "out.vli", "--seed", "5"});
@@ -160,9 +154,9 @@ TEST(SocketCommand, SevenGemsUpTo1024Bytes) {
 }
 
 TEST(SocketCommand, NeedsAnOutputFile) {
-    ScratchFolder folder;
-    WriteBytes(folder, "Ring.vli", Item(30, 1));
-    WriteBytes(folder, "Ruby.vli", Pattern(20, 2));
+    TempFolder folder;
+    folder.WriteBytes("Ring.vli", Item(30, 1));
+    folder.WriteBytes("Ruby.vli", Pattern(20, 2));
     const auto run = RunCli({"socket", "Ring.vli", "Ruby.vli"}, folder.Path());
     EXPECT_NE(run.nExitCode, 0);
     EXPECT_NE(run.strErr.find("--out"), std::string::npos) << run.strErr;

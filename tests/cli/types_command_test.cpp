@@ -10,12 +10,12 @@ namespace relicsmith {
 namespace {
 
 using testing_cli::RunCli;
-using testing_cli::ScratchFolder;
+using testing_cli::TempFolder;
 using testing_cli::Slurp;
 
-const std::filesystem::path kWorkedExample = std::filesystem::path(RELICSMITH_TEST_DATA_DIR) / "typeid" / "worked_example.txt";
+const std::filesystem::path kGroupedEntries = std::filesystem::path(RELICSMITH_TEST_DATA_DIR) / "typeid" / "grouped_entries.txt";
 
-constexpr const char* kWorkedExampleOutline =
+constexpr const char* kGroupedEntriesOutline =
     "Category A\n"
     "  Category A1\n"
     "    rin Ring\n"
@@ -25,14 +25,14 @@ constexpr const char* kWorkedExampleOutline =
     "  jew Juwel\n";
 
 TEST(TypesCommand, PrintsTheTreeFromTheWorkingFolderOrTheCatalogueFolder) {
-    ScratchFolder folder;
+    TempFolder folder;
     std::filesystem::create_directories(folder / "cat");
-    folder.WriteText("TypeID.txt", Slurp(kWorkedExample));
+    folder.WriteText("TypeID.txt", Slurp(kGroupedEntries));
     folder.WriteText("cat/TypeID.txt", "<Other>\r\nrin Ring\r\n");
 
     const auto fromWorkingFolder = RunCli({"types"}, folder.Path());
     EXPECT_EQ(fromWorkingFolder.nExitCode, 0) << fromWorkingFolder.strErr;
-    EXPECT_EQ(fromWorkingFolder.strOut, kWorkedExampleOutline);
+    EXPECT_EQ(fromWorkingFolder.strOut, kGroupedEntriesOutline);
     EXPECT_EQ(fromWorkingFolder.strErr, "");
 
     const auto fromOption = RunCli({"types", "--catalogue-dir", "cat"}, folder.Path());
@@ -42,7 +42,7 @@ TEST(TypesCommand, PrintsTheTreeFromTheWorkingFolderOrTheCatalogueFolder) {
 
 // A label spanning lines must not break the one-node-per-line outline.
 TEST(TypesCommand, ControlCharactersInLabelsAreEscaped) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("TypeID.txt", "<Two\nLines>\nrin a\\b\tc\x01\n<>\n");
     const auto run = RunCli({"types"}, folder.Path());
     EXPECT_EQ(run.nExitCode, 0) << run.strErr;
@@ -50,7 +50,7 @@ TEST(TypesCommand, ControlCharactersInLabelsAreEscaped) {
 }
 
 TEST(TypesCommand, EmptyCataloguePrintsNothing) {
-    ScratchFolder folder;
+    TempFolder folder;
     folder.WriteText("TypeID.txt", " \n\t\n");
     const auto run = RunCli({"types"}, folder.Path());
     EXPECT_EQ(run.nExitCode, 0);
@@ -58,10 +58,13 @@ TEST(TypesCommand, EmptyCataloguePrintsNothing) {
     EXPECT_EQ(run.strErr, "");
 }
 
+// Found neither in the working folder nor beside the program, nor in the
+// folder named.
 TEST(TypesCommand, MissingCatalogueFailsWithTheWindowsMessage) {
-    ScratchFolder folder;
+    TempFolder folder;
+    const testing_cli::InstalledCli cli;
     for (const auto& args : {std::vector<std::string>{"types"}, std::vector<std::string>{"types", "--catalogue-dir", "nowhere"}}) {
-        const auto run = RunCli(args, folder.Path());
+        const auto run = cli.Run(args, folder.Path());
         EXPECT_NE(run.nExitCode, 0);
         EXPECT_EQ(run.strErr, "Error Opening File!\nTypeID.txt\n");
         EXPECT_EQ(run.strOut, "");
@@ -69,7 +72,7 @@ TEST(TypesCommand, MissingCatalogueFailsWithTheWindowsMessage) {
 }
 
 TEST(TypesCommand, DefaultCatalogueNestsClassesUnderCategories) {
-    ScratchFolder folder;
+    TempFolder folder;
     const auto run = RunCli({"types", "--catalogue-dir", RELICSMITH_DEFAULT_DATA_DIR}, folder.Path());
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_EQ(run.strOut.rfind("Weapons\n  Axes\n    hax Hand Axe\n", 0), 0u);

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +18,7 @@
 #endif
 
 #include "socketing/socketing_model.h"
+#include "temp_folder.h"
 
 namespace relicsmith {
 namespace {
@@ -29,16 +29,6 @@ std::vector<uint8_t> Bytes(const std::string& strText) { return {strText.begin()
 
 class AtomicFile : public testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device device;
-        m_folder = fs::temp_directory_path() / ("relicsmith-atomic-" + std::to_string(device()));
-        fs::create_directories(m_folder);
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::permissions(m_folder, fs::perms::owner_all, fs::perm_options::add, error);
-        fs::remove_all(m_folder, error);
-    }
     std::string Read(const fs::path& path) const {
         std::ifstream file(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -55,7 +45,8 @@ protected:
         return names;
     }
 
-    fs::path m_folder;
+    testing_support::TempFolder m_scratch{"relicsmith-atomic"};
+    const fs::path m_folder = m_scratch.Path();
 };
 
 // The link stays a link and the file it names gets the bytes, also when the
@@ -138,7 +129,6 @@ TEST_F(AtomicFile, ReplacedFileKeepsOwnerAndModeButNoSetIdBits) {
 class LockedFolder : public AtomicFile {
 protected:
     void SetUp() override {
-        AtomicFile::SetUp();
         m_locked = m_folder / "locked";
         fs::create_directories(m_locked);
         m_target = Write(m_locked / "item.vli", "old contents");
@@ -146,6 +136,8 @@ protected:
         ASSERT_EQ(::chmod(m_locked.c_str(), 0555), 0);
         ::chmod(m_folder.c_str(), 0755);
     }
+    // The folder can be emptied again.
+    void TearDown() override { ::chmod(m_locked.c_str(), 0755); }
 
     // Saves `strText` from a child without the right to write the folder,
     // with its file size limited to `nSizeLimit` bytes (0: no limit).

@@ -97,12 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"NotANumber", 3, 8, "abc", 0, "3"},
         TypedCase{"HugeSaturatesThenClamps", 0, 8, "99999999999999999999", 255, "255"},
         TypedCase{"HugeNegativeSaturatesThenClamps", -10, 5, "-99999999999999999999", 0, "-10"},
-        // The range's top is nMin + (1 << width) - 1 in wrapping 32-bit
-        // arithmetic: width 31 from 0 tops out at INT32_MAX ...
+        // The range's top is nMin + (1 << width) - 1, capped at INT32_MAX:
+        // width 31 from 0 tops out there exactly ...
         TypedCase{"Width31FromZero", 0, 31, "2147483647", 0x7FFFFFFFu, "2147483647"},
-        // ... and from 5 wraps below the minimum, so every value above 5
-        // lands on the wrapped top, whose difference wraps back.
-        TypedCase{"Width31WrapsBelowMinimum", 5, 31, "100", 0x7FFFFFFFu, "-2147483644"},
+        // ... and from 5 the top is capped, so a value in range is kept ...
+        TypedCase{"Width31PositiveMinimumKeepsTheValue", 5, 31, "10", 5, "10"},
+        // ... and one above it becomes the largest value.
+        TypedCase{"Width31PositiveMinimumCapsAtTheTop", 5, 31, "99999999999", 0x7FFFFFFAu, "2147483647"},
+        // From a negative minimum the full width fits without the cap.
+        TypedCase{"Width31NegativeMinimum", -5, 31, "99999999999", 0x7FFFFFFFu, "2147483642"},
         // Widths of 0 and 32 leave a range of the minimum alone.
         TypedCase{"Width0", 4, 0, "9", 0, "4"},
         TypedCase{"Width32", 0, 32, "77", 0, "0"},
@@ -120,7 +123,7 @@ TEST(AttributeEncoding, WideFieldsStayInsideTheBufferWithZerosAboveTheValue) {
     EXPECT_EQ(result.pNode->nBitCount, 1029);
     ASSERT_EQ(result.pNode->pBits.size(), 129u);
     EXPECT_EQ(Field(*result.pNode, 0, 9), 0x155u);
-    // 255 mod 32 is 31: the ranges are nMin .. nMin + INT32_MIN - 1 (wrapped).
+    // 255 mod 32 is 31: the ranges are nMin .. nMin + INT32_MAX, capped at INT32_MAX.
     const std::array<uint32_t, 4> nExpected{0u, 0x7FFFFFFFu, 0u, 0u};
     for (uint32_t j = 0; j < 4; ++j) {
         const uint32_t nStart = 9 + 255 * j;
@@ -293,6 +296,7 @@ TEST(AttributeEncoding, FailedAllocationsGiveTheirMessagesAndTouchNoInput) {
     for (const bool bFailBuffer : {true, false}) {
         const AttributeEncoding result = EncodeAttribute(def, Typed({"300"}), FailingAllocator(bFailBuffer));
         EXPECT_FALSE(result.Ok());
+        // "Allocatin" is the buffer message's long-standing spelling, kept on purpose.
         EXPECT_EQ(result.strError, bFailBuffer ? "Memory Allocatin Failed!" : "Memory Allocation Failed!");
         EXPECT_FALSE(result.inputTexts[0].has_value());
         EXPECT_EQ(result.strLine, "");

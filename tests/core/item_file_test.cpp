@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,23 +14,18 @@
 #endif
 
 #include "io/atomic_file.h"
+#include "temp_folder.h"
 
 namespace relicsmith {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder : public testing::Test {
+class FileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device device;
-        m_folder = fs::temp_directory_path() / ("relicsmith-item-file-" + std::to_string(device()));
-        fs::create_directories(m_folder);
-    }
     void TearDown() override {
         std::error_code error;
         fs::current_path(m_previous, error);
-        fs::remove_all(m_folder, error);
     }
 
     std::vector<uint8_t> Read(const fs::path& path) const {
@@ -45,12 +39,12 @@ protected:
     // The folder holds only the files named: no temporary file is left behind.
     std::vector<std::string> Listing() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_folder)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(m_folder.Path())) names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    fs::path m_folder;
+    testing_support::TempFolder m_folder{"relicsmith-item-file"};
     fs::path m_previous = fs::current_path();
 };
 
@@ -62,7 +56,7 @@ SaveRequest RingRequest(std::string strFileName) {
     return request;
 }
 
-using ItemFile = TempFolder;
+using ItemFile = FileTest;
 
 TEST_F(ItemFile, SaveWritesThePackedRecordAndNamesItInTheTitle) {
     const fs::path target = m_folder / "ring.vli";
@@ -81,7 +75,7 @@ TEST_F(ItemFile, SaveWritesThePackedRecordAndNamesItInTheTitle) {
 }
 
 TEST_F(ItemFile, EmptyNameSavesTestVliInTheWorkingFolder) {
-    fs::current_path(m_folder);
+    fs::current_path(m_folder.Path());
     RuntimeRandom rng;
     const SaveOutcome outcome = SaveItemFile(RingRequest(""), rng);
     ASSERT_TRUE(outcome.bWritten);
@@ -105,7 +99,7 @@ struct RefusedCase {
     std::string strMessage;
 };
 
-class RefusedSave : public TempFolder, public testing::WithParamInterface<RefusedCase> {};
+class RefusedSave : public FileTest, public testing::WithParamInterface<RefusedCase> {};
 
 // A refused save leaves an existing file exactly as it was, and the window
 // keeps its title and file name.
@@ -147,12 +141,12 @@ struct UncreatableCase {
     fs::path (*pTarget)(const fs::path& folder);
 };
 
-class UncreatableSave : public TempFolder, public testing::WithParamInterface<UncreatableCase> {};
+class UncreatableSave : public FileTest, public testing::WithParamInterface<UncreatableCase> {};
 
 TEST_P(UncreatableSave, ReportsAndForgetsTheFileName) {
     fs::create_directories(m_folder / "sub");
     std::ofstream(m_folder / "plain") << "x";
-    const fs::path target = GetParam().pTarget(m_folder);
+    const fs::path target = GetParam().pTarget(m_folder.Path());
     RuntimeRandom rng;
     const SaveOutcome outcome = SaveItemFile(RingRequest(target.string()), rng);
     EXPECT_FALSE(outcome.bWritten);
@@ -240,15 +234,19 @@ TEST_F(ItemFile, ReadFileLimitedHonoursTheLimit) {
     EXPECT_FALSE(a->bTooLarge);
     EXPECT_TRUE(b->bTooLarge);
     EXPECT_FALSE(ReadFileLimited(m_folder / "none", 1024));
-    EXPECT_FALSE(ReadFileLimited(m_folder, 1024)) << "a folder is not a file";
+    EXPECT_FALSE(ReadFileLimited(m_folder.Path(), 1024)) << "a folder is not a file";
 }
 
 TEST(EncodedAttributeList, KeepsOrderAndRemovesByPosition) {
     EncodedAttributeList list;
     for (int32_t n : {3, 5, 7}) list.Append(EncodedAttribute::WithBits(n));
     EXPECT_EQ(list.Size(), 3u);
-    EXPECT_EQ(list.At(2)->nBitCount, 7);
-    EXPECT_EQ(list.At(0)->pBits.size(), 1u);
+    std::vector<int32_t> bitCounts;
+    for (const EncodedAttribute* pNode = list.Head(); pNode; pNode = pNode->pNext.get()) {
+        bitCounts.push_back(pNode->nBitCount);
+    }
+    EXPECT_EQ(bitCounts, (std::vector<int32_t>{3, 5, 7}));
+    EXPECT_EQ(list.Head()->pBits.size(), 1u);
     EXPECT_TRUE(list.RemoveAt(0));
     EXPECT_EQ(list.Head()->nBitCount, 5);
     EXPECT_FALSE(list.RemoveAt(5));

@@ -10,6 +10,15 @@
 namespace relicsmith {
 namespace {
 
+/// Whether two generators stand at the same point of their sequence: their
+/// next draws agree (copies are drawn from, the generators stay as they are).
+bool SameNextDraws(RuntimeRandom a, RuntimeRandom b) {
+    for (int i = 0; i < 4; ++i) {
+        if (a.Next() != b.Next()) return false;
+    }
+    return true;
+}
+
 ItemInputs RingInputs() {
     ItemInputs inputs;
     inputs.form.m_strTypeId = "rin";
@@ -268,7 +277,7 @@ TEST(ItemRecord, RandomDrawsFollowTheRecordOrder) {
     EXPECT_EQ(Field(result, 154, 1), 1u);
     EXPECT_EQ(Field(result, 155, 4), nPicture);
     EXPECT_EQ(Field(result, 159, 3), nSuperior);
-    EXPECT_EQ(rng.State(), draws.State()) << "no draw more, no draw less";
+    EXPECT_TRUE(SameNextDraws(rng, draws)) << "no draw more, no draw less";
 }
 
 TEST(ItemRecord, SameSeedSameBytesOtherSeedOtherIdentifier) {

@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "temp_folder.h"
 
 namespace relicsmith {
 namespace {
@@ -130,15 +131,6 @@ TEST(ParsePropertyLine, ParameterCountNeverAboveFour) {
 
 class PropertyFile : public testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device device;
-        m_folder = fs::temp_directory_path() / ("relicsmith-properties-" + std::to_string(device()));
-        fs::create_directories(m_folder);
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::remove_all(m_folder, error);
-    }
 
     fs::path Write(const std::string& strText, const std::string& strName = "Properties.txt") const {
         const fs::path path = m_folder / strName;
@@ -152,11 +144,11 @@ protected:
         return codes;
     }
 
-    fs::path m_folder;
+    testing_support::TempFolder m_folder{"relicsmith-properties"};
 };
 
 TEST_F(PropertyFile, MissingFileGivesTheMessageAndAnEmptyCatalogue) {
-    for (const fs::path& path : {m_folder / "Properties.txt", m_folder}) {  // absent, and a folder
+    for (const fs::path& path : {m_folder / "Properties.txt", m_folder.Path()}) {  // absent, and a folder
         const PropertyCatalogue catalogue = PropertyCatalogue::Open(path);
         EXPECT_FALSE(catalogue.IsOpen());
         EXPECT_EQ(catalogue.Error(), "Cannot Open Att Src File!");

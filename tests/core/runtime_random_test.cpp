@@ -5,6 +5,15 @@
 namespace relicsmith {
 namespace {
 
+/// Whether two generators stand at the same point of their sequence: their
+/// next draws agree (copies are drawn from, the generators stay as they are).
+bool SameNextDraws(RuntimeRandom a, RuntimeRandom b) {
+    for (int i = 0; i < 4; ++i) {
+        if (a.Next() != b.Next()) return false;
+    }
+    return true;
+}
+
 // The first results the C runtime gives after srand(1) (and without any
 // srand); any other sequence would give different item bytes for a seed.
 TEST(RuntimeRandom, StartsAsSeedOneAndMatchesTheRuntimeSequence) {
@@ -38,7 +47,7 @@ TEST(RuntimeRandom, IdentifierPutsTheFirstDrawOnTop) {
     RuntimeRandom rng;
     rng.Seed(1234);
     EXPECT_EQ(rng.DrawIdentifier(), nExpected);
-    EXPECT_EQ(rng.State(), draws.State());
+    EXPECT_TRUE(SameNextDraws(rng, draws));
 }
 
 TEST(RuntimeRandom, ProcessGeneratorIsOneInstance) { EXPECT_EQ(&ProcessRandom(), &ProcessRandom()); }

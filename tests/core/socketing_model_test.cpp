@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "encoding/bit_stream.h"
+#include "temp_folder.h"
 
 namespace relicsmith {
 namespace {
@@ -81,7 +82,7 @@ struct Snapshot {
     int32_t nItemSize;
     int32_t nTotalSize;
     int32_t nInserted;
-    Bytes itemBuffer;
+    Bytes itemBytes;
     std::vector<Bytes> slots;
 
     explicit Snapshot(const SocketingModel& model)
@@ -90,7 +91,7 @@ struct Snapshot {
           nItemSize(model.ItemSize()),
           nTotalSize(model.TotalSize()),
           nInserted(model.InsertedGems()),
-          itemBuffer(model.ItemBuffer().begin(), model.ItemBuffer().end()) {
+          itemBytes(model.ItemBytes().begin(), model.ItemBytes().end()) {
         for (int32_t nSlot = 0; nSlot < kMaxGems; ++nSlot) {
             const auto gem = model.GemBytes(nSlot);
             slots.emplace_back(gem.begin(), gem.end());
@@ -674,22 +675,16 @@ TEST_F(SocketingTest, SavedCombinationLoadsAsABaseItem) {
 // Through the real file system: the default seams read and write files, and
 // an unwritable target is reported as such.
 TEST(SocketingFiles, RoundTripOnDisk) {
-    std::random_device device;
-    const fs::path folder = fs::temp_directory_path() / ("relicsmith-socketing-" + std::to_string(device()));
-    fs::create_directories(folder);
-    const auto write = [&](const std::string& strName, const Bytes& bytes) {
-        std::ofstream(folder / strName, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    };
-    write("Ring.vli", Item(60, 0));
-    write("Ruby.vli", Pattern(20, 1));
+    const testing_support::TempFolder folder("relicsmith-socketing");
+    folder.WriteBytes("Ring.vli", Item(60, 0));
+    folder.WriteBytes("Ruby.vli", Pattern(20, 1));
     RuntimeRandom rng;
     SocketingModel model({}, rng);
     ASSERT_TRUE(model.OpenItem(folder / "Ring.vli").Done());
     ASSERT_TRUE(model.AddGem(folder / "Ruby.vli").Done());
     EXPECT_EQ(model.Entries(), std::vector<std::string>{"Ruby.vli\t(" + (folder / "Ruby.vli").string() + ")"});
     EXPECT_EQ(model.AddGem(folder / "nothing.vli").refusal, "Error opening file!");
-    EXPECT_EQ(model.OpenItem(folder).refusal, "Error Opening File!");
+    EXPECT_EQ(model.OpenItem(folder.Path()).refusal, "Error Opening File!");
     EXPECT_EQ(model.SaveItem(folder / "missing" / "x.vli").refusal, "Error creating file!");
 
     ASSERT_TRUE(model.SaveItem(folder / "Gemmed Ring.vli").Done());
@@ -697,8 +692,6 @@ TEST(SocketingFiles, RoundTripOnDisk) {
     const Bytes saved{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     ASSERT_EQ(saved.size(), 80u);
     EXPECT_TRUE(std::equal(model.ItemBytes().begin(), model.ItemBytes().end(), saved.begin()));
-    std::error_code error;
-    fs::remove_all(folder, error);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,14 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
-#include "../endless_fifo.h"
+#include "endless_fifo.h"
 #include "catalogue/property_catalogue.h"
 #include "catalogue/type_catalogue.h"
 #include "io/atomic_file.h"
 #include "io/file_handle.h"
+#include "temp_folder.h"
 
 namespace relicsmith {
 namespace {
@@ -20,21 +20,12 @@ namespace fs = std::filesystem;
 
 class TextModeFile : public testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device device;
-        m_folder = fs::temp_directory_path() / ("relicsmith-text-mode-" + std::to_string(device()));
-        fs::create_directories(m_folder);
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::remove_all(m_folder, error);
-    }
     fs::path Write(const std::string& strName, const std::string& strText) const {
-        std::ofstream(m_folder / strName, std::ios::binary) << strText;
-        return m_folder / strName;
+        return m_scratch.WriteText(strName, strText);
     }
 
-    fs::path m_folder;
+    testing_support::TempFolder m_scratch{"relicsmith-text-mode"};
+    const fs::path m_folder = m_scratch.Path();
 };
 
 TEST_F(TextModeFile, LimitAcceptsItsOwnSizeAndRefusesOneByteMore) {

@@ -5,10 +5,11 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "temp_folder.h"
 
 namespace relicsmith {
 namespace {
@@ -21,30 +22,22 @@ TypeNode Node(std::string strLabel, std::vector<TypeNode> children = {}) {
 
 TypeCatalogue Tree(std::vector<TypeNode> roots) { return TypeCatalogue{std::move(roots)}; }
 
-// The worked example's tree, built by hand.
-TypeCatalogue WorkedExampleTree() {
+// The tree of typeid/grouped_entries.txt, built by hand: two categories,
+// the first holding two subcategories of one entry each.
+TypeCatalogue GroupedEntriesTree() {
     return Tree({Node("Category A", {Node("Category A1", {Node("rin Ring")}), Node("Category A2", {Node("amu Amulett")})}),
                  Node("Category B", {Node("jew Juwel")})});
 }
 
 class TypeCatalogueFile : public testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device device;
-        m_folder = fs::temp_directory_path() / ("relicsmith-typeid-" + std::to_string(device()));
-        fs::create_directories(m_folder);
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::remove_all(m_folder, error);
-    }
     fs::path Write(const std::string& strName, const std::string& bytes) const {
         const fs::path path = m_folder / strName;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
 
-    fs::path m_folder;
+    testing_support::TempFolder m_folder{"relicsmith-typeid"};
 };
 
 std::string Slurp(const fs::path& path) {
@@ -166,10 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Loading files.
 
-TEST_F(TypeCatalogueFile, WorkedExampleFixtureGivesTheTreeCodesAndNames) {
-    const TypeCatalogueLoad load = LoadTypeCatalogue(fs::path(RELICSMITH_TEST_DATA_DIR) / "typeid" / "worked_example.txt");
+TEST_F(TypeCatalogueFile, GroupedEntriesFileGivesTheTreeCodesAndNames) {
+    const TypeCatalogueLoad load = LoadTypeCatalogue(fs::path(RELICSMITH_TEST_DATA_DIR) / "typeid" / "grouped_entries.txt");
     ASSERT_FALSE(load.error);
-    ASSERT_EQ(load.catalogue, WorkedExampleTree());
+    ASSERT_EQ(load.catalogue, GroupedEntriesTree());
     const TypeNode& ring = load.catalogue.roots[0].children[0].children[0];
     EXPECT_EQ(TypeCodeOf(&ring), "rin");
     EXPECT_EQ(DisplayNameOf(ring.strLabel), "Ring");
@@ -177,7 +170,7 @@ TEST_F(TypeCatalogueFile, WorkedExampleFixtureGivesTheTreeCodesAndNames) {
 }
 
 TEST_F(TypeCatalogueFile, CrLfFileGivesTheSameTreeAsLfFile) {
-    const std::string lf = Slurp(fs::path(RELICSMITH_TEST_DATA_DIR) / "typeid" / "worked_example.txt") + "<Multi\nLine>\nabc  Trailing  \n";
+    const std::string lf = Slurp(fs::path(RELICSMITH_TEST_DATA_DIR) / "typeid" / "grouped_entries.txt") + "<Multi\nLine>\nabc  Trailing  \n";
     std::string crlf;
     for (const char c : lf) {
         if (c == '\n') crlf += '\r';
