@@ -135,7 +135,7 @@ TEST_F(StartStateTest, EndlessCataloguesAreReportedByNameAndTheFormRunsOn) {
     Open();
     EXPECT_EQ(m_prompts.messages, (QStringList{QStringLiteral("TypeID.txt is larger than 4 MiB!\nCannot open file!"),
                                                QStringLiteral("Properties.txt is larger than 16 MiB!\nCannot open file!")}));
-    EXPECT_EQ(Dlg().m_treeTypes->topLevelItemCount(), 0);
+    EXPECT_EQ(UiOf(Dlg()).treeTypes->topLevelItemCount(), 0);
 }
 
 // -------------------------------------------------------------- quality rule
