@@ -1,12 +1,12 @@
 #include "catalogue_attribute.h"
 
-#include <fstream>
-#include <limits>
 #include <optional>
 #include <vector>
 
 #include "attributes/attribute_encoding.h"
-#include "catalogue/property_catalogue.h"
+#include "io/atomic_file.h"
+#include "io/file_handle.h"
+#include "json_number.h"
 
 namespace relicsmith::cli {
 
@@ -35,73 +35,62 @@ const ListKind* ListOf(uint8_t nKind) {
     return nullptr;
 }
 
-// The rows of a list file, looked for in `skills/` inside each catalogue
-// folder and in the folder itself; none when it is found nowhere.
-std::optional<std::vector<std::string>> ReadListRows(const CatalogueLocator& catalogues, const char* szFile) {
-    if (const std::optional<std::filesystem::path> path =
-            catalogues.Find({std::filesystem::path("skills") / szFile, szFile})) {
-        std::ifstream file(*path, std::ios::binary);
-        if (!file) return std::nullopt;
-        std::vector<std::string> rows;
-        std::string strRow;
-        while (std::getline(file, strRow)) {
-            if (strRow.ends_with('\r')) strRow.pop_back();
-            rows.push_back(strRow);
-        }
-        return rows;
+// Splits a list file into rows, one a line, empty rows included; a final
+// line feed ends the last row and makes none of its own.
+std::vector<std::string> SplitRows(const std::vector<uint8_t>& bytes) {
+    std::vector<std::string> rows;
+    size_t nStart = 0;
+    while (nStart < bytes.size()) {
+        size_t nEnd = nStart;
+        while (nEnd < bytes.size() && bytes[nEnd] != '\n') ++nEnd;
+        std::string strRow(bytes.begin() + static_cast<std::ptrdiff_t>(nStart),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(nEnd));
+        if (strRow.ends_with('\r')) strRow.pop_back();
+        rows.push_back(std::move(strRow));
+        nStart = nEnd + 1;
     }
-    return std::nullopt;
+    return rows;
 }
 
-// An optional sign and decimal digits, nothing else: what a user means by a
-// number. The window reads any text by the atoi rules; a description is
-// stricter so that a typo is reported instead of encoded as 0.
-bool IsNumericText(std::string_view text) {
-    if (text.starts_with('+') || text.starts_with('-')) text.remove_prefix(1);
-    if (text.empty()) return false;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
-}
-
-// The text of a typed parameter input, or an error.
+// The text of a typed parameter input, or an error. A number, or a text
+// holding one, must fit 32 bits; the window's atoi reading would quietly
+// take something else.
 std::optional<std::string> TypedInput(const json& value, const std::string& strKey, std::string& strError) {
-    if (value.is_number_integer()) {
-        const bool bFits =
-            value.is_number_unsigned()
-                ? value.get<uint64_t>() <= uint64_t{std::numeric_limits<int32_t>::max()}
-                : value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                      value.get<int64_t>() <= std::numeric_limits<int32_t>::max();
-        if (!bFits) {
+    if (value.is_number()) {
+        const std::optional<int32_t> nValue = ReadInt32(value, strKey, strError);
+        if (!nValue) return std::nullopt;
+        return std::to_string(*nValue);
+    }
+    if (value.is_string() && IsIntegerText(value.get<std::string>())) {
+        if (!IntegerTextValue(value.get<std::string>())) {
             strError = strKey + ": the number does not fit in 32 bits";
             return std::nullopt;
         }
-        return std::to_string(value.get<int64_t>());
+        return value.get<std::string>();
     }
-    if (value.is_string() && IsNumericText(value.get<std::string>())) return value.get<std::string>();
     strError = strKey + ": expected an integer or a numeric string";
     return std::nullopt;
 }
 
 // The entry a list parameter selects, by index or by the entry's text.
-std::optional<int32_t> ListIndex(const json& value, const ListKind& list, const CatalogueLocator& catalogues,
+std::optional<int32_t> ListIndex(const json& value, const ListKind& list, CatalogueSource& source,
                                  const std::string& strKey, std::string& strError) {
-    const std::string strExpected = strKey + ": expected an entry index from 0 to " +
-                                    std::to_string(list.nCount - 1) + " or an entry's text";
-    if (value.is_number_integer()) {
-        if (value.is_number_unsigned() ? value.get<uint64_t>() >= static_cast<uint64_t>(list.nCount)
-                                       : value.get<int64_t>() < 0 || value.get<int64_t>() >= list.nCount) {
-            strError = strExpected;
-            return std::nullopt;
-        }
-        return static_cast<int32_t>(value.get<int64_t>());
+    if (value.is_number()) {
+        const std::optional<int32_t> nIndex =
+            ReadIntInRange(value, strKey, 0, list.nCount - 1, "an entry index", strError);
+        if (!nIndex) strError += " or an entry's text";
+        return nIndex;
     }
     if (!value.is_string() || value.get<std::string>().empty()) {
-        strError = strExpected;
+        strError = strKey + ": expected an entry index from 0 to " + std::to_string(list.nCount - 1) +
+                   " or an entry's text";
         return std::nullopt;
     }
-    const auto rows = ReadListRows(catalogues, list.szFile);
+    const auto& rows = source.ListRows(list.szFile, strError);
+    if (!strError.empty()) {
+        strError = strKey + ": " + strError;
+        return std::nullopt;
+    }
     if (!rows) {
         strError = strKey + ": entry texts need " + list.szFile + " in the catalogue folder or its skills/ folder";
         return std::nullopt;
@@ -116,8 +105,57 @@ std::optional<int32_t> ListIndex(const json& value, const ListKind& list, const 
 
 }  // namespace
 
-CatalogueAttribute ResolveCatalogueAttribute(const json& value, const CatalogueLocator& catalogues,
-                                             const std::string& strKey) {
+CatalogueSource::CatalogueSource(CatalogueLocator catalogues, std::set<std::string> codes)
+    : m_catalogues(std::move(catalogues)), m_codes(std::move(codes)) {}
+
+void CatalogueSource::LoadCatalogue() {
+    m_bLoaded = true;
+    const PropertyCatalogue catalogue = PropertyCatalogue::Open(m_catalogues.Locate("Properties.txt"));
+    if (catalogue.Error()) {
+        m_strCatalogueError = *catalogue.Error();
+        return;
+    }
+    // The first row with a code, as a user picking by code would find it
+    // first in the list.
+    const bool bWhole = catalogue.ForEachRow([this](int32_t, const PropertyDef& def) {
+        if (m_codes.contains(def.szCode)) m_rows.try_emplace(def.szCode, def);
+        return m_rows.size() < m_codes.size();
+    });
+    if (!bWhole) m_strCatalogueError = "Properties.txt changed while it was read";
+}
+
+std::optional<PropertyDef> CatalogueSource::RowWithCode(const std::string& strCode, std::string& strError) {
+    if (!m_bLoaded) LoadCatalogue();
+    if (!m_strCatalogueError.empty()) {
+        strError = m_strCatalogueError;
+        return std::nullopt;
+    }
+    const auto it = m_rows.find(strCode);
+    if (it == m_rows.end()) return std::nullopt;
+    return it->second;
+}
+
+const std::optional<std::vector<std::string>>& CatalogueSource::ListRows(const std::string& strFile,
+                                                                          std::string& strError) {
+    auto it = m_lists.find(strFile);
+    if (it == m_lists.end()) {
+        ListFile list;
+        if (const std::optional<std::filesystem::path> path =
+                m_catalogues.Find({std::filesystem::path("skills") / strFile, strFile})) {
+            const std::optional<FileBytes> file = ReadFileLimited(*path, kListFileLimit);
+            if (file && file->bTooLarge) {
+                list.strError = TooLargeMessage(strFile, kListFileLimit);
+            } else if (file) {
+                list.rows = SplitRows(file->bytes);
+            }
+        }
+        it = m_lists.emplace(strFile, std::move(list)).first;
+    }
+    strError = it->second.strError;
+    return it->second.rows;
+}
+
+CatalogueAttribute ResolveCatalogueAttribute(const json& value, CatalogueSource& source, const std::string& strKey) {
     CatalogueAttribute result;
     std::string& strError = result.strError;
     for (const auto& [strName, item] : value.items()) {
@@ -138,19 +176,10 @@ CatalogueAttribute ResolveCatalogueAttribute(const json& value, const CatalogueL
         return result;
     }
 
-    const PropertyCatalogue catalogue = PropertyCatalogue::Open(catalogues.Locate("Properties.txt"));
-    if (catalogue.Error()) {
-        strError = strKey + ": " + *catalogue.Error();
+    const std::optional<PropertyDef> def = source.RowWithCode(strCode, strError);
+    if (!strError.empty()) {
+        strError = strKey + ": " + strError;
         return result;
-    }
-    // The first row with the code, as a user picking by code would find it
-    // first in the list.
-    std::optional<PropertyDef> def;
-    for (size_t nRow = 0; nRow < catalogue.Listing().size(); ++nRow) {
-        if (catalogue.Listing()[nRow].szCode == strCode) {
-            def = catalogue.ReadPropertyRow(static_cast<int32_t>(nRow));
-            break;
-        }
     }
     if (!def) {
         strError = strKey + ".code: no row of Properties.txt has the code \"" + strCode + "\"";
@@ -176,7 +205,7 @@ CatalogueAttribute ResolveCatalogueAttribute(const json& value, const CatalogueL
             inputs.strParams[j] = *strInput;
             continue;
         }
-        const auto nIndex = ListIndex(params[j], *pList, catalogues, strParamKey, strError);
+        const auto nIndex = ListIndex(params[j], *pList, source, strParamKey, strError);
         if (!nIndex) return result;
         const size_t nList = static_cast<size_t>(pList - kLists);
         ListSelection& selection = inputs.*pList->pSelection;
@@ -191,8 +220,12 @@ CatalogueAttribute ResolveCatalogueAttribute(const json& value, const CatalogueL
     // hold; they are filled in where the list files are at hand.
     for (const ListKind& list : kLists) {
         ListSelection& selection = inputs.*list.pSelection;
-        if (const auto rows = ReadListRows(catalogues, list.szFile);
-            rows && static_cast<size_t>(selection.nIndex) < rows->size()) {
+        const auto& rows = source.ListRows(list.szFile, strError);
+        if (!strError.empty()) {
+            strError = strKey + ": " + strError;
+            return result;
+        }
+        if (rows && static_cast<size_t>(selection.nIndex) < rows->size()) {
             selection.strText = (*rows)[static_cast<size_t>(selection.nIndex)];
         }
     }

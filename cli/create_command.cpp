@@ -37,11 +37,11 @@ int RunCreate(const CreateOptions& options, const CommandContext& context) {
     ItemDescription item = ReadItemDescription(options.strItem, context.Catalogues(options.strCatalogueDir));
     if (!item.strError.empty()) {
         std::cerr << item.strError << '\n';
-        return 2;
+        return kExitMalformed;
     }
     if (item.refusal) {
         std::cerr << *item.refusal << '\n';
-        return 1;
+        return kExitFailed;
     }
     SaveRequest request;
     request.inputs.form = item.form;
@@ -54,12 +54,13 @@ int RunCreate(const CreateOptions& options, const CommandContext& context) {
         std::cerr << strMessage << '\n';
     }
     if (!outcome.bWritten) {
-        return 1;
+        return kExitFailed;
     }
     if (options.bExplain) {
         PrintSpans(*outcome.record, request.inputs, context.Catalogues(options.strCatalogueDir));
     }
-    return 0;
+    // A written save reports only the attributes left out for space.
+    return outcome.messages.empty() ? kExitOk : kExitPartlyWritten;
 }
 
 }  // namespace
@@ -67,8 +68,9 @@ int RunCreate(const CreateOptions& options, const CommandContext& context) {
 void RegisterCreateCommand(CLI::App& app, CommandContext& context) {
     auto options = std::make_shared<CreateOptions>();
     CLI::App* pCommand = app.add_subcommand("create", "Pack an item described in JSON and write the item file");
+    pCommand->footer(std::string(kExitStatusHelp));
     pCommand->add_option("item", options->strItem, "The item description (JSON)")->required();
-    pCommand->add_option("--out", options->strOut, "The item file to write")->required();
+    pCommand->add_option("--out", options->strOut, "The item file to write")->required()->check(NonEmptyFileName);
     pCommand->add_option("--seed", options->nSeed, "Seed of the random fields (default: the clock in seconds)");
     pCommand->add_flag("--explain", options->bExplain,
                        "Print every field written: first bit, width, name, value and its meaning (each attribute "

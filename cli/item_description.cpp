@@ -1,13 +1,17 @@
 #include "item_description.h"
 
+#include <algorithm>
 #include <array>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
+#include <set>
+#include <vector>
 
 #include "catalogue_attribute.h"
 #include "encoding/item_text.h"
+#include "io/atomic_file.h"
+#include "io/file_handle.h"
+#include "json_number.h"
 #include "names/name_lists.h"
 
 namespace relicsmith::cli {
@@ -62,23 +66,51 @@ bool IsKnownKey(std::string_view strKey) {
     return strKey == "attributes";
 }
 
-// Reads an integer that fits 32 bits; false with a message otherwise.
 bool ReadInt(const json& value, std::string_view szKey, int32_t& nOut, std::string& strError) {
-    if (!value.is_number_integer()) {
-        strError = std::string(szKey) + ": expected an integer";
-        return false;
+    const std::optional<int32_t> nValue = ReadInt32(value, szKey, strError);
+    if (nValue) nOut = *nValue;
+    return nValue.has_value();
+}
+
+// The codes of the attributes given by code, so that the catalogue is read
+// once for all of them.
+std::set<std::string> CodesAskedFor(const json& attributes) {
+    std::set<std::string> codes;
+    if (!attributes.is_array()) return codes;
+    for (const json& element : attributes) {
+        if (!element.is_object()) continue;
+        if (const auto it = element.find("code"); it != element.end() && it->is_string()) {
+            codes.insert(it->get<std::string>());
+        }
     }
-    const auto nValue = value.get<int64_t>();
-    if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t{std::numeric_limits<int32_t>::max()}) {
-        strError = std::string(szKey) + ": the number does not fit in 32 bits";
-        return false;
+    return codes;
+}
+
+// Nesting deeper than any description needs is refused while parsing, so a
+// file of brackets cannot build a tree of millions of levels.
+constexpr int kMaxDepth = 64;
+struct TooDeep {};
+
+// "line L, column C: what went wrong" for a parse error at the byte it names
+// (counted from 1, as the parser counts it).
+std::string ParseErrorText(std::string_view text, const json::parse_error& error) {
+    const size_t nEnd = std::min<size_t>(error.byte == 0 ? 0 : error.byte - 1, text.size());
+    size_t nLine = 1;
+    size_t nLineStart = 0;
+    for (size_t i = 0; i < nEnd; ++i) {
+        if (text[i] == '\n') {
+            ++nLine;
+            nLineStart = i + 1;
+        }
     }
-    if (nValue < std::numeric_limits<int32_t>::min() || nValue > std::numeric_limits<int32_t>::max()) {
-        strError = std::string(szKey) + ": the number does not fit in 32 bits";
-        return false;
+    std::string strWhat = error.what();
+    // The parser's own text repeats its position; what follows it says why.
+    if (const size_t nColumn = strWhat.find("column "); nColumn != std::string::npos) {
+        if (const size_t nColon = strWhat.find(": ", nColumn); nColon != std::string::npos) {
+            strWhat = strWhat.substr(nColon + 2);
+        }
     }
-    nOut = static_cast<int32_t>(nValue);
-    return true;
+    return "line " + std::to_string(nLine) + ", column " + std::to_string(nEnd - nLineStart + 1) + ": " + strWhat;
 }
 
 std::unique_ptr<EncodedAttribute> BitStringAttribute(const std::string& strBits, const std::string& strKey,
@@ -170,24 +202,15 @@ ItemDescription ParseItemDescription(const json& document, const CatalogueLocato
         }
     }
     if (const auto it = document.find("quality"); it != document.end()) {
-        int32_t nQuality = 0;
-        if (!ReadInt(*it, "quality", nQuality, strError)) return item;
-        if (nQuality < 1 || nQuality > 8) {
-            strError = "quality: expected a quality value from 1 to 8";
-            return item;
-        }
-        item.names.nQuality = nQuality - 1;
+        const auto nQuality = ReadIntInRange(*it, "quality", 1, 8, "a quality value", strError);
+        if (!nQuality) return item;
+        item.names.nQuality = *nQuality - 1;
     }
     for (const auto& row : kRows) {
         if (const auto it = document.find(row.szKey); it != document.end()) {
-            int32_t nRow = 0;
-            if (!ReadInt(*it, row.szKey, nRow, strError)) return item;
-            const int32_t nRows = NameListSize(row.list);
-            if (nRow < 0 || nRow >= nRows) {
-                strError = std::string(row.szKey) + ": expected a row from 0 to " + std::to_string(nRows - 1);
-                return item;
-            }
-            item.names.*row.pField = nRow;
+            const auto nRow = ReadIntInRange(*it, row.szKey, 0, NameListSize(row.list) - 1, "a row", strError);
+            if (!nRow) return item;
+            item.names.*row.pField = *nRow;
         }
     }
     if (const auto it = document.find("attributes"); it != document.end()) {
@@ -195,6 +218,7 @@ ItemDescription ParseItemDescription(const json& document, const CatalogueLocato
             strError = "attributes: expected an array";
             return item;
         }
+        CatalogueSource source(catalogues, CodesAskedFor(*it));
         for (size_t i = 0; i < it->size(); ++i) {
             const json& element = (*it)[i];
             const std::string strKey = "attributes[" + std::to_string(i) + "]";
@@ -202,7 +226,7 @@ ItemDescription ParseItemDescription(const json& document, const CatalogueLocato
             if (element.is_string()) {
                 pNode = BitStringAttribute(element.get<std::string>(), strKey, strError);
             } else if (element.is_object()) {
-                CatalogueAttribute resolved = ResolveCatalogueAttribute(element, catalogues, strKey);
+                CatalogueAttribute resolved = ResolveCatalogueAttribute(element, source, strKey);
                 strError = resolved.strError;
                 pNode = std::move(resolved.pNode);
             } else {
@@ -218,22 +242,79 @@ ItemDescription ParseItemDescription(const json& document, const CatalogueLocato
     return item;
 }
 
-ItemDescription ReadItemDescription(const std::filesystem::path& path, const CatalogueLocator& catalogues) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        ItemDescription item;
-        item.strError = path.string() + ": cannot open the file";
+ItemDescription ParseItemDescriptionText(std::string_view text, std::string_view strName,
+                                         const CatalogueLocator& catalogues) {
+    ItemDescription item;
+    // The reader keeps the last of two equal keys; a description that gives
+    // one twice is refused instead, naming it.
+    std::string strDuplicate;
+    std::vector<std::set<std::string>> openObjects;
+    const json::parser_callback_t noteKeys = [&](int nDepth, json::parse_event_t event, json& parsed) {
+        if (nDepth > kMaxDepth) throw TooDeep{};
+        switch (event) {
+        case json::parse_event_t::object_start:
+            openObjects.emplace_back();
+            break;
+        case json::parse_event_t::key:
+            if (!openObjects.empty() && !openObjects.back().insert(parsed.get<std::string>()).second &&
+                strDuplicate.empty()) {
+                strDuplicate = parsed.get<std::string>();
+            }
+            break;
+        case json::parse_event_t::object_end:
+            if (!openObjects.empty()) openObjects.pop_back();
+            break;
+        default:
+            break;
+        }
+        return true;
+    };
+    json document;
+    try {
+        document = json::parse(text.begin(), text.end(), noteKeys);
+    } catch (const json::parse_error& error) {
+        item.strError = std::string(strName) + ": not valid JSON at " + ParseErrorText(text, error);
+        return item;
+    } catch (const json::exception& error) {
+        // A number beyond even floating point (1e999) is the one other thing
+        // the reader refuses.
+        std::string strWhat = error.what();
+        if (const size_t nEnd = strWhat.find("] "); strWhat.starts_with('[') && nEnd != std::string::npos) {
+            strWhat.erase(0, nEnd + 2);
+        }
+        item.strError = std::string(strName) + ": not valid JSON: " + strWhat;
+        return item;
+    } catch (const TooDeep&) {
+        item.strError = std::string(strName) + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
         return item;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    const json document = json::parse(text.str(), nullptr, false);
-    if (document.is_discarded()) {
-        ItemDescription item;
-        item.strError = path.string() + ": not valid JSON";
+    if (!strDuplicate.empty()) {
+        item.strError = strDuplicate + ": the key is given twice";
         return item;
     }
     return ParseItemDescription(document, catalogues);
+}
+
+ItemDescription ReadItemDescription(const std::filesystem::path& path, const CatalogueLocator& catalogues) {
+    const std::u8string strPath = path.u8string();
+    const std::string strName(strPath.begin(), strPath.end());
+    std::error_code error;
+    ItemDescription item;
+    if (std::filesystem::is_directory(path, error)) {
+        item.strError = strName + ": cannot be read: it is a folder";
+        return item;
+    }
+    const std::optional<FileBytes> file = ReadFileLimited(path, kDescriptionLimit);
+    if (!file) {
+        item.strError = strName + ": cannot open the file";
+        return item;
+    }
+    if (file->bTooLarge) {
+        item.strError = TooLargeMessage(strName, kDescriptionLimit);
+        return item;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(file->bytes.data()), file->bytes.size());
+    return ParseItemDescriptionText(text, strName, catalogues);
 }
 
 }  // namespace relicsmith::cli

@@ -30,7 +30,14 @@ struct ItemDescription {
 /// up in Properties.txt found by `catalogues`.
 ItemDescription ParseItemDescription(const nlohmann::json& document, const CatalogueLocator& catalogues);
 
-/// Reads and parses a JSON file; an unreadable or malformed file gives an error.
+/// Parses the text of a description: malformed JSON gives an error with its
+/// line and column, a key given twice one that names the key. `strName`
+/// names the text in messages.
+ItemDescription ParseItemDescriptionText(std::string_view text, std::string_view strName,
+                                         const CatalogueLocator& catalogues);
+
+/// Reads and parses a JSON file of at most kDescriptionLimit bytes; a folder,
+/// an unreadable, larger or malformed file gives an error.
 ItemDescription ReadItemDescription(const std::filesystem::path& path, const CatalogueLocator& catalogues);
 
 }  // namespace relicsmith::cli

@@ -1,7 +1,12 @@
-#include <CLI/CLI.hpp>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <system_error>
+#include <utility>
+
+#include <CLI/CLI.hpp>
 
 #include "commands.h"
 #include "relicsmith_version.h"
@@ -19,18 +24,65 @@ std::filesystem::path ProgramFolder(const char* szArgv0) {
     return error ? std::filesystem::path() : self.parent_path();
 }
 
+using namespace relicsmith::cli;
+
+// The parser takes an unknown word for a stray argument and says only that
+// a subcommand is required; naming the word helps more.
+bool IsUnknownSubcommand(const CLI::App& app, const std::string& strWord) {
+    if (strWord.empty() || strWord.front() == '-') return false;
+    for (const CLI::App* pCommand : app.get_subcommands({})) {
+        if (pCommand->check_name(strWord)) return false;
+    }
+    return true;
+}
+
+// Everything printed must have reached standard output: a full disk or a
+// closed pipe is a failure, not a success.
+bool StandardOutputWritten() {
+    std::cout.flush();
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout.good();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGPIPE
+    // A closed pipe then shows as a failed write, reported below, instead of
+    // ending the process without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     CLI::App app{"relicsmith-cli: creates, combines and inspects Vorlund item files", "relicsmith-cli"};
     app.set_version_flag("--version", std::string("relicsmith-cli ") + relicsmith::kVersion);
     app.require_subcommand(1);
-    relicsmith::cli::CommandContext context;
+    app.footer(std::string(kExitStatusHelp));
+    CommandContext context;
     context.programFolder = ProgramFolder(argc > 0 ? argv[0] : nullptr);
-    relicsmith::cli::RegisterCreateCommand(app, context);
-    relicsmith::cli::RegisterCatalogueCommands(app, context);
-    relicsmith::cli::RegisterSocketCommand(app, context);
-    relicsmith::cli::RegisterInspectCommand(app, context);
-    CLI11_PARSE(app, argc, argv);
+    RegisterCreateCommand(app, context);
+    RegisterCatalogueCommands(app, context);
+    RegisterSocketCommand(app, context);
+    RegisterInspectCommand(app, context);
+
+    if (argc > 1 && IsUnknownSubcommand(app, argv[1])) {
+        std::string strKnown;
+        for (const CLI::App* pCommand : std::as_const(app).get_subcommands({})) {
+            strKnown += (strKnown.empty() ? "" : ", ") + pCommand->get_name();
+        }
+        std::cerr << "relicsmith-cli: unknown subcommand \"" << argv[1] << "\" (known: " << strKnown << ")\n";
+        return kExitMalformed;
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& success) {
+        // --help
+        app.exit(success);
+        return StandardOutputWritten() ? kExitOk : kExitFailed;
+    } catch (const CLI::ParseError& error) {
+        app.exit(error);
+        return kExitMalformed;
+    }
+    if (!StandardOutputWritten()) {
+        std::cerr << "relicsmith-cli: cannot write to standard output\n";
+        return context.nExitCode == kExitOk ? kExitFailed : context.nExitCode;
+    }
     return context.nExitCode;
 }

@@ -20,9 +20,9 @@ struct SocketOptions {
 
 // Prints a refusal and gives the exit status of a step: 0 when it was done.
 int ExitStatusOf(const SocketingResult& result) {
-    if (result.Done()) return 0;
+    if (result.Done()) return kExitOk;
     std::cerr << *result.refusal << '\n';
-    return 1;
+    return kExitFailed;
 }
 
 // The same steps the socketing window takes: load the base item, add each gem
@@ -47,9 +47,12 @@ void RegisterSocketCommand(CLI::App& app, CommandContext& context) {
     auto options = std::make_shared<SocketOptions>();
     CLI::App* pCommand =
         app.add_subcommand("socket", "Append gem files to an item file and write the combination");
+    pCommand->footer(std::string(kExitStatusHelp));
     pCommand->add_option("base", options->strBase, "The base item file")->required();
     pCommand->add_option("gems", options->gems, "The gem files, in socket order")->required();
-    pCommand->add_option("--out", options->strOut, "The combined item file to write")->required();
+    pCommand->add_option("--out", options->strOut, "The combined item file to write")
+        ->required()
+        ->check(NonEmptyFileName);
     pCommand->add_option("--seed", options->nSeed,
                          "The clock's second used to seed each gem's identifier (default: the clock)");
     pCommand->callback([options, &context] { context.nExitCode = RunSocket(*options); });

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "catalogue/type_catalogue.h"
+#include "catalogue_listing.h"
 #include "commands.h"
 
 namespace relicsmith::cli {
@@ -16,34 +17,10 @@ struct TypesOptions {
 };
 
 // One node per line needs labels without line breaks: a category label may
-// span lines, so line feeds and other control characters are shown as
-// escapes, and a backslash is doubled to keep the escapes unambiguous.
-std::string PrintableLabel(std::string_view strLabel) {
-    std::string strOut;
-    strOut.reserve(strLabel.size());
-    for (const char c : strLabel) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            strOut += "\\\\";
-        } else if (c == '\n') {
-            strOut += "\\n";
-        } else if (c == '\r') {
-            strOut += "\\r";
-        } else if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
-            constexpr std::string_view kHex = "0123456789ABCDEF";
-            strOut += "\\x";
-            strOut += kHex[byte >> 4];
-            strOut += kHex[byte & 0x0F];
-        } else {
-            strOut += c;
-        }
-    }
-    return strOut;
-}
-
+// span lines, so line feeds and other control characters are escaped.
 void PrintNode(const TypeNode& node, size_t nDepth, std::string& strOut) {
     strOut.append(2 * nDepth, ' ');
-    strOut += PrintableLabel(node.strLabel);
+    strOut += PrintableText(node.strLabel);
     strOut += '\n';
     for (const TypeNode& child : node.children) PrintNode(child, nDepth + 1, strOut);
 }
@@ -53,12 +30,12 @@ int RunTypes(const TypesOptions& options, const CommandContext& context) {
         LoadTypeCatalogue(context.Catalogues(options.strCatalogueDir).Locate("TypeID.txt"));
     if (load.error) {
         std::cerr << *load.error << '\n';
-        return 1;
+        return kExitFailed;
     }
     std::string strOut;
     for (const TypeNode& root : load.catalogue.roots) PrintNode(root, 0, strOut);
     std::cout << strOut << std::flush;
-    return std::cout ? 0 : 1;
+    return std::cout ? kExitOk : kExitFailed;
 }
 
 }  // namespace

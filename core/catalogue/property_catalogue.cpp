@@ -1,11 +1,11 @@
 #include "catalogue/property_catalogue.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "io/decimal_text.h"
+#include "io/file_handle.h"
 
 namespace relicsmith {
 
@@ -14,8 +14,6 @@ namespace {
 constexpr char kTab = '\t';
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
-// Text mode ends a file at a Ctrl-Z byte; we do the same on every platform.
-constexpr int kEndOfFileMark = 0x1A;
 
 constexpr size_t kIdDigits = 9;
 
@@ -57,79 +55,13 @@ private:
     size_t m_nPos = 0;
 };
 
-// Reads lines the way a text-mode stream with a 1024-byte line buffer gives
-// them, with two choices of our own: a line longer than the limit is cut at
-// kMaxLineLength characters and the rest of it skipped, so it never turns
-// into further rows; and the carriage return of a CR LF pair is dropped.
-// The file is read in blocks: every selection reads up to its row afresh, so
-// a large catalogue must not cost a library call per character.
-class LineReader {
-public:
-    explicit LineReader(std::FILE* pFile) : m_pFile(pFile), m_block(kBlockSize) {}
-
-    /// The next line without its line feed; false at the end of the file.
-    bool ReadLine(std::string& strLine) {
-        strLine.clear();
-        if (m_bEnd) return false;
-        bool bAny = false;
-        for (;;) {
-            if (m_nPos == m_nLength && !Refill()) {
-                m_bEnd = true;
-                break;
-            }
-            const char* pStart = m_block.data() + m_nPos;
-            const size_t nAvailable = m_nLength - m_nPos;
-            const auto* pFeed = static_cast<const char*>(std::memchr(pStart, kLineFeed, nAvailable));
-            const size_t nSegment = pFeed ? static_cast<size_t>(pFeed - pStart) : nAvailable;
-            const auto* pMark = static_cast<const char*>(std::memchr(pStart, kEndOfFileMark, nSegment));
-            if (pMark) {
-                Append(strLine, pStart, static_cast<size_t>(pMark - pStart));
-                bAny = bAny || pMark != pStart;
-                m_bEnd = true;
-                break;
-            }
-            Append(strLine, pStart, nSegment);
-            bAny = bAny || nSegment > 0;
-            if (pFeed) {
-                m_nPos += nSegment + 1;
-                bAny = true;
-                break;
-            }
-            m_nPos += nSegment;
-        }
-        // A CR before the line feed, or at the very end of the file, is part
-        // of the line end.
-        if (!strLine.empty() && strLine.back() == kCarriageReturn) strLine.pop_back();
-        return bAny;
-    }
-
-    bool Failed() const { return std::ferror(m_pFile) != 0; }
-
-private:
-    static constexpr size_t kBlockSize = 16 * 1024;
-
-    static void Append(std::string& strLine, const char* pText, size_t nCount) {
-        if (strLine.size() < kMaxLineLength) strLine.append(pText, std::min(nCount, kMaxLineLength - strLine.size()));
-    }
-
-    bool Refill() {
-        m_nPos = 0;
-        m_nLength = std::fread(m_block.data(), 1, m_block.size(), m_pFile);
-        return m_nLength > 0;
-    }
-
-    std::FILE* m_pFile;
-    std::vector<char> m_block;
-    size_t m_nPos = 0;
-    size_t m_nLength = 0;
-    bool m_bEnd = false;
-};
-
 // Rows are the lines after the header, except empty ones: a blank line is
 // no row, so it can neither be listed nor chosen. Listing and row reads both
 // go through here, which keeps list index and row number the same.
-bool ReadDataLine(LineReader& reader, std::string& strLine) {
-    while (reader.ReadLine(strLine)) {
+// A line longer than kMaxLineLength characters is cut there and the rest of
+// it skipped, so it never turns into further rows.
+bool ReadDataLine(TextModeReader& reader, std::string& strLine) {
+    while (reader.ReadLine(strLine, kMaxLineLength)) {
         if (!strLine.empty()) return true;
     }
     return false;
@@ -166,24 +98,29 @@ PropertyDef ParsePropertyLine(std::string_view line) {
 PropertyCatalogue PropertyCatalogue::Open(const std::filesystem::path& path) {
     PropertyCatalogue catalogue;
     // Binary mode: the text-mode rules (CR LF, Ctrl-Z) are applied by
-    // LineReader, the same on every platform.
-    std::unique_ptr<std::FILE, FileCloser> pFile(std::fopen(path.string().c_str(), "rb"));
+    // TextModeReader, the same on every platform.
+    FilePtr pFile = OpenFile(path, "rb");
     if (!pFile) {
         catalogue.m_error = std::string(kMsgPropertiesMissing);
         return catalogue;
     }
-    LineReader reader(pFile.get());
+    TextModeReader reader(pFile.get(), kPropertyCatalogueLimit);
     std::string strLine;
-    reader.ReadLine(strLine);  // the header, never examined
+    reader.ReadLine(strLine, kMaxLineLength);  // the header, never examined
     while (ReadDataLine(reader, strLine)) {
         PropertyDef def = ParsePropertyLine(strLine);
         catalogue.m_listing.push_back({std::move(def.szName), std::move(def.szCode)});
     }
     // Something that opens but cannot be read (a folder, say) is no
-    // catalogue either.
-    if (reader.Failed()) {
+    // catalogue either; nor is one beyond the limit.
+    if (reader.Failed() || reader.TooLarge()) {
         catalogue.m_listing.clear();
-        catalogue.m_error = std::string(kMsgPropertiesMissing);
+        if (reader.TooLarge()) {
+            const std::u8string strName = path.filename().u8string();
+            catalogue.m_error = TooLargeMessage(std::string(strName.begin(), strName.end()), kPropertyCatalogueLimit);
+        } else {
+            catalogue.m_error = std::string(kMsgPropertiesMissing);
+        }
         return catalogue;
     }
     catalogue.m_nProperties = static_cast<int32_t>(catalogue.m_listing.size());
@@ -195,9 +132,9 @@ std::optional<PropertyDef> PropertyCatalogue::ReadPropertyRow(int32_t nRow) cons
     if (!m_pPropertiesFile || nRow < 0 || nRow >= m_nProperties) return std::nullopt;
     std::FILE* pFile = m_pPropertiesFile.get();
     std::rewind(pFile);
-    LineReader reader(pFile);
+    TextModeReader reader(pFile, kPropertyCatalogueLimit);
     std::string strLine;
-    reader.ReadLine(strLine);
+    reader.ReadLine(strLine, kMaxLineLength);
     for (int32_t n = 0; n <= nRow; ++n) {
         // The file may have been cut short since it was listed.
         if (!ReadDataLine(reader, strLine)) return std::nullopt;
@@ -205,18 +142,28 @@ std::optional<PropertyDef> PropertyCatalogue::ReadPropertyRow(int32_t nRow) cons
     return ParsePropertyLine(strLine);
 }
 
-std::vector<PropertyDef> PropertyCatalogue::ReadAllRows() const {
-    std::vector<PropertyDef> rows;
-    if (!m_pPropertiesFile) return rows;
+bool PropertyCatalogue::ForEachRow(const std::function<bool(int32_t, const PropertyDef&)>& visit) const {
+    if (!m_pPropertiesFile) return false;
     std::FILE* pFile = m_pPropertiesFile.get();
     std::rewind(pFile);
-    LineReader reader(pFile);
+    TextModeReader reader(pFile, kPropertyCatalogueLimit);
     std::string strLine;
-    reader.ReadLine(strLine);
-    rows.reserve(static_cast<size_t>(m_nProperties));
-    while (static_cast<int32_t>(rows.size()) < m_nProperties && ReadDataLine(reader, strLine)) {
-        rows.push_back(ParsePropertyLine(strLine));
+    reader.ReadLine(strLine, kMaxLineLength);
+    int32_t nRow = 0;
+    for (; nRow < m_nProperties && ReadDataLine(reader, strLine); ++nRow) {
+        if (!visit(nRow, ParsePropertyLine(strLine))) return true;
     }
+    // The file may have been cut short since it was listed.
+    return nRow == m_nProperties;
+}
+
+std::vector<PropertyDef> PropertyCatalogue::ReadAllRows() const {
+    std::vector<PropertyDef> rows;
+    rows.reserve(static_cast<size_t>(m_nProperties));
+    ForEachRow([&rows](int32_t, const PropertyDef& def) {
+        rows.push_back(def);
+        return true;
+    });
     return rows;
 }
 

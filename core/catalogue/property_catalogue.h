@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "io/file_handle.h"
+#include "io/text_mode.h"
 
 namespace relicsmith {
 
@@ -60,12 +64,14 @@ struct PropertyListing {
 /// Properties.txt, kept open while the catalogue lives. Rows are not held in
 /// memory: every read rewinds the file and reads up to the row concerned.
 /// The first line is a header; every further non-empty line is a row (a
-/// blank line is none). CR LF reads as LF, a Ctrl-Z byte ends the file, and
-/// a line longer than kMaxLineLength characters is cut there.
+/// blank line is none). The file is read in text mode (see TextModeReader),
+/// a line longer than kMaxLineLength characters is cut there, and a file
+/// larger than kPropertyCatalogueLimit is refused with a message that names it.
 class PropertyCatalogue {
 public:
     /// Opens and lists the file. A file that cannot be opened gives an empty
-    /// catalogue and "Cannot Open Att Src File!" in `error`.
+    /// catalogue and "Cannot Open Att Src File!" in `error`; one over the
+    /// limit an empty catalogue and the message naming the file and limit.
     static PropertyCatalogue Open(const std::filesystem::path& path = "Properties.txt");
 
     PropertyCatalogue() = default;
@@ -81,17 +87,17 @@ public:
     /// Reads row `nRow` (0 <= nRow < Count()) afresh from the file.
     std::optional<PropertyDef> ReadPropertyRow(int32_t nRow) const;
 
+    /// Reads every row afresh in one pass from the start, handing each to
+    /// `visit` with its row number until `visit` returns false. False when
+    /// the file no longer holds the rows listed.
+    bool ForEachRow(const std::function<bool(int32_t, const PropertyDef&)>& visit) const;
+
     /// Reads every row afresh from the file in one pass, in row order (for
     /// matching the attributes of a record that is read back).
     std::vector<PropertyDef> ReadAllRows() const;
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* pFile) const {
-            if (pFile) std::fclose(pFile);
-        }
-    };
-    std::unique_ptr<std::FILE, FileCloser> m_pPropertiesFile;
+    FilePtr m_pPropertiesFile;
     int32_t m_nProperties = 0;
     std::vector<PropertyListing> m_listing;
     std::optional<std::string> m_error;

@@ -2,20 +2,12 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
+
+#include "io/file_handle.h"
 
 namespace relicsmith {
 
 namespace {
-
-constexpr char kCtrlZ = '\x1A';
-
-struct FileCloser {
-    void operator()(std::FILE* pFile) const {
-        if (pFile) std::fclose(pFile);
-    }
-};
 
 // A node of the level table: the path of child indexes from the root. Paths
 // stay valid while the tree grows because nodes are only ever appended.
@@ -58,30 +50,6 @@ private:
 
 }  // namespace
 
-std::string FoldTextMode(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == kCtrlZ) break;
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-        text.push_back(c);
-    }
-    return text;
-}
-
-std::optional<std::string> ReadTextFile(const std::filesystem::path& path) {
-    const std::unique_ptr<std::FILE, FileCloser> pFile(std::fopen(path.string().c_str(), "rb"));
-    if (!pFile) return std::nullopt;
-    std::string bytes;
-    std::array<char, 4096> buffer{};
-    size_t nRead = 0;
-    while ((nRead = std::fread(buffer.data(), 1, buffer.size(), pFile.get())) > 0) bytes.append(buffer.data(), nRead);
-    // A folder opens on some systems and then fails to read.
-    if (std::ferror(pFile.get())) return std::nullopt;
-    return FoldTextMode(bytes);
-}
-
 TypeCatalogue ParseTypeCatalogue(std::string_view text) {
     TreeBuilder builder;
     // Wide enough that no file that fits in memory can overflow it.
@@ -121,9 +89,13 @@ TypeCatalogue ParseTypeCatalogue(std::string_view text) {
 }
 
 TypeCatalogueLoad LoadTypeCatalogue(const std::filesystem::path& path) {
-    std::optional<std::string> text = ReadTextFile(path);
-    if (!text) return {{}, std::string(kMsgTypeIdFileMissing)};
-    return {ParseTypeCatalogue(*text), std::nullopt};
+    const std::optional<TextFile> file = ReadTextFile(path, kTypeCatalogueLimit);
+    if (!file) return {{}, std::string(kMsgTypeIdFileMissing)};
+    if (file->bTooLarge) {
+        const std::u8string strName = path.filename().u8string();
+        return {{}, TooLargeMessage(std::string(strName.begin(), strName.end()), kTypeCatalogueLimit)};
+    }
+    return {ParseTypeCatalogue(file->text), std::nullopt};
 }
 
 std::string TypeCodeOf(const TypeNode* pNode) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "io/text_mode.h"
+
 namespace relicsmith {
 
 /// One node of the item type tree: a category or an entry, told apart only
@@ -39,16 +41,10 @@ struct TypeCatalogueLoad {
 /// replaced.
 TypeCatalogue ParseTypeCatalogue(std::string_view text);
 
-/// Text mode over raw bytes: a CR LF pair becomes one line feed, and a
-/// Ctrl-Z byte (0x1A) ends the text. A CR not followed by LF stays as it is.
-std::string FoldTextMode(std::string_view bytes);
-
-/// Reads a file in text mode (see FoldTextMode). nullopt when it cannot be
-/// opened or read.
-std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
-
-/// Loads TypeID.txt from `path`; a file that cannot be opened gives an empty
-/// tree and "Error Opening File!\nTypeID.txt".
+/// Loads TypeID.txt from `path` in text mode (see TextModeReader). A file
+/// that cannot be opened gives an empty tree and "Error Opening
+/// File!\nTypeID.txt"; one larger than kTypeCatalogueLimit an empty tree and
+/// the message that names the file and the limit.
 TypeCatalogueLoad LoadTypeCatalogue(const std::filesystem::path& path = "TypeID.txt");
 
 /// The type code of a node: empty for none or for a node with children, else

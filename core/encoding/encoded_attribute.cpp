@@ -11,10 +11,14 @@ std::unique_ptr<EncodedAttribute> EncodedAttribute::WithBits(int32_t nBits) {
     return pNode;
 }
 
+EncodedAttributeList::EncodedAttributeList(EncodedAttributeList&& other) noexcept
+    : m_pAttributes(std::move(other.m_pAttributes)), m_pTail(std::exchange(other.m_pTail, nullptr)) {}
+
 EncodedAttributeList& EncodedAttributeList::operator=(EncodedAttributeList&& other) noexcept {
     if (this != &other) {
         Clear();
         m_pAttributes = std::move(other.m_pAttributes);
+        m_pTail = std::exchange(other.m_pTail, nullptr);
     }
     return *this;
 }
@@ -31,11 +35,10 @@ void EncodedAttributeList::Append(std::unique_ptr<EncodedAttribute> pNode) {
     if (!pNode) {
         return;
     }
-    std::unique_ptr<EncodedAttribute>* pLink = &m_pAttributes;
-    while (*pLink) {
-        pLink = &(*pLink)->pNext;
-    }
-    *pLink = std::move(pNode);
+    EncodedAttribute* pNewTail = pNode.get();
+    while (pNewTail->pNext) pNewTail = pNewTail->pNext.get();
+    (m_pTail ? m_pTail->pNext : m_pAttributes) = std::move(pNode);
+    m_pTail = pNewTail;
 }
 
 bool EncodedAttributeList::RemoveAt(size_t nIndex) {
@@ -48,6 +51,11 @@ bool EncodedAttributeList::RemoveAt(size_t nIndex) {
     }
     std::unique_ptr<EncodedAttribute> pRemoved = std::move(*pLink);
     *pLink = std::move(pRemoved->pNext);
+    if (pRemoved.get() == m_pTail) {
+        // The node before the removed one is the new tail.
+        m_pTail = nullptr;
+        for (EncodedAttribute* pNode = m_pAttributes.get(); pNode; pNode = pNode->pNext.get()) m_pTail = pNode;
+    }
     return true;
 }
 
@@ -55,6 +63,7 @@ void EncodedAttributeList::Clear() {
     while (m_pAttributes) {
         m_pAttributes = std::move(m_pAttributes->pNext);
     }
+    m_pTail = nullptr;
 }
 
 }  // namespace relicsmith

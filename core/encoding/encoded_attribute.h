@@ -20,11 +20,12 @@ struct EncodedAttribute {
 };
 
 /// Owns a list of EncodedAttribute nodes. Nodes are freed from the head, one
-/// at a time, so a long list never recurses deeply on destruction.
+/// at a time, so a long list never recurses deeply on destruction. The list
+/// knows its tail, so appending costs the same however long it is.
 class EncodedAttributeList {
 public:
     EncodedAttributeList() = default;
-    EncodedAttributeList(EncodedAttributeList&&) noexcept = default;
+    EncodedAttributeList(EncodedAttributeList&& other) noexcept;
     EncodedAttributeList& operator=(EncodedAttributeList&& other) noexcept;
     EncodedAttributeList(const EncodedAttributeList&) = delete;
     EncodedAttributeList& operator=(const EncodedAttributeList&) = delete;
@@ -43,6 +44,8 @@ public:
 
 private:
     std::unique_ptr<EncodedAttribute> m_pAttributes;
+    /// The last node, null while the list is empty.
+    EncodedAttribute* m_pTail = nullptr;
 };
 
 }  // namespace relicsmith

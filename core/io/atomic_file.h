@@ -14,12 +14,26 @@ enum class WriteStatus {
     /// target a folder or write-protected). Nothing was changed.
     CannotCreate,
     /// Writing, flushing, closing or the final rename failed. The previous
-    /// file is intact and the temporary file has been removed.
+    /// file is intact and no temporary file is left behind.
     WriteFailed,
 };
 
-/// Writes `bytes` to a temporary file in the target's folder and renames it
-/// over the target, so a failed write never leaves a half-written file.
+/// Saves `bytes` as the whole content of `target` without ever leaving a
+/// half-written file:
+/// - A regular file (new or existing) is written to a temporary file beside
+///   it, created exclusively and named ".relicsmith-XXXXXX.tmp", flushed to
+///   disk, renamed over the target, and the folder is flushed after the
+///   rename, so a power loss leaves the old file or the new one. A replaced
+///   file keeps its owner and permissions, less any set-user-ID or
+///   set-group-ID bit.
+/// - A symbolic link is followed: the file it points to is replaced and the
+///   link stays; a dangling link is written through to the path it names.
+/// - A target that is not a regular file (a FIFO, a device) is written
+///   directly.
+/// - An existing file is written in place, its old content put back if the
+///   write fails, when its folder cannot hold a temporary file, when its
+///   owner could not be kept, or when it has further hard links (which then
+///   all see the new content).
 WriteStatus WriteFileAtomically(const std::filesystem::path& target, std::span<const uint8_t> bytes);
 
 /// A whole file read in binary mode.
@@ -30,7 +44,8 @@ struct FileBytes {
 };
 
 /// Reads a whole file when it holds at most `nLimit` bytes; nullopt when the
-/// file cannot be opened or read.
+/// file cannot be opened or read. Never reads more than one byte beyond the
+/// limit, so an endless file (a FIFO fed without end) costs bounded memory.
 std::optional<FileBytes> ReadFileLimited(const std::filesystem::path& path, uint64_t nLimit);
 
 }  // namespace relicsmith

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "endless_fifo.h"
 #include "dlg_test_support.h"
 #include "encoding/item_file.h"
 #include "encoding/item_record.h"
@@ -119,6 +120,20 @@ TEST_F(StartStateTest, MissingCataloguesAreReportedInOrderAndTheFormRunsOn) {
     Dlg().OnFileSaveAs();
     EXPECT_EQ(m_prompts.messages.back(), QStringLiteral("Error TypeID!"));
     EXPECT_TRUE(m_prompts.fileDialogs.empty());
+}
+
+// Catalogues fed without end stand for huge ones: each gets its message at
+// start-up, naming it and the limit, instead of the memory running out.
+TEST_F(StartStateTest, EndlessCataloguesAreReportedByNameAndTheFormRunsOn) {
+    std::filesystem::remove(Folder() / "TypeID.txt");
+    std::filesystem::remove(Folder() / "Properties.txt");
+    const testing_io::EndlessFifo types(Folder() / "TypeID.txt", "<Cat>\nrin Ring\n");
+    const testing_io::EndlessFifo properties(Folder() / "Properties.txt", "000000001\tstr\tS\t0\t\t\t\n");
+    m_prompts.messages.clear();
+    Open();
+    EXPECT_EQ(m_prompts.messages, (QStringList{QStringLiteral("TypeID.txt is larger than 4 MiB!\nCannot open file!"),
+                                               QStringLiteral("Properties.txt is larger than 16 MiB!\nCannot open file!")}));
+    EXPECT_EQ(Dlg().m_treeTypes->topLevelItemCount(), 0);
 }
 
 // -------------------------------------------------------------- quality rule

@@ -154,7 +154,7 @@ TEST(CreateCommand, TooManyAttributesStillWritesAndWarns) {
     TempFolder folder;
     folder.WriteText("item.json", R"({"type": "rin", "attributes": [")" + std::string(8100, '1') + R"("]})");
     const auto run = RunCli({"create", "item.json", "--out", "x.vli", "--seed", "3"}, folder.Path());
-    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_EQ(run.nExitCode, 3) << "written, but attributes left out";
     EXPECT_NE(run.strErr.find("Too many attributes!\nSome are not saved!\nFile size <= 1024 bytes"), std::string::npos);
     EXPECT_EQ(ReadBytes(folder / "x.vli").size(), 21u);
 }

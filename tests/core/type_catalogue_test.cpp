@@ -151,9 +151,10 @@ TEST_P(FoldTextModeTest, FoldsLikeTextMode) { EXPECT_EQ(FoldTextMode(GetParam().
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, FoldTextModeTest,
-    testing::Values(FoldCase{"CrLfBecomesLf", "a\r\nb\r\n", "a\nb\n"}, FoldCase{"LoneCrStays", "a\rb\r", "a\rb\r"},
+    testing::Values(FoldCase{"CrLfBecomesLf", "a\r\nb\r\n", "a\nb\n"}, FoldCase{"LoneCrStays", "a\rb\rc", "a\rb\rc"},
+                    FoldCase{"CrBeforeTheEndGoes", "a\rb\r", "a\rb"},
                     FoldCase{"CrBeforeCrLf", "\r\r\n", "\r\n"}, FoldCase{"CtrlZEndsTheText", "a\nb\x1A\nc", "a\nb"},
-                    FoldCase{"CrThenCtrlZ", "a\r\x1A\n", "a\r"}, FoldCase{"NulBytesAreOrdinary", std::string("a\0b", 3), std::string("a\0b", 3)}),
+                    FoldCase{"CrThenCtrlZ", "a\r\x1A\n", "a"}, FoldCase{"NulBytesAreOrdinary", std::string("a\0b", 3), std::string("a\0b", 3)}),
     CaseName<FoldCase>);
 
 // ---- Loading files.

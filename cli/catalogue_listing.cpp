@@ -1,0 +1,45 @@
+#include "catalogue_listing.h"
+
+namespace relicsmith::cli {
+
+std::string PrintableText(std::string_view text) {
+    std::string strOut;
+    strOut.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            strOut += "\\\\";
+        } else if (c == '\n') {
+            strOut += "\\n";
+        } else if (c == '\r') {
+            strOut += "\\r";
+        } else if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+            constexpr std::string_view kHex = "0123456789ABCDEF";
+            strOut += "\\x";
+            strOut += kHex[byte >> 4];
+            strOut += kHex[byte & 0x0F];
+        } else {
+            strOut += c;
+        }
+    }
+    return strOut;
+}
+
+bool ListAttributeRows(const PropertyCatalogue& catalogue, std::ostream& out) {
+    std::string strLine;
+    return catalogue.ForEachRow([&](int32_t nRow, const PropertyDef& def) {
+        strLine = std::to_string(nRow) + '\t' + std::to_string(def.nId) + '\t' + PrintableText(def.szCode) + '\t' +
+                  PrintableText(def.szName);
+        for (size_t j = 0; j < def.nParams; ++j) {
+            const PropertyParam& param = def.params[j];
+            strLine += "\tkind " + std::to_string(param.nKind) + ", min " + std::to_string(param.nMin) +
+                       ", width " + std::to_string(param.nBits);
+        }
+        strLine += '\n';
+        out << strLine;
+        // A reader that went away ends the listing early.
+        return out.good();
+    });
+}
+
+}  // namespace relicsmith::cli

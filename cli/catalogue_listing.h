@@ -1,0 +1,23 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "catalogue/property_catalogue.h"
+
+namespace relicsmith::cli {
+
+/// A catalogue text fit for one line of a terminal: line feeds, carriage
+/// returns and other control characters are shown as escapes (\n, \r, \xHH)
+/// and a backslash is doubled, so a hostile catalogue can neither break the
+/// one-line-per-entry layout nor send escape codes to the terminal.
+std::string PrintableText(std::string_view text);
+
+/// Writes one line per catalogue row, in one pass over the file, fields
+/// separated by TABs: row number, identifier, code, name, then "kind K, min
+/// M, width W" for each parameter the row uses. False when the file no
+/// longer holds the rows listed.
+bool ListAttributeRows(const PropertyCatalogue& catalogue, std::ostream& out);
+
+}  // namespace relicsmith::cli

@@ -1,0 +1,203 @@
+// What relicsmith-cli does with bad input, special targets and failing
+// output: the message, the exit status, and nothing written where nothing
+// may be.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "endless_fifo.h"
+#include "cli_runner.h"
+
+namespace relicsmith {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_cli::Quote;
+using testing_cli::RunCli;
+using testing_support::TempFolder;
+using testing_cli::Slurp;
+
+const std::string kCatalogueDir = RELICSMITH_TEST_DATA_DIR "/attributes";
+
+// Runs a shell command line with the built program as $CLI; the exit status
+// of the program is what the command line writes to the file "status".
+int RunShell(const TempFolder& folder, const std::string& strLine) {
+    const std::string strCommand =
+        "cd " + Quote(folder.Path().string()) + " && CLI=" + Quote(RELICSMITH_CLI) + " && " + strLine;
+    std::system(strCommand.c_str());
+    return std::stoi(Slurp(folder / "status"));
+}
+
+bool IsCharacterDevice(const char* szPath) {
+    struct stat st {};
+    return ::stat(szPath, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+struct StatusCase {
+    const char* szName;
+    std::vector<std::string> args;
+    int nExitCode;
+    std::string strMessage;  // in standard error, or standard output for --help
+};
+
+class ExitStatus : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(ExitStatus, IsTheDocumentedOne) {
+    TempFolder folder;
+    folder.WriteText("item.json", R"({"type": "rin"})");
+    folder.WriteText("dup.json", R"({"type": "rin", "quality": 3, "type": "amu"})");
+    folder.WriteText("broken.json", "{\n  \"type\": \"rin\",\n  \"quality\" 3\n}");
+    folder.WriteText("huge.json", R"({"type": "rin", "defense": 1e10})");
+    folder.WriteText("digits.json", R"({"type": "rin", "attributes": [{"code": "str", "params": ["99999999999"]}]})");
+    folder.WriteText("longint.json", R"({"type": "rin", "quality": 99999999999999999999})");
+    folder.WriteText("overflow.json", R"({"type": "rin", "quality": 1e999})");
+    fs::create_directories(folder / "folder.json");
+    const auto run = RunCli(GetParam().args, folder.Path());
+    EXPECT_EQ(run.nExitCode, GetParam().nExitCode) << run.strErr;
+    EXPECT_NE((run.strErr + run.strOut).find(GetParam().strMessage), std::string::npos) << run.strErr << run.strOut;
+    EXPECT_FALSE(fs::exists(folder / "x.vli")) << "nothing is written on a refusal";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExitStatus,
+    testing::Values(
+        StatusCase{"Help", {"--help"}, 0, "3  written, but attributes were left out"},
+        StatusCase{"HelpNamesEveryFileOfTheCatalogueFolder", {"create", "--help"}, 0,
+                   "skills.txt, skill_tabs.txt, times_of_day.txt"},
+        StatusCase{"NoSubcommand", {}, 2, "A subcommand is required"},
+        StatusCase{"UnknownSubcommand", {"frobnicate"}, 2, "unknown subcommand \"frobnicate\""},
+        StatusCase{"UnknownOption", {"create", "item.json", "--out", "x.vli", "--colour"}, 2, "--colour"},
+        StatusCase{"MissingOut", {"create", "item.json"}, 2, "--out"},
+        StatusCase{"EmptyOut", {"create", "item.json", "--out", ""}, 2, "the file name is empty"},
+        StatusCase{"EmptySocketOut", {"socket", "a.vli", "b.vli", "--out", ""}, 2, "the file name is empty"},
+        StatusCase{"DescriptionIsAFolder", {"create", "folder.json", "--out", "x.vli"}, 2,
+                   "folder.json: cannot be read: it is a folder"},
+        StatusCase{"DuplicateKey", {"create", "dup.json", "--out", "x.vli"}, 2, "type: the key is given twice"},
+        StatusCase{"JsonErrorHasLineAndColumn", {"create", "broken.json", "--out", "x.vli"}, 2,
+                   "broken.json: not valid JSON at line 3, column 13"},
+        StatusCase{"ExponentBeyond32Bits", {"create", "huge.json", "--out", "x.vli"}, 2,
+                   "defense: the number does not fit in 32 bits"},
+        StatusCase{"DigitsBeyond64Bits", {"create", "longint.json", "--out", "x.vli"}, 2,
+                   "quality: the number does not fit in 32 bits"},
+        StatusCase{"NumberBeyondFloatingPoint", {"create", "overflow.json", "--out", "x.vli"}, 2,
+                   "overflow.json: not valid JSON: number overflow"},
+        StatusCase{"NumericTextBeyond32Bits",
+                   {"create", "digits.json", "--out", "x.vli", "--catalogue-dir", kCatalogueDir}, 2,
+                   "attributes[0].params[0]: the number does not fit in 32 bits"},
+        StatusCase{"MissingCatalogueFile", {"types", "--catalogue-dir", "nowhere"}, 1, "Error Opening File!"}),
+    [](const testing::TestParamInfo<StatusCase>& param) { return std::string(param.param.szName); });
+
+// ---- Endless and huge inputs: a FIFO fed without end stands for both.
+
+TEST(EndlessInput, DescriptionStopsAtItsLimit) {
+    TempFolder folder;
+    const testing_io::EndlessFifo fifo(folder / "item.json", R"({"type": "rin", "name": ")" + std::string(4000, 'a'));
+    const auto run = RunCli({"create", "item.json", "--out", "x.vli"}, folder.Path());
+    EXPECT_EQ(run.nExitCode, 2);
+    EXPECT_EQ(run.strErr, "item.json is larger than 4 MiB!\nCannot open file!\n");
+    EXPECT_FALSE(fs::exists(folder / "x.vli"));
+}
+
+TEST(EndlessInput, CataloguesStopAtTheirLimit) {
+    TempFolder folder;
+    {
+        const testing_io::EndlessFifo fifo(folder / "TypeID.txt", "<Cat>\n{\nrin Ring\n");
+        const auto run = RunCli({"types"}, folder.Path());
+        EXPECT_EQ(run.nExitCode, 1);
+        EXPECT_EQ(run.strErr, "TypeID.txt is larger than 4 MiB!\nCannot open file!\n");
+        EXPECT_EQ(run.strOut, "");
+    }
+    {
+        const testing_io::EndlessFifo fifo(folder / "Properties.txt", "000000001\tstr\tS\t0\t\t\t\n");
+        const auto run = RunCli({"attributes"}, folder.Path());
+        EXPECT_EQ(run.nExitCode, 1);
+        EXPECT_EQ(run.strErr, "Properties.txt is larger than 16 MiB!\nCannot open file!\n");
+        EXPECT_EQ(run.strOut, "");
+    }
+}
+
+TEST(EndlessInput, SkillListStopsAtItsLimit) {
+    TempFolder folder;
+    fs::copy_file(kCatalogueDir + "/Properties.txt", folder / "Properties.txt");
+    folder.WriteText("item.json", R"({"type": "amu", "attributes": [{"code": "skill", "params": ["Fire", 1]}]})");
+    const testing_io::EndlessFifo fifo(folder / "skills.txt", "Fire\nIce\n");
+    const auto run = RunCli({"create", "item.json", "--out", "x.vli"}, folder.Path());
+    EXPECT_EQ(run.nExitCode, 2);
+    EXPECT_NE(run.strErr.find("attributes[0].params[0]: skills.txt is larger than 1 MiB!"), std::string::npos)
+        << run.strErr;
+    EXPECT_FALSE(fs::exists(folder / "x.vli"));
+}
+
+// ---- Special targets.
+
+TEST(SpecialTarget, FifoReceivesTheRecordAndStaysAFifo) {
+    TempFolder folder;
+    folder.WriteText("item.json", R"({"type": "rin"})");
+    ASSERT_EQ(::mkfifo((folder / "out.vli").c_str(), 0600), 0);
+    std::string strReceived;
+    std::thread reader([&] { strReceived = Slurp(folder / "out.vli"); });
+    const auto run = RunCli({"create", "item.json", "--out", "out.vli", "--seed", "5"}, folder.Path());
+    reader.join();
+    EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_EQ(strReceived.size(), 21u);
+    EXPECT_TRUE(fs::is_fifo(folder / "out.vli"));
+}
+
+// The system's devices are written through, never replaced: a full device
+// fails as a full disk does.
+TEST(SpecialTarget, DevicesAreWrittenThroughNeverReplaced) {
+    if (!IsCharacterDevice("/dev/null") || !IsCharacterDevice("/dev/full")) GTEST_SKIP() << "no /dev/null, /dev/full";
+    TempFolder folder;
+    folder.WriteText("item.json", R"({"type": "rin"})");
+    const auto toNull = RunCli({"create", "item.json", "--out", "/dev/null"}, folder.Path());
+    EXPECT_EQ(toNull.nExitCode, 0) << toNull.strErr;
+    const auto toFull = RunCli({"create", "item.json", "--out", "/dev/full"}, folder.Path());
+    EXPECT_EQ(toFull.nExitCode, 1);
+    EXPECT_EQ(toFull.strErr, "Error Writing File!\n");
+    EXPECT_TRUE(IsCharacterDevice("/dev/null"));
+    EXPECT_TRUE(IsCharacterDevice("/dev/full"));
+}
+
+// ---- Standard output.
+
+TEST(StandardOutput, FullDiskIsAFailure) {
+    if (!IsCharacterDevice("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TempFolder folder;
+    const int nStatus =
+        RunShell(folder, "\"$CLI\" attributes --catalogue-dir " + Quote(kCatalogueDir) + " >/dev/full 2>err; echo $? >status");
+    EXPECT_EQ(nStatus, 1);
+    EXPECT_EQ(Slurp(folder / "err"), "relicsmith-cli: cannot write to standard output\n");
+}
+
+TEST(StandardOutput, ClosedPipeIsAFailure) {
+    TempFolder folder;
+    // More rows than a pipe holds, so the listing is still being written
+    // when the reader has gone.
+    std::string strCatalogue = "header\n";
+    for (int i = 0; i < 5000; ++i) strCatalogue += "000000001\tcode" + std::to_string(i) + "\tName\t0\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n";
+    folder.WriteText("Properties.txt", strCatalogue);
+    const int nStatus = RunShell(folder, "{ \"$CLI\" attributes 2>err; echo $? >status; } | head -c 1 >/dev/null");
+    EXPECT_EQ(nStatus, 1);
+    EXPECT_EQ(Slurp(folder / "err"), "relicsmith-cli: cannot write to standard output\n");
+}
+
+// A catalogue text may hold anything; the listing must not hand terminal
+// escape codes or line breaks on to the terminal.
+TEST(StandardOutput, AttributesEscapeControlCharactersAsTypesDoes) {
+    TempFolder folder;
+    folder.WriteText("Properties.txt", "header\n000000001\tc\x1b[2J\tRed\x1b[31m\\\t0\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n");
+    folder.WriteText("TypeID.txt", "<Red\x1b[31m\\>\n");
+    const auto attributes = RunCli({"attributes"}, folder.Path());
+    ASSERT_EQ(attributes.nExitCode, 0) << attributes.strErr;
+    EXPECT_EQ(attributes.strOut, "0\t1\tc\\x1B[2J\tRed\\x1B[31m\\\\\n");
+    const auto types = RunCli({"types"}, folder.Path());
+    EXPECT_EQ(types.strOut, "Red\\x1B[31m\\\\\n");
+}
+
+}  // namespace
+}  // namespace relicsmith

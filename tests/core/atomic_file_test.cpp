@@ -1,0 +1,199 @@
+#include "io/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "socketing/socketing_model.h"
+#include "temp_folder.h"
+
+namespace relicsmith {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> Bytes(const std::string& strText) { return {strText.begin(), strText.end()}; }
+
+class AtomicFile : public testing::Test {
+protected:
+    std::string Read(const fs::path& path) const {
+        std::ifstream file(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+    fs::path Write(const fs::path& path, const std::string& strText) const {
+        std::ofstream(path, std::ios::binary) << strText;
+        return path;
+    }
+    // Names in a folder; a temporary file left behind would show here.
+    std::vector<std::string> Listing(const fs::path& folder) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    testing_support::TempFolder m_scratch{"relicsmith-atomic"};
+    const fs::path m_folder = m_scratch.Path();
+};
+
+// The link stays a link and the file it names gets the bytes, also when the
+// link is relative and points into another folder.
+TEST_F(AtomicFile, SaveOntoALinkReplacesTheFileItPointsTo) {
+    fs::create_directories(m_folder / "items");
+    Write(m_folder / "items" / "real.vli", "old");
+    fs::create_symlink("items/real.vli", m_folder / "link.vli");
+    ASSERT_EQ(WriteFileAtomically(m_folder / "link.vli", Bytes("new")), WriteStatus::Ok);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(m_folder / "link.vli")));
+    EXPECT_EQ(fs::read_symlink(m_folder / "link.vli"), "items/real.vli");
+    EXPECT_EQ(Read(m_folder / "items" / "real.vli"), "new");
+    EXPECT_EQ(Listing(m_folder / "items"), std::vector<std::string>{"real.vli"});
+}
+
+TEST_F(AtomicFile, DanglingLinkIsWrittenThroughToThePathItNames) {
+    fs::create_symlink("made.vli", m_folder / "link.vli");
+    ASSERT_EQ(WriteFileAtomically(m_folder / "link.vli", Bytes("new")), WriteStatus::Ok);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(m_folder / "link.vli")));
+    EXPECT_EQ(Read(m_folder / "made.vli"), "new");
+}
+
+TEST_F(AtomicFile, EveryNameOfAHardLinkedFileSeesTheNewContent) {
+    Write(m_folder / "a.vli", "old content");
+    fs::create_hard_link(m_folder / "a.vli", m_folder / "b.vli");
+    ASSERT_EQ(WriteFileAtomically(m_folder / "a.vli", Bytes("new")), WriteStatus::Ok);
+    EXPECT_EQ(Read(m_folder / "b.vli"), "new");
+    EXPECT_TRUE(fs::equivalent(m_folder / "a.vli", m_folder / "b.vli"));
+}
+
+// The temporary file's name is short, so a target whose own name is near the
+// file system's limit of 255 can still be saved.
+TEST_F(AtomicFile, TargetWithALongNameIsSaved) {
+    const fs::path target = m_folder / (std::string(246, 'n') + ".vli");
+    Write(target, "old");
+    ASSERT_EQ(WriteFileAtomically(target, Bytes("new")), WriteStatus::Ok);
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_EQ(Listing(m_folder).size(), 1u);
+}
+
+#ifndef _WIN32
+TEST_F(AtomicFile, FifoReceivesTheBytesAndStaysAFifo) {
+    const fs::path fifo = m_folder / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string strReceived;
+    std::thread reader([&] { strReceived = Read(fifo); });
+    const WriteStatus status = WriteFileAtomically(fifo, Bytes("record"));
+    reader.join();
+    EXPECT_EQ(status, WriteStatus::Ok);
+    EXPECT_EQ(strReceived, "record");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(Listing(m_folder), std::vector<std::string>{"pipe"});
+}
+
+// Run as root, the file also belongs to someone else; either way the mode
+// stays, less the set-user-ID and set-group-ID bits.
+TEST_F(AtomicFile, ReplacedFileKeepsOwnerAndModeButNoSetIdBits) {
+    const fs::path target = Write(m_folder / "own.vli", "old");
+    const bool bRoot = ::geteuid() == 0;
+    if (bRoot) {
+        ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(target.c_str(), 06741), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+
+    ASSERT_EQ(WriteFileAtomically(target, Bytes("new")), WriteStatus::Ok);
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_EQ(after.st_mode & 07777, 0741u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+}
+
+// A folder the user may not write to cannot hold a temporary file, but a
+// writable file in it is still saved, in place. Run as root the save is done
+// by a child process that gives up root first, as only then the folder's
+// permissions bind. The child's exit status is the save's WriteStatus.
+class LockedFolder : public AtomicFile {
+protected:
+    void SetUp() override {
+        m_locked = m_folder / "locked";
+        fs::create_directories(m_locked);
+        m_target = Write(m_locked / "item.vli", "old contents");
+        ASSERT_EQ(::chmod(m_target.c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(m_locked.c_str(), 0555), 0);
+        ::chmod(m_folder.c_str(), 0755);
+    }
+    // The folder can be emptied again.
+    void TearDown() override { ::chmod(m_locked.c_str(), 0755); }
+
+    // Saves `strText` from a child without the right to write the folder,
+    // with its file size limited to `nSizeLimit` bytes (0: no limit).
+    int SaveAsAnotherUser(const std::string& strText, rlim_t nSizeLimit) const {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(90);
+            if (::open((m_locked / "probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600) >= 0) ::_exit(91);
+            if (nSizeLimit > 0) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{nSizeLimit, nSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            ::_exit(static_cast<int>(WriteFileAtomically(m_target, Bytes(strText))));
+        }
+        int nStatus = 0;
+        ::waitpid(child, &nStatus, 0);
+        return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+    }
+
+    fs::path m_locked;
+    fs::path m_target;
+};
+
+TEST_F(LockedFolder, WritableFileIsWrittenInPlace) {
+    const int nStatus = SaveAsAnotherUser("new", 0);
+    ASSERT_NE(nStatus, 91) << "the folder could hold a temporary file";
+    EXPECT_EQ(nStatus, static_cast<int>(WriteStatus::Ok));
+    EXPECT_EQ(Read(m_target), "new");
+    EXPECT_EQ(Listing(m_locked), std::vector<std::string>{"item.vli"});
+}
+
+// Written in place, a write that fails half-way still leaves the old file.
+TEST_F(LockedFolder, FailedWriteInPlacePutsTheOldContentBack) {
+    const int nStatus = SaveAsAnotherUser(std::string(800, 'n'), 16);
+    ASSERT_NE(nStatus, 91) << "the folder could hold a temporary file";
+    EXPECT_EQ(nStatus, static_cast<int>(WriteStatus::WriteFailed));
+    EXPECT_EQ(Read(m_target), "old contents");
+}
+#endif
+
+// The socketing window saves through the same routine as the item form.
+TEST_F(AtomicFile, SocketingSaveFollowsLinksToo) {
+    std::vector<uint8_t> item(21, 0);
+    item[0] = 0x4A;
+    item[1] = 0x4D;
+    std::ofstream(m_folder / "ring.vli", std::ios::binary).write(reinterpret_cast<const char*>(item.data()), 21);
+    Write(m_folder / "real.vli", "old");
+    fs::create_symlink("real.vli", m_folder / "link.vli");
+    RuntimeRandom rng;
+    SocketingModel model({}, rng);
+    ASSERT_TRUE(model.OpenItem(m_folder / "ring.vli").Done());
+    ASSERT_TRUE(model.SaveItem(m_folder / "link.vli").Done());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(m_folder / "link.vli")));
+    EXPECT_EQ(Read(m_folder / "real.vli").size(), 21u);
+}
+
+}  // namespace
+}  // namespace relicsmith
