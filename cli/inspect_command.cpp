@@ -43,7 +43,7 @@ int RunInspect(const InspectOptions& options, const CommandContext& command) {
     ItemFileRead file = ReadItemFileAt(options.strFile, context.catalogue);
     if (!file.Ok()) {
         std::cerr << options.strFile << ": " << *file.error << '\n';
-        return 1;
+        return kExitFailed;
     }
     if (context.catalogue.empty()) {
         file.notes.insert(file.notes.begin(), "no rows of Properties.txt found: attributes are shown as bits");
@@ -76,9 +76,9 @@ int RunInspect(const InspectOptions& options, const CommandContext& command) {
         for (size_t i = 0; i < file.gems.size(); ++i) {
             if (!file.gems[i].Ok()) std::cerr << options.strFile << ": gem " << i + 1 << ": " << *file.gems[i].error << '\n';
         }
-        return 1;
+        return kExitFailed;
     }
-    return std::cout ? 0 : 1;
+    return std::cout ? kExitOk : kExitFailed;
 }
 
 }  // namespace

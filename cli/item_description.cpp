@@ -9,10 +9,10 @@
 
 #include "catalogue_attribute.h"
 #include "encoding/item_text.h"
-#include "names/name_lists.h"
 #include "io/atomic_file.h"
 #include "io/file_handle.h"
 #include "json_number.h"
+#include "names/name_lists.h"
 
 namespace relicsmith::cli {
 

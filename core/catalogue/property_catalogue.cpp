@@ -159,7 +159,7 @@ bool PropertyCatalogue::ForEachRow(const std::function<bool(int32_t, const Prope
 
 std::vector<PropertyDef> PropertyCatalogue::ReadAllRows() const {
     std::vector<PropertyDef> rows;
-    rows.reserve(static_cast<size_t>(std::max(0, m_nProperties)));
+    rows.reserve(static_cast<size_t>(m_nProperties));
     ForEachRow([&rows](int32_t, const PropertyDef& def) {
         rows.push_back(def);
         return true;

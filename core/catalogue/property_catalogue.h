@@ -91,6 +91,7 @@ public:
     /// `visit` with its row number until `visit` returns false. False when
     /// the file no longer holds the rows listed.
     bool ForEachRow(const std::function<bool(int32_t, const PropertyDef&)>& visit) const;
+
     /// Reads every row afresh from the file in one pass, in row order (for
     /// matching the attributes of a record that is read back).
     std::vector<PropertyDef> ReadAllRows() const;

@@ -1,11 +1,11 @@
 #include "encoding/item_reader.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "encoding/bit_writer.h"
 #include "encoding/item_text.h"
 #include "encoding/record_walk.h"
+#include "io/atomic_file.h"
 #include "names/name_lists.h"
 #include "names/quality_rules.h"
 
@@ -623,28 +623,16 @@ ItemFileRead ReadItemFile(std::span<const uint8_t> bytes, std::span<const Proper
 
 ItemFileRead ReadItemFileAt(const std::filesystem::path& path, std::span<const PropertyDef> catalogue) {
     // An item and seven gems at most, each at most kRecordBytes long.
-    constexpr size_t kMostBytes = size_t{kRecordBytes} * 8;
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
-        ItemFileRead file;
-        file.error = "cannot open the file";
-        return file;
+    constexpr uint64_t kMostBytes = uint64_t{kRecordBytes} * 8;
+    const std::optional<FileBytes> file = ReadFileLimited(path, kMostBytes);
+    if (!file || file->bTooLarge) {
+        ItemFileRead read;
+        read.error = !file ? "cannot open the file"
+                           : "the file is longer than " + std::to_string(kMostBytes) +
+                                 " bytes, more than an item and seven gems can be";
+        return read;
     }
-    std::vector<uint8_t> bytes(kMostBytes + 1);
-    stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (stream.bad()) {
-        ItemFileRead file;
-        file.error = "cannot read the file";
-        return file;
-    }
-    bytes.resize(static_cast<size_t>(stream.gcount()));
-    if (bytes.size() > kMostBytes) {
-        ItemFileRead file;
-        file.error = "the file is longer than " + std::to_string(kMostBytes) +
-                     " bytes, more than an item and seven gems can be";
-        return file;
-    }
-    return ReadItemFile(bytes, catalogue);
+    return ReadItemFile(file->bytes, catalogue);
 }
 
 ReadAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCount,

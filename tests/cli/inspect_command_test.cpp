@@ -147,10 +147,11 @@ TEST(InspectCommand, UnreadableFilesGiveAMessageAndStatus1) {
     EXPECT_NE(missing.strErr.find("cannot open"), std::string::npos) << missing.strErr;
 }
 
-TEST(InspectCommand, UsageErrorsAreNotSuccess) {
+TEST(InspectCommand, UsageErrorsGiveStatus2) {
     TempFolder folder;
-    EXPECT_NE(RunCli({"inspect"}, folder.Path()).nExitCode, 0);
-    EXPECT_NE(RunCli({"inspect", "a.vli", "b.vli"}, folder.Path()).nExitCode, 0);
+    EXPECT_EQ(RunCli({"inspect"}, folder.Path()).nExitCode, 2);
+    EXPECT_EQ(RunCli({"inspect", "a.vli", "b.vli"}, folder.Path()).nExitCode, 2);
+    EXPECT_EQ(RunCli({"inspect", "a.vli", "--bogus"}, folder.Path()).nExitCode, 2);
 }
 
 // create → inspect --json → create with the same seed writes the same bytes.
