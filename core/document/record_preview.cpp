@@ -10,17 +10,27 @@ namespace relicsmith {
 
 namespace {
 
-/// What the record description says a field holds.
-std::string_view FieldDoc(std::string_view szName) {
+/// What the record description says a field holds. Two fixed fields share
+/// the name "fixed" and differ in width and value, so a field whose name and
+/// width both match wins; fields of any width (attributes, padding) match by
+/// name alone.
+std::string_view FieldDoc(std::string_view szName, uint32_t nWidth) {
+    std::string_view byName;
+    const auto visit = [&](const FieldDef& field) {
+        if (field.szName != szName) return false;
+        if (field.nWidth == nWidth) return true;
+        if (byName.empty()) byName = field.szDoc;
+        return false;
+    };
     for (const FieldDef& field : kFixedFields) {
-        if (field.szName == szName) return field.szDoc;
+        if (visit(field)) return field.szDoc;
     }
     for (const GroupDef& group : kVariableGroups) {
         for (const FieldDef& field : group.fields) {
-            if (field.szName == szName) return field.szDoc;
+            if (visit(field)) return field.szDoc;
         }
     }
-    return {};
+    return byName;
 }
 
 bool IsRandom(std::string_view szName) {
@@ -57,7 +67,7 @@ std::string Meaning(const FieldSpan& span, const ItemDocument& document) {
             return lines[static_cast<size_t>(span.nIndex)];
         }
     }
-    return std::string(FieldDoc(szName));
+    return std::string(FieldDoc(szName, span.nWidth));
 }
 
 }  // namespace
@@ -91,7 +101,7 @@ const RecordPreview& RecordPreviewer::Update(const ItemDocument& document) {
         row.strField = span.Label();
         if (IsRandom(span.szName)) {
             row.strValue = kDrawnWhenSaved;
-            row.strMeaning = FieldDoc(span.szName);
+            row.strMeaning = FieldDoc(span.szName, span.nWidth);
         } else if (span.szName == "attribute") {
             row.strValue = std::to_string(span.nValue) + " (identifier)";
             row.strMeaning = Meaning(span, document);
