@@ -134,9 +134,10 @@ void ItemDocument::Notify(DocumentChange change) {
     // An observer may remove itself or another one while it runs; work on a
     // copy so the walk stays valid.
     const auto observers = m_observers;
-    for (const auto& [nId, observer] : observers) {
-        if (std::any_of(m_observers.begin(), m_observers.end(), [&](const auto& e) { return e.first == nId; })) {
-            observer(change);
+    for (const auto& entry : observers) {
+        const ObserverId nId = entry.first;
+        if (std::any_of(m_observers.begin(), m_observers.end(), [nId](const auto& e) { return e.first == nId; })) {
+            entry.second(change);
         }
     }
 }
