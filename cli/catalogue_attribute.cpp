@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "attributes/attribute_encoding.h"
-#include "io/atomic_file.h"
+#include "io/file_reading.h"
 #include "io/file_handle.h"
 #include "json_number.h"
 
