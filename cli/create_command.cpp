@@ -34,7 +34,7 @@ void PrintSpans(const PackResult& record, const ItemInputs& inputs, const Catalo
 }
 
 int RunCreate(const CreateOptions& options, const CommandContext& context) {
-    ItemDescription item = ReadItemDescription(options.strItem, context.Catalogues(options.strCatalogueDir));
+    ItemDescription item = ReadItemDescription(PathFromUtf8(options.strItem), context.Catalogues(options.strCatalogueDir));
     if (!item.strError.empty()) {
         std::cerr << item.strError << '\n';
         return kExitMalformed;

@@ -40,7 +40,7 @@ json RecordJson(const ItemRead& read, const ExplainContext& context) {
 
 int RunInspect(const InspectOptions& options, const CommandContext& command) {
     const ExplainContext context = LoadExplainContext(command.Catalogues(options.strCatalogueDir));
-    ItemFileRead file = ReadItemFileAt(options.strFile, context.catalogue);
+    ItemFileRead file = ReadItemFileAt(PathFromUtf8(options.strFile), context.catalogue);
     if (!file.Ok()) {
         std::cerr << options.strFile << ": " << *file.error << '\n';
         return kExitFailed;
