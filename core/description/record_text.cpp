@@ -11,7 +11,32 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Texts from item files and catalogues are escaped: nothing they hold
+// reaches the terminal raw.
+std::string Quoted(std::string_view text) {
+    std::string strText = "\"";
+    for (const char c : TerminalText(text)) {
+        if (c == '"') strText += '\\';
+        strText += c;
+    }
+    return strText + "\"";
+}
+
+// Record bytes as the characters U+0000 to U+00FF, so that JSON keeps
+// every byte (and `create` takes them back one byte per character).
+std::string BytesAsUtf8(std::string_view bytes) {
+    std::string strText;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            strText += c;
+        } else {
+            strText += static_cast<char>(0xC0 | (byte >> 6));
+            strText += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return strText;
+}
 
 // A character as it can be printed on one line.
 std::string CharText(uint32_t nCode) {
@@ -31,7 +56,7 @@ std::string YesNo(uint32_t nValue) { return nValue != 0 ? "yes" : "no"; }
 
 std::string AttributeText(const ReadAttribute& attribute) {
     if (!attribute.nRow || !attribute.def) return "bits " + attribute.BitString() + " (no catalogue row gives them)";
-    std::string strText = attribute.def->szCode + "(";
+    std::string strText = TerminalText(attribute.def->szCode) + "(";
     for (size_t i = 0; i < attribute.params.size(); ++i) {
         if (i > 0) strText += ", ";
         strText += std::to_string(attribute.params[i]);
@@ -59,7 +84,7 @@ std::string Meaning(const FieldSpan& span, const NameSelections& names, std::str
         std::string strText = CharText(span.nValue);
         if (span.nIndex == 2) {
             const std::string strName = TypeNameOf(context.types, strTypeId);
-            strText += " (type " + Quoted(strTypeId) + (strName.empty() ? "" : ", " + strName) + ")";
+            strText += " (type " + Quoted(strTypeId) + (strName.empty() ? "" : ", " + TerminalText(strName)) + ")";
         }
         return strText;
     }
@@ -89,6 +114,30 @@ std::string Meaning(const FieldSpan& span, const NameSelections& names, std::str
 }
 
 }  // namespace
+
+std::string TerminalText(std::string_view text) {
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    std::string strOut;
+    strOut.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\\': strOut += "\\\\"; break;
+        case '\n': strOut += "\\n"; break;
+        case '\r': strOut += "\\r"; break;
+        case '\t': strOut += "\\t"; break;
+        default:
+            if (byte < 0x20 || byte >= 0x7F) {
+                strOut += "\\x";
+                strOut += kHex[byte >> 4];
+                strOut += kHex[byte & 0x0F];
+            } else {
+                strOut += c;
+            }
+        }
+    }
+    return strOut;
+}
 
 ExplainContext LoadExplainContext(const CatalogueLocator& catalogues) {
     ExplainContext context;
@@ -126,7 +175,7 @@ std::string ItemSummary(const ItemRead& item, const ExplainContext& context) {
     const NameSelections& names = item.names;
     std::string strText;
     const std::string strTypeName = TypeNameOf(context.types, form.m_strTypeId);
-    strText += "type:       " + Quoted(form.m_strTypeId) + (strTypeName.empty() ? "" : " " + strTypeName) + "\n";
+    strText += "type:       " + Quoted(form.m_strTypeId) + (strTypeName.empty() ? "" : " " + TerminalText(strTypeName)) + "\n";
     const std::string_view quality = NameListRow(NameList::Quality, names.nQuality);
     strText += "quality:    " + (quality.empty() ? "value " + std::to_string(names.nQuality + 1) : std::string(quality));
     if (const QualityRule* pRule = QualityRuleOf(names.nQuality)) {
@@ -162,7 +211,7 @@ std::string ItemSummary(const ItemRead& item, const ExplainContext& context) {
     number("gems " + std::to_string(form.m_nGems));
     strText += "numbers:    " + strNumbers + "\n";
     strText += "attributes: " + std::to_string(item.attributes.size()) + "\n";
-    for (const ReadAttribute& attribute : item.attributes) strText += "  " + attribute.strLine + "\n";
+    for (const ReadAttribute& attribute : item.attributes) strText += "  " + TerminalText(attribute.strLine) + "\n";
     strText += "bits:       " + std::to_string(item.nRecordBits) + " of " + std::to_string(kRecordBits) + " (" +
                std::to_string(item.nRecordBytes) + " bytes)\n";
     return strText;
@@ -172,7 +221,7 @@ json ItemDescriptionOf(const ItemRead& item, std::span<const PropertyDef> catalo
     const ItemForm& form = item.form;
     const NameSelections& names = item.names;
     json document = json::object();
-    document["type"] = form.m_strTypeId;
+    document["type"] = BytesAsUtf8(form.m_strTypeId);
     const std::pair<const char*, int32_t> flags[] = {
         {"identified", form.m_bIdentified}, {"starter", form.m_bStarterItem},   {"ethereal", form.m_bEthereal},
         {"socketed", form.m_bSocketed},     {"addName", form.m_bAddName},       {"addGems", form.m_bAddGems},
@@ -186,7 +235,7 @@ json ItemDescriptionOf(const ItemRead& item, std::span<const PropertyDef> catalo
         {"maxDurability", form.m_nMaxDurability}, {"quantity", form.m_nQuantity},
     };
     for (const auto& [szKey, nValue] : numbers) document[szKey] = nValue;
-    if (form.m_bAddName) document["name"] = form.m_strName;
+    if (form.m_bAddName) document["name"] = BytesAsUtf8(form.m_strName);
     document["quality"] = names.nQuality + 1;
     const std::pair<NameList, const char*> lists[] = {
         {NameList::LowQuality, "lowQuality"},   {NameList::MagicPrefix, "magicPrefix"},

@@ -13,6 +13,7 @@
 #include "catalogue/property_catalogue.h"
 #include "encoding/item_file.h"
 #include "encoding/item_form.h"
+#include "encoding/item_reader.h"
 #include "encoding/item_record.h"
 
 namespace relicsmith {
@@ -34,6 +35,30 @@ struct DocumentSave {
     /// True when the window's title should now name FileName(), or no file
     /// when that is empty.
     bool bRetitle = false;
+};
+
+/// How an opened item's record was read: the numbers shown, why, and the
+/// other layouts the same record fits.
+struct OpenedLayout {
+    RecordGates shown;
+    LayoutReason reason = LayoutReason::FewestFirst;
+    std::optional<TypeLayout> typeLayout;
+    std::vector<RecordGates> others;
+
+    /// "Shown with defence and durability, the numbers of type "cap" (armour)."
+    std::string Description() const;
+};
+
+/// An item file read for opening; the document has not changed yet.
+struct ItemOpening {
+    std::string strFileName;
+    ItemFileRead read;
+
+    /// The reader's message when the file cannot be read as an item.
+    std::optional<std::string> Error() const;
+    /// What to warn of before the item is shown (ItemRead::Warnings), one
+    /// line each.
+    std::optional<std::string> Warning() const;
 };
 
 /// The item being edited: the form, the selections of the quality and name
@@ -103,6 +128,25 @@ public:
     std::optional<std::string> Open(const std::string& strFileName, std::span<const PropertyDef> catalogue);
     std::optional<std::string> Open(const std::string& strFileName, const PropertyCatalogue& catalogue);
 
+    /// Reads an item file as Open does, without changing the document, so
+    /// that a window can warn before it shows the item. `types` tells the
+    /// numbers of types the built-in table does not know.
+    static ItemOpening ReadForOpening(const std::string& strFileName, std::span<const PropertyDef> catalogue,
+                                      const TypeCatalogue* pTypes = nullptr);
+    /// Puts a reading without error in place, as Open does.
+    void Open(const ItemOpening& opening);
+
+    /// How the opened item was read; empty for an item not read from a file.
+    const std::optional<OpenedLayout>& Layout() const { return m_layout; }
+    /// Whether the opened record can still be shown in another layout: it
+    /// fits others and nothing has been edited since it was opened.
+    bool CanSwitchLayout() const { return m_layout && !m_layout->others.empty() && !m_bEditedSinceOpen; }
+    /// Reads the opened file again with the numbers of `gates` (one of the
+    /// other layouts) and puts that reading in place; the message when it
+    /// cannot (the file changed meanwhile, or editing began).
+    std::optional<std::string> SwitchLayout(const RecordGates& gates, std::span<const PropertyDef> catalogue,
+                                            const TypeCatalogue* pTypes = nullptr);
+
     /// Puts a whole item in place, as an opened file gives it: form,
     /// selections, attributes with their lines, the file and the gems
     /// found behind the item there.
@@ -115,12 +159,17 @@ public:
 
 private:
     void Notify(DocumentChange change);
+    void Open(const ItemOpening& opening, OpenedLayout layout);
+    void PutInPlace(const ItemForm& form, const NameSelections& names, AttributeListModel attributes,
+                    std::string strFileName, uint32_t nGemsInFile, std::optional<OpenedLayout> layout);
 
     ItemForm m_form;
     NameSelections m_names;
     AttributeListModel m_attributes;
     std::string m_strFileName;
     uint32_t m_nGemsInFile = 0;
+    std::optional<OpenedLayout> m_layout;
+    bool m_bEditedSinceOpen = false;
     std::array<uint8_t, kRecordBytes> m_byRecord{};
     uint32_t m_nRecordBits = 0;
     std::vector<std::pair<ObserverId, Observer>> m_observers;
