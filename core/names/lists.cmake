@@ -30,5 +30,6 @@ endwhile()
 target_sources(relicsmith_core PRIVATE
   names/name_lists.cpp
   names/quality_rules.cpp
+  names/skill_list_files.cpp
   ${_generated}
 )
