@@ -5,8 +5,8 @@
 
 #include "commands.h"
 #include "encoding/item_file.h"
-#include "item_description.h"
-#include "record_text.h"
+#include "description/item_description.h"
+#include "description/record_text.h"
 
 namespace relicsmith::cli {
 

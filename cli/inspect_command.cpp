@@ -5,7 +5,7 @@
 
 #include "commands.h"
 #include "encoding/item_reader.h"
-#include "record_text.h"
+#include "description/record_text.h"
 
 namespace relicsmith::cli {
 

@@ -1,4 +1,4 @@
-#include "item_description.h"
+#include "description/item_description.h"
 
 #include <algorithm>
 #include <array>
@@ -7,14 +7,14 @@
 #include <set>
 #include <vector>
 
-#include "catalogue_attribute.h"
+#include "description/catalogue_attribute.h"
 #include "encoding/item_text.h"
 #include "io/atomic_file.h"
 #include "io/file_handle.h"
-#include "json_number.h"
+#include "description/json_number.h"
 #include "names/name_lists.h"
 
-namespace relicsmith::cli {
+namespace relicsmith {
 
 namespace {
 
@@ -317,4 +317,4 @@ ItemDescription ReadItemDescription(const std::filesystem::path& path, const Cat
     return ParseItemDescriptionText(text, strName, catalogues);
 }
 
-}  // namespace relicsmith::cli
+}  // namespace relicsmith

@@ -14,7 +14,7 @@
 #include "encoding/encoded_attribute.h"
 #include "io/catalogue_locator.h"
 
-namespace relicsmith::cli {
+namespace relicsmith {
 
 /// An attribute of an item description given by catalogue code, encoded as
 /// the attribute window would encode it; or the error that names the key.
@@ -62,4 +62,4 @@ private:
 CatalogueAttribute ResolveCatalogueAttribute(const nlohmann::json& value, CatalogueSource& source,
                                              const std::string& strKey);
 
-}  // namespace relicsmith::cli
+}  // namespace relicsmith

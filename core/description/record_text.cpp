@@ -1,11 +1,11 @@
-#include "record_text.h"
+#include "description/record_text.h"
 
 #include <cstdio>
 
 #include "names/name_lists.h"
 #include "names/quality_rules.h"
 
-namespace relicsmith::cli {
+namespace relicsmith {
 
 namespace {
 
@@ -234,4 +234,4 @@ json FieldsJson(std::span<const FieldSpan> spans) {
     return fields;
 }
 
-}  // namespace relicsmith::cli
+}  // namespace relicsmith

@@ -13,7 +13,7 @@
 #include "encoding/item_record.h"
 #include "io/catalogue_locator.h"
 
-namespace relicsmith::cli {
+namespace relicsmith {
 
 /// What the explanations draw on: the attribute catalogue and the item
 /// type tree (either may be empty).
@@ -47,4 +47,4 @@ nlohmann::ordered_json ItemDescriptionOf(const ItemRead& item, std::span<const P
 /// The fields as [{"name", "index", "firstBit", "width", "value"}, ...].
 nlohmann::ordered_json FieldsJson(std::span<const FieldSpan> spans);
 
-}  // namespace relicsmith::cli
+}  // namespace relicsmith

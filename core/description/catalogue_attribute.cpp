@@ -1,4 +1,4 @@
-#include "catalogue_attribute.h"
+#include "description/catalogue_attribute.h"
 
 #include <optional>
 #include <vector>
@@ -6,9 +6,9 @@
 #include "attributes/attribute_encoding.h"
 #include "io/atomic_file.h"
 #include "io/file_handle.h"
-#include "json_number.h"
+#include "description/json_number.h"
 
-namespace relicsmith::cli {
+namespace relicsmith {
 
 namespace {
 
@@ -239,4 +239,4 @@ CatalogueAttribute ResolveCatalogueAttribute(const json& value, CatalogueSource&
     return result;
 }
 
-}  // namespace relicsmith::cli
+}  // namespace relicsmith

@@ -11,7 +11,7 @@
 #include "io/catalogue_locator.h"
 #include "encoding/item_form.h"
 
-namespace relicsmith::cli {
+namespace relicsmith {
 
 /// An item description read from JSON: the form, the list selections and
 /// the attribute list, or the first error found (naming the key).
@@ -40,4 +40,4 @@ ItemDescription ParseItemDescriptionText(std::string_view text, std::string_view
 /// an unreadable, larger or malformed file gives an error.
 ItemDescription ReadItemDescription(const std::filesystem::path& path, const CatalogueLocator& catalogues);
 
-}  // namespace relicsmith::cli
+}  // namespace relicsmith
