@@ -107,4 +107,51 @@ std::string DisplayNameOf(std::string_view strLabel) {
     return strLabel.size() > 4 ? std::string(strLabel.substr(4)) : std::string();
 }
 
+namespace {
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
+    if (part.size() > text.size()) return false;
+    for (size_t i = 0; i + part.size() <= text.size(); ++i) {
+        size_t j = 0;
+        while (j < part.size() && LowerAscii(text[i + j]) == LowerAscii(part[j])) ++j;
+        if (j == part.size()) return true;
+    }
+    return false;
+}
+
+const TypeNode* FirstEntryIn(const std::vector<TypeNode>& nodes, std::string_view code) {
+    for (const TypeNode& node : nodes) {
+        if (node.children.empty()) {
+            if (TypeCodeOf(&node) == code) return &node;
+        } else if (const TypeNode* pFound = FirstEntryIn(node.children, code)) {
+            return pFound;
+        }
+    }
+    return nullptr;
+}
+
+/// True when `node` or anything below it matches.
+bool Search(const TypeNode& node, std::string_view text, TypeSearch& search) {
+    bool bFound = ContainsIgnoringCase(node.strLabel, text);
+    if (bFound) search.matches.insert(&node);
+    bool bBelow = false;
+    for (const TypeNode& child : node.children) bBelow = Search(child, text, search) || bBelow;
+    if (bBelow) search.paths.insert(&node);
+    return bFound || bBelow;
+}
+
+}  // namespace
+
+const TypeNode* FirstEntryWithCode(const TypeCatalogue& catalogue, std::string_view code) {
+    return FirstEntryIn(catalogue.roots, code);
+}
+
+TypeSearch SearchTypeCatalogue(const TypeCatalogue& catalogue, std::string_view text) {
+    TypeSearch search;
+    for (const TypeNode& root : catalogue.roots) Search(root, text, search);
+    return search;
+}
+
 }  // namespace relicsmith

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <string_view>
 #include <vector>
 
@@ -53,5 +54,19 @@ std::string TypeCodeOf(const TypeNode* pNode);
 
 /// The display name of a label: the label without its first four characters.
 std::string DisplayNameOf(std::string_view strLabel);
+
+/// The first entry (a node without children) whose type code is `code`, in
+/// the tree's reading order; null when there is none.
+const TypeNode* FirstEntryWithCode(const TypeCatalogue& catalogue, std::string_view code);
+
+/// The nodes a search for `text` shows: those whose label contains it,
+/// ignoring the case of ASCII letters (the label holds the code and the
+/// name, so either is found), and the categories above them.
+struct TypeSearch {
+    std::unordered_set<const TypeNode*> matches;
+    /// Categories that lead to a match (open in a filtered tree).
+    std::unordered_set<const TypeNode*> paths;
+};
+TypeSearch SearchTypeCatalogue(const TypeCatalogue& catalogue, std::string_view text);
 
 }  // namespace relicsmith

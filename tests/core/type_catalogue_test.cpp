@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -265,6 +266,46 @@ TEST(DefaultTypeCatalogue, EveryEntryHasAThreeCharacterCodeAndAName) {
         EXPECT_TRUE(codes.insert(strCode).second) << "code listed twice: " << strCode;
     }
     EXPECT_GT(leaves.size(), 300u);
+}
+
+}  // namespace
+}  // namespace relicsmith
+
+namespace relicsmith {
+namespace {
+
+const char kSearchCatalogue[] =
+    "<Armor>\n{\n<Body>\nxhn Mesh Armor\naar Ancient Armor\n<Feet>\nxmb Mesh Boots\n}\n"
+    "<Rings>\nrin Ring\nrin Second Ring\n";
+
+std::vector<std::string> Labels(const std::unordered_set<const TypeNode*>& nodes) {
+    std::vector<std::string> labels;
+    for (const TypeNode* pNode : nodes) labels.push_back(pNode->strLabel);
+    std::sort(labels.begin(), labels.end());
+    return labels;
+}
+
+TEST(SearchTypeCatalogue, FindsNamesAndCodesInAnyCaseWithTheCategoriesAboveThem) {
+    const TypeCatalogue catalogue = ParseTypeCatalogue(kSearchCatalogue);
+    const TypeSearch mesh = SearchTypeCatalogue(catalogue, "mESH");
+    EXPECT_EQ(Labels(mesh.matches), (std::vector<std::string>{"xhn Mesh Armor", "xmb Mesh Boots"}));
+    EXPECT_EQ(Labels(mesh.paths), (std::vector<std::string>{"Armor", "Body", "Feet"}));
+
+    const TypeSearch code = SearchTypeCatalogue(catalogue, "XHN");
+    EXPECT_EQ(Labels(code.matches), std::vector<std::string>{"xhn Mesh Armor"});
+    // A category that matches is found itself; its entries stay below it.
+    const TypeSearch category = SearchTypeCatalogue(catalogue, "armor");
+    EXPECT_EQ(Labels(category.matches), (std::vector<std::string>{"Armor", "aar Ancient Armor", "xhn Mesh Armor"}));
+    EXPECT_TRUE(SearchTypeCatalogue(catalogue, "Zod").matches.empty());
+}
+
+TEST(SearchTypeCatalogue, TheFirstEntryWithACodeInReadingOrder) {
+    const TypeCatalogue catalogue = ParseTypeCatalogue(kSearchCatalogue);
+    const TypeNode* pRing = FirstEntryWithCode(catalogue, "rin");
+    ASSERT_NE(pRing, nullptr);
+    EXPECT_EQ(pRing->strLabel, "rin Ring");
+    EXPECT_EQ(FirstEntryWithCode(catalogue, "Arm"), nullptr) << "categories are not entries";
+    EXPECT_EQ(FirstEntryWithCode(catalogue, "zzz"), nullptr);
 }
 
 }  // namespace
