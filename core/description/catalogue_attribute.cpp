@@ -5,6 +5,8 @@
 
 #include "attributes/attribute_encoding.h"
 #include "description/json_number.h"
+#include "io/file_handle.h"
+#include "io/file_reading.h"
 
 namespace relicsmith {
 

@@ -9,7 +9,7 @@
 
 #include "description/catalogue_attribute.h"
 #include "encoding/item_text.h"
-#include "io/atomic_file.h"
+#include "io/file_reading.h"
 #include "io/file_handle.h"
 #include "description/json_number.h"
 #include "names/name_lists.h"

@@ -11,7 +11,16 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Appended piece by piece: GCC 12 warns wrongly (-Wrestrict, its bug 105329)
+// about `"..." + std::string` when optimising.
+std::string Quoted(std::string_view text) {
+    std::string strQuoted;
+    strQuoted.reserve(text.size() + 2);
+    strQuoted += '"';
+    strQuoted += text;
+    strQuoted += '"';
+    return strQuoted;
+}
 
 // A character as it can be printed on one line.
 std::string CharText(uint32_t nCode) {

@@ -5,7 +5,7 @@
 #include "encoding/bit_writer.h"
 #include "encoding/item_text.h"
 #include "encoding/record_walk.h"
-#include "io/atomic_file.h"
+#include "io/file_reading.h"
 #include "names/name_lists.h"
 #include "names/quality_rules.h"
 
