@@ -107,4 +107,24 @@ std::string DisplayNameOf(std::string_view strLabel) {
     return strLabel.size() > 4 ? std::string(strLabel.substr(4)) : std::string();
 }
 
+namespace {
+
+const TypeNode* FindType(const std::vector<TypeNode>& nodes, std::string_view strTypeId) {
+    for (const TypeNode& node : nodes) {
+        if (node.children.empty()) {
+            if (TypeCodeOf(&node) == strTypeId) return &node;
+        } else if (const TypeNode* pFound = FindType(node.children, strTypeId)) {
+            return pFound;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string TypeNameOf(const TypeCatalogue& types, std::string_view strTypeId) {
+    const TypeNode* pNode = FindType(types.roots, strTypeId);
+    return pNode ? DisplayNameOf(pNode->strLabel) : std::string();
+}
+
 }  // namespace relicsmith

@@ -54,4 +54,8 @@ std::string TypeCodeOf(const TypeNode* pNode);
 /// The display name of a label: the label without its first four characters.
 std::string DisplayNameOf(std::string_view strLabel);
 
+/// The name of the first entry with type code `strTypeId` (its label after
+/// the code), or empty when no entry has it.
+std::string TypeNameOf(const TypeCatalogue& types, std::string_view strTypeId);
+
 }  // namespace relicsmith
