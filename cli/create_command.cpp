@@ -24,13 +24,13 @@ struct CreateOptions {
 // parameters as the catalogue reads them back.
 void PrintSpans(const PackResult& record, const ItemInputs& inputs, const CatalogueLocator& catalogues) {
     const ExplainContext context = LoadExplainContext(catalogues);
-    std::vector<ReadAttribute> attributes;
+    std::vector<std::string> lines;
     const EncodedAttribute* pNode = inputs.pAttributes;
     for (uint32_t i = 0; i < record.nAttributesWritten && pNode; ++i, pNode = pNode->pNext.get()) {
-        attributes.push_back(
-            DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), context.catalogue));
+        lines.push_back(
+            DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), context.catalogue).strLine);
     }
-    std::cout << FieldLines(record.spans, inputs.names, record.form.m_strTypeId, attributes, context) << std::flush;
+    std::cout << FieldLines(record.spans, inputs.names, record.form.m_strTypeId, lines, context) << std::flush;
 }
 
 int RunCreate(const CreateOptions& options, const CommandContext& context) {

@@ -21,7 +21,7 @@ struct InspectOptions {
 };
 
 std::string RecordText(const ItemRead& read, const ExplainContext& context) {
-    std::string strText = FieldLines(read.spans, read.names, read.form.m_strTypeId, read.attributes, context);
+    std::string strText = FieldLines(read.spans, read.names, read.form.m_strTypeId, AttributeLinesOf(read.attributes), context);
     if (read.Ok()) strText += "\n" + ItemSummary(read, context);
     for (const std::string& strNote : read.notes) strText += "note: " + strNote + "\n";
     return strText;

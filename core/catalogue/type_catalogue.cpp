@@ -154,4 +154,9 @@ TypeSearch SearchTypeCatalogue(const TypeCatalogue& catalogue, std::string_view 
     return search;
 }
 
+std::string TypeNameOf(const TypeCatalogue& types, std::string_view strTypeId) {
+    const TypeNode* pNode = FirstEntryIn(types.roots, strTypeId);
+    return pNode ? DisplayNameOf(pNode->strLabel) : std::string();
+}
+
 }  // namespace relicsmith

@@ -69,4 +69,8 @@ struct TypeSearch {
 };
 TypeSearch SearchTypeCatalogue(const TypeCatalogue& catalogue, std::string_view text);
 
+/// The name of the first entry with type code `strTypeId` (its label after
+/// the code), or empty when no entry has it.
+std::string TypeNameOf(const TypeCatalogue& types, std::string_view strTypeId);
+
 }  // namespace relicsmith
