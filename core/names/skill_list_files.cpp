@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "io/atomic_file.h"
+#include "io/file_reading.h"
 #include "io/file_handle.h"
 
 namespace relicsmith {
