@@ -213,7 +213,7 @@ function renderNameLists() {
     const block = document.createElement('div');
     block.className = 'name-list';
     const label = document.createElement('label');
-    label.textContent = file.replace('.txt', '').replace('_', ' ');
+    label.textContent = t('lists')[key];
     label.htmlFor = `list-${key}`;
     const filter = document.createElement('input');
     filter.type = 'search';
@@ -563,6 +563,7 @@ async function openFile(file) {
 
 function renderSocket() {
   $('#socket-base-name').textContent = socket.base ? socket.base.name : '';
+  $('#socket-count').textContent = t('gemCount', socket.gems.length);
   const list = $('#socket-gem-list');
   list.replaceChildren();
   socket.gems.forEach((gem, index) => {
@@ -591,6 +592,11 @@ async function addSocketFiles(files, asBase) {
       asBase = false;
     } else if (socket.gems.length < MAX_GEMS) {
       socket.gems.push(entry);
+    } else {
+      // The socketing window refuses an eighth gem; the core says so in its words.
+      const result = core.socket(socket.base.bytes, [...socket.gems, entry].map((gem) => gem.bytes), 0);
+      message.textContent = `${entry.name}: ${result.refusal ?? result.error ?? ''}`;
+      break;
     }
   }
   renderSocket();

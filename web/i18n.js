@@ -28,7 +28,9 @@ export const texts = {
     layouts: 'Reader notes:', noType: 'Choose a type first.', ownFiles: (list) => `Own: ${list}`,
     builtIn: 'Built-in catalogues in use.', notCatalogue: (name) => `${name}: not a catalogue file`,
     gemCount: (n) => `${n} of 7 gems`, socketed: (name) => `Downloaded ${name}`, noBase: 'Choose a base item first.',
-    paramN: (n) => `Param${n}`, attributeFile: 'item file',
+    paramN: (n) => `Param${n}`,
+    lists: { lowQuality: 'Low quality kind', magicPrefix: 'Prefix', magicSuffix: 'Suffix',
+      rarePrefix: 'First name', rareSuffix: 'Second name', unique: 'Unique name' },
   },
   de: {
     open: 'Öffnen…', save: 'Speichern', seed: 'Startwert', seedEmpty: 'leer: die Uhr', language: 'Sprache',
@@ -57,7 +59,9 @@ export const texts = {
     layouts: 'Hinweise beim Lesen:', noType: 'Bitte zuerst einen Typ wählen.', ownFiles: (list) => `Eigene: ${list}`,
     builtIn: 'Die eingebauten Kataloge sind in Gebrauch.', notCatalogue: (name) => `${name}: keine Katalogdatei`,
     gemCount: (n) => `${n} von 7 Edelsteinen`, socketed: (name) => `${name} heruntergeladen`,
-    noBase: 'Bitte zuerst einen Grundgegenstand wählen.', paramN: (n) => `Param${n}`, attributeFile: 'Gegenstandsdatei',
+    noBase: 'Bitte zuerst einen Grundgegenstand wählen.', paramN: (n) => `Param${n}`,
+    lists: { lowQuality: 'Art der geringen Qualität', magicPrefix: 'Präfix', magicSuffix: 'Suffix',
+      rarePrefix: 'Vorname', rareSuffix: 'Zweiter Name', unique: 'Einzigartiger Name' },
   },
 };
 

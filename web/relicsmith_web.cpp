@@ -51,7 +51,17 @@ const fs::path kScratchFolder = "/scratch";
 constexpr const char* kCatalogueFiles[] = {"TypeID.txt", "Properties.txt", "skills.txt", "skill_tabs.txt",
                                            "times_of_day.txt"};
 
-CatalogueLocator Catalogues() { return CatalogueLocator::ForProgram(kDefaultFolder); }
+CatalogueLocator Catalogues() {
+    // The working folder is where the page's own files are put.
+    static const bool bInOwnFolder = [] {
+        std::error_code error;
+        fs::create_directories(kOwnFolder, error);
+        fs::current_path(kOwnFolder, error);
+        return !error;
+    }();
+    (void)bInOwnFolder;
+    return CatalogueLocator::ForProgram(kDefaultFolder);
+}
 
 char* Reply(const json& value) {
     const std::string strText = value.dump(-1, ' ', false, json::error_handler_t::replace);
