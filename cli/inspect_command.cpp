@@ -27,18 +27,6 @@ std::string RecordText(const ItemRead& read, const ExplainContext& context) {
     return strText;
 }
 
-json RecordJson(const ItemRead& read, const ExplainContext& context) {
-    json document = json::object();
-    if (read.Ok()) {
-        document["item"] = ItemDescriptionOf(read, context.catalogue);
-    } else {
-        document["error"] = *read.error;
-    }
-    document["fields"] = FieldsJson(read.spans);
-    document["notes"] = read.notes;
-    return document;
-}
-
 int RunInspect(const InspectOptions& options, const CommandContext& command) {
     const CatalogueLocator catalogues = command.Catalogues(options.strCatalogueDir);
     // Entries of the list files beside the catalogue name the list rows read.
@@ -56,14 +44,7 @@ int RunInspect(const InspectOptions& options, const CommandContext& command) {
     for (const ItemRead& gem : file.gems) bAllRead = bAllRead && gem.Ok();
 
     if (options.bJson) {
-        json document = RecordJson(file.item, context);
-        json gems = json::array();
-        for (const ItemRead& gem : file.gems) gems.push_back(RecordJson(gem, context));
-        json notes = std::move(document["notes"]);
-        document.erase("notes");
-        document["gems"] = std::move(gems);
-        for (const std::string& strNote : file.notes) notes.push_back(strNote);
-        document["notes"] = std::move(notes);
+        const json document = InspectJson(file, context);
         // Bytes that are no UTF-8 (a type code of any 8-bit values) are
         // replaced rather than refused.
         std::cout << document.dump(2, ' ', false, json::error_handler_t::replace) << '\n';

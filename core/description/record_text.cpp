@@ -160,6 +160,34 @@ json ItemDescriptionOf(const ItemRead& item, std::span<const PropertyDef> catalo
     return document;
 }
 
+namespace {
+
+json RecordJson(const ItemRead& read, const ExplainContext& context) {
+    json document = json::object();
+    if (read.Ok()) {
+        document["item"] = ItemDescriptionOf(read, context.catalogue);
+    } else {
+        document["error"] = *read.error;
+    }
+    document["fields"] = FieldsJson(read.spans);
+    document["notes"] = read.notes;
+    return document;
+}
+
+}  // namespace
+
+json InspectJson(const ItemFileRead& file, const ExplainContext& context) {
+    json document = RecordJson(file.item, context);
+    json gems = json::array();
+    for (const ItemRead& gem : file.gems) gems.push_back(RecordJson(gem, context));
+    json notes = std::move(document["notes"]);
+    document.erase("notes");
+    document["gems"] = std::move(gems);
+    for (const std::string& strNote : file.notes) notes.push_back(strNote);
+    document["notes"] = std::move(notes);
+    return document;
+}
+
 json FieldsJson(std::span<const FieldSpan> spans) {
     json fields = json::array();
     for (const FieldSpan& span : spans) {

@@ -48,4 +48,8 @@ nlohmann::ordered_json ItemDescriptionOf(const ItemRead& item, std::span<const P
 /// The fields as [{"name", "index", "firstBit", "width", "value"}, ...].
 nlohmann::ordered_json FieldsJson(std::span<const FieldSpan> spans);
 
+/// A read file as `inspect --json` gives it: {"item" (or "error"), "fields",
+/// "gems" (each {"item" or "error", "fields", "notes"}), "notes"}.
+nlohmann::ordered_json InspectJson(const ItemFileRead& file, const ExplainContext& context);
+
 }  // namespace relicsmith
