@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "catalogue/display_text.h"
 #include "names/name_lists.h"
 #include "names/quality_rules.h"
 
@@ -37,17 +38,6 @@ std::string AttributeText(const ReadAttribute& attribute) {
         strText += std::to_string(attribute.params[i]);
     }
     return strText + "): " + Quoted(attribute.strLine);
-}
-
-const TypeNode* FindType(const std::vector<TypeNode>& nodes, std::string_view strTypeId) {
-    for (const TypeNode& node : nodes) {
-        if (node.children.empty()) {
-            if (TypeCodeOf(&node) == strTypeId) return &node;
-        } else if (const TypeNode* pFound = FindType(node.children, strTypeId)) {
-            return pFound;
-        }
-    }
-    return nullptr;
 }
 
 std::string Meaning(const FieldSpan& span, const NameSelections& names, std::string_view strTypeId,
@@ -100,8 +90,8 @@ ExplainContext LoadExplainContext(const CatalogueLocator& catalogues) {
 }
 
 std::string TypeNameOf(const TypeCatalogue& types, std::string_view strTypeId) {
-    const TypeNode* pNode = FindType(types.roots, strTypeId);
-    return pNode ? DisplayNameOf(pNode->strLabel) : std::string();
+    const std::optional<TypeCatalogue::NodeId> node = types.FindEntry(strTypeId);
+    return node ? CutForDisplay(DisplayNameOf(types.Label(*node))) : std::string();
 }
 
 std::string FieldLines(std::span<const FieldSpan> spans, const NameSelections& names, std::string_view strTypeId,
