@@ -5,7 +5,8 @@
 
 #include "commands.h"
 #include "encoding/item_reader.h"
-#include "record_text.h"
+#include "names/skill_list_files.h"
+#include "description/record_text.h"
 
 namespace relicsmith::cli {
 
@@ -20,7 +21,7 @@ struct InspectOptions {
 };
 
 std::string RecordText(const ItemRead& read, const ExplainContext& context) {
-    std::string strText = FieldLines(read.spans, read.names, read.form.m_strTypeId, read.attributes, context);
+    std::string strText = FieldLines(read.spans, read.names, read.form.m_strTypeId, AttributeLinesOf(read.attributes), context);
     if (read.Ok()) strText += "\n" + ItemSummary(read, context);
     for (const std::string& strNote : read.notes) strText += "note: " + strNote + "\n";
     return strText;
@@ -39,7 +40,10 @@ json RecordJson(const ItemRead& read, const ExplainContext& context) {
 }
 
 int RunInspect(const InspectOptions& options, const CommandContext& command) {
-    const ExplainContext context = LoadExplainContext(command.Catalogues(options.strCatalogueDir));
+    const CatalogueLocator catalogues = command.Catalogues(options.strCatalogueDir);
+    // Entries of the list files beside the catalogue name the list rows read.
+    UseSkillListFiles(catalogues);
+    const ExplainContext context = LoadExplainContext(catalogues);
     ItemFileRead file = ReadItemFileAt(options.strFile, context.catalogue);
     if (!file.Ok()) {
         std::cerr << options.strFile << ": " << *file.error << '\n';

@@ -183,4 +183,42 @@ std::string DisplayNameOf(std::string_view strLabel) {
     return strLabel.size() > 4 ? std::string(strLabel.substr(4)) : std::string();
 }
 
+namespace {
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
+    if (part.size() > text.size()) return false;
+    for (size_t i = 0; i + part.size() <= text.size(); ++i) {
+        size_t j = 0;
+        while (j < part.size() && LowerAscii(text[i + j]) == LowerAscii(part[j])) ++j;
+        if (j == part.size()) return true;
+    }
+    return false;
+}
+
+// True when `nNode` or anything below it matches. Recursion is shallow: a
+// node's parent always comes from the five-entry level table.
+bool Search(const TypeCatalogue& catalogue, TypeCatalogue::NodeId nNode, std::string_view text, TypeSearch& search) {
+    const bool bFound = ContainsIgnoringCase(catalogue.Label(nNode), text);
+    if (bFound) search.matches.insert(nNode);
+    bool bBelow = false;
+    for (const TypeCatalogue::NodeId nChild : catalogue.Children(nNode)) bBelow = Search(catalogue, nChild, text, search) || bBelow;
+    if (bBelow) search.paths.insert(nNode);
+    return bFound || bBelow;
+}
+
+}  // namespace
+
+TypeSearch SearchTypeCatalogue(const TypeCatalogue& catalogue, std::string_view text) {
+    TypeSearch search;
+    for (const TypeCatalogue::NodeId nRoot : catalogue.Roots()) Search(catalogue, nRoot, text, search);
+    return search;
+}
+
+std::string TypeNameOf(const TypeCatalogue& types, std::string_view strTypeId) {
+    const std::optional<TypeCatalogue::NodeId> node = types.FindEntry(strTypeId);
+    return node ? DisplayNameOf(types.Label(*node)) : std::string();
+}
+
 }  // namespace relicsmith

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <string_view>
 #include <vector>
 
@@ -37,8 +38,8 @@ public:
     /// else the first three characters of its label (or the whole shorter
     /// label).
     std::string TypeCodeOf(std::optional<NodeId> node) const;
-    /// The first node without children whose type code is `strCode`, in
-    /// file order (depth first).
+    /// The first entry (a node without children) whose type code is
+    /// `strCode`, in the tree's reading order (depth first).
     std::optional<NodeId> FindEntry(std::string_view strCode) const;
 
     /// Lines that were skipped, named by their line numbers.
@@ -87,5 +88,19 @@ TypeCatalogueLoad LoadTypeCatalogue(const std::filesystem::path& path = "TypeID.
 
 /// The display name of a label: the label without its first four characters.
 std::string DisplayNameOf(std::string_view strLabel);
+
+/// The nodes a search for `text` shows: those whose label contains it,
+/// ignoring the case of ASCII letters (the label holds the code and the
+/// name, so either is found), and the categories above them.
+struct TypeSearch {
+    std::unordered_set<TypeCatalogue::NodeId> matches;
+    /// Categories that lead to a match (open in a filtered tree).
+    std::unordered_set<TypeCatalogue::NodeId> paths;
+};
+TypeSearch SearchTypeCatalogue(const TypeCatalogue& catalogue, std::string_view text);
+
+/// The name of the first entry with type code `strTypeId` (its label after
+/// the code), or empty when no entry has it.
+std::string TypeNameOf(const TypeCatalogue& types, std::string_view strTypeId);
 
 }  // namespace relicsmith

@@ -405,7 +405,7 @@ TEST_F(RecordViewTest, FollowsEveryEditWithoutChangingWhatASaveDraws) {
     const QTreeWidgetItem* pUnique = Row(QStringLiteral("unique name"));
     ASSERT_NE(pUnique, nullptr);
     EXPECT_EQ(pUnique->text(3), QStringLiteral("1"));
-    EXPECT_EQ(pUnique->text(4), ui.cbUnique->itemText(1));
+    EXPECT_EQ(pUnique->text(4), QLatin1Char('"') + ui.cbUnique->itemText(1) + QLatin1Char('"'));
 
     // An attribute added in the attribute window shows with its line.
     QTest::mouseClick(ui.btnMagicAttributes, Qt::LeftButton);

@@ -9,7 +9,7 @@
 #include "endless_fifo.h"
 #include "catalogue/property_catalogue.h"
 #include "catalogue/type_catalogue.h"
-#include "io/atomic_file.h"
+#include "io/file_reading.h"
 #include "io/file_handle.h"
 #include "temp_folder.h"
 

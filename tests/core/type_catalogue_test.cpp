@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -341,6 +342,46 @@ TEST(DefaultTypeCatalogue, EveryEntryHasAThreeCharacterCodeAndAName) {
         EXPECT_TRUE(codes.insert(strCode).second) << "code listed twice: " << strCode;
     }
     EXPECT_GT(leaves.size(), 300u);
+}
+
+}  // namespace
+}  // namespace relicsmith
+
+namespace relicsmith {
+namespace {
+
+const char kSearchCatalogue[] =
+    "<Armor>\n{\n<Body>\nxhn Mesh Armor\naar Ancient Armor\n<Feet>\nxmb Mesh Boots\n}\n"
+    "<Rings>\nrin Ring\nrin Second Ring\n";
+
+std::vector<std::string> Labels(const TypeCatalogue& catalogue, const std::unordered_set<TypeCatalogue::NodeId>& nodes) {
+    std::vector<std::string> labels;
+    for (const TypeCatalogue::NodeId nNode : nodes) labels.emplace_back(catalogue.Label(nNode));
+    std::sort(labels.begin(), labels.end());
+    return labels;
+}
+
+TEST(SearchTypeCatalogue, FindsNamesAndCodesInAnyCaseWithTheCategoriesAboveThem) {
+    const TypeCatalogue catalogue = ParseTypeCatalogue(kSearchCatalogue);
+    const TypeSearch mesh = SearchTypeCatalogue(catalogue, "mESH");
+    EXPECT_EQ(Labels(catalogue, mesh.matches), (std::vector<std::string>{"xhn Mesh Armor", "xmb Mesh Boots"}));
+    EXPECT_EQ(Labels(catalogue, mesh.paths), (std::vector<std::string>{"Armor", "Body", "Feet"}));
+
+    const TypeSearch code = SearchTypeCatalogue(catalogue, "XHN");
+    EXPECT_EQ(Labels(catalogue, code.matches), std::vector<std::string>{"xhn Mesh Armor"});
+    // A category that matches is found itself; its entries stay below it.
+    const TypeSearch category = SearchTypeCatalogue(catalogue, "armor");
+    EXPECT_EQ(Labels(catalogue, category.matches), (std::vector<std::string>{"Armor", "aar Ancient Armor", "xhn Mesh Armor"}));
+    EXPECT_TRUE(SearchTypeCatalogue(catalogue, "Zod").matches.empty());
+}
+
+TEST(SearchTypeCatalogue, TheFirstEntryWithACodeInReadingOrder) {
+    const TypeCatalogue catalogue = ParseTypeCatalogue(kSearchCatalogue);
+    const std::optional<TypeCatalogue::NodeId> ring = catalogue.FindEntry("rin");
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(catalogue.Label(*ring), "rin Ring");
+    EXPECT_EQ(catalogue.FindEntry("Arm"), std::nullopt) << "categories are not entries";
+    EXPECT_EQ(catalogue.FindEntry("zzz"), std::nullopt);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace relicsmith::cli {
+namespace relicsmith {
 
 /// The integer a JSON value holds when it fits 32 bits. Otherwise nullopt
 /// and `strError` names `strKey` and says why: "expected an integer" for
@@ -27,4 +27,4 @@ bool IsIntegerText(std::string_view text);
 /// The number an integer text holds when it fits 32 bits (see IsIntegerText).
 std::optional<int32_t> IntegerTextValue(std::string_view text);
 
-}  // namespace relicsmith::cli
+}  // namespace relicsmith

@@ -1,9 +1,9 @@
-#include "json_number.h"
+#include "description/json_number.h"
 
 #include <cmath>
 #include <limits>
 
-namespace relicsmith::cli {
+namespace relicsmith {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::optional<int32_t> IntegerTextValue(std::string_view text) {
     return static_cast<int32_t>(nValue);
 }
 
-}  // namespace relicsmith::cli
+}  // namespace relicsmith
