@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "catalogue/display_text.h"
 #include "names/name_lists.h"
 #include "names/quality_rules.h"
 
@@ -42,7 +43,7 @@ std::vector<std::string> AttributeLinesOf(std::span<const ReadAttribute> attribu
 
 std::string FieldLines(std::span<const FieldSpan> spans, const NameSelections& names, std::string_view strTypeId,
                        std::span<const std::string> attributeLines, const ExplainContext& context) {
-    const std::string strTypeName = TypeNameOf(context.types, strTypeId);
+    const std::string strTypeName = CutForDisplay(TypeNameOf(context.types, strTypeId));
     const FieldWordsContext words{names, strTypeId, strTypeName, attributeLines};
     std::string strText;
     char szLine[96];
@@ -63,7 +64,7 @@ std::string ItemSummary(const ItemRead& item, const ExplainContext& context) {
     const ItemForm& form = item.form;
     const NameSelections& names = item.names;
     std::string strText;
-    const std::string strTypeName = TypeNameOf(context.types, form.m_strTypeId);
+    const std::string strTypeName = CutForDisplay(TypeNameOf(context.types, form.m_strTypeId));
     strText += "type:       " + Quoted(form.m_strTypeId) + (strTypeName.empty() ? "" : " " + strTypeName) + "\n";
     const std::string_view quality = NameListRow(NameList::Quality, names.nQuality);
     strText += "quality:    " + (quality.empty() ? "value " + std::to_string(names.nQuality + 1) : std::string(quality));

@@ -5,6 +5,8 @@
 
 #include "encoding/item_reader.h"
 #include "encoding/record_layout.h"
+#include "io/file_identity.h"
+#include "io/pipe_ends.h"
 #include "names/quality_rules.h"
 
 namespace relicsmith {
@@ -147,7 +149,10 @@ ItemInputs ItemDocument::Inputs() const {
 }
 
 uint32_t ItemDocument::GemsLostBySavingTo(const std::string& strFileName) const {
-    return strFileName == m_strFileName ? m_nGemsInFile : 0;
+    // By identity, not by spelling: a linked folder, a link to the file or a
+    // hard link reach the same file by another name.
+    if (m_nGemsInFile == 0) return 0;
+    return IsSameFile(strFileName, m_strFileName) ? m_nGemsInFile : 0;
 }
 
 DocumentSave ItemDocument::Save(uint32_t nSeed) {
@@ -191,8 +196,9 @@ DocumentSave ItemDocument::Save(uint32_t nSeed) {
 
 DocumentSave ItemDocument::SaveAs(const std::string& strFileName, uint32_t nSeed) {
     if (strFileName != m_strFileName) {
+        // Another name for the opened file still holds its gems.
+        if (m_nGemsInFile != 0 && !IsSameFile(strFileName, m_strFileName)) m_nGemsInFile = 0;
         m_strFileName = strFileName;
-        m_nGemsInFile = 0;
         Notify(DocumentChange::FileName);
     }
     return Save(nSeed);
@@ -212,6 +218,8 @@ void ItemDocument::Replace(const ItemForm& form, const NameSelections& names, At
 
 std::optional<std::string> ItemDocument::Open(const std::string& strFileName,
                                               std::span<const PropertyDef> catalogue) {
+    // The form opens files only: a FIFO or a device is named, never waited on.
+    if (std::optional<std::string> refusal = NotAFileRefusal(strFileName)) return refusal;
     const ItemFileRead read = ReadItemFileAt(strFileName, catalogue);
     if (read.error) return read.error;
     if (read.item.error) return read.item.error;

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace relicsmith {
 namespace {
 
@@ -145,6 +149,58 @@ TEST_F(ItemDocumentTest, GemsInTheOpenedFileAreLostOnlyBySavingOverThatFile) {
     ASSERT_TRUE(m_doc.Save(1).bWritten);
     EXPECT_EQ(m_doc.GemsLostBySavingTo(strCombined), 0u);
 }
+
+#ifndef _WIN32
+// Open takes files only: a FIFO nobody writes would otherwise hold the form
+// in open() for good, and a device or a folder is no item either.
+TEST_F(ItemDocumentTest, OpenRefusesWhatIsNotAFile) {
+    const fs::path fifo = m_folder / "fifo.vli";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(m_folder / "folder.vli");
+    fs::create_symlink(fifo, m_folder / "link-to-fifo.vli");
+    for (const fs::path& path : {fifo, m_folder / "folder.vli", m_folder / "link-to-fifo.vli", fs::path("/dev/null")}) {
+        const std::optional<std::string> error = m_doc.Open(path.string(), std::span<const PropertyDef>{});
+        ASSERT_TRUE(error) << path;
+        EXPECT_EQ(*error, path.filename().string() + " is not a file!\nCannot open file!");
+    }
+    EXPECT_EQ(m_doc.FileName(), "");
+}
+#endif
+
+// "Is this the file I opened?" asked of the same file reached by other names,
+// and of a different file with the same name. Comparing the names as text
+// let a linked folder, a link to the file and a hard link past the question.
+struct SameFileRow {
+    const char* szName;
+    fs::path target;  // relative to the folder
+    uint32_t nGemsLost;
+};
+
+TEST_F(ItemDocumentTest, GemsAreCountedForEveryNameOfTheOpenedFile) {
+    fs::create_directories(m_folder / "c");
+    fs::create_directories(m_folder / "elsewhere");
+    const fs::path combined = m_folder / "c" / "combo.vli";
+    std::ofstream(combined, std::ios::binary) << "JM placeholder";
+    std::ofstream(m_folder / "elsewhere" / "combo.vli", std::ios::binary) << "JM another";
+    fs::create_directory_symlink(m_folder / "c", m_folder / "alias");
+    fs::create_symlink(combined, m_folder / "link.vli");
+    fs::create_hard_link(combined, m_folder / "hard.vli");
+
+    const SameFileRow rows[] = {
+        {"the same path", "c/combo.vli", 2},
+        {"the same path spelled with ..", "elsewhere/../c/combo.vli", 2},
+        {"a linked folder", "alias/combo.vli", 2},
+        {"a link to the file", "link.vli", 2},
+        {"a hard link", "hard.vli", 2},
+        {"a different file with the same name elsewhere", "elsewhere/combo.vli", 0},
+        {"a file not yet written", "c/new.vli", 0},
+    };
+    ItemForm form;
+    form.m_strTypeId = "rin";
+    for (const SameFileRow& row : rows) {
+        m_doc.Replace(form, NameSelections{}, AttributeListModel{}, combined.string(), 2);
+        EXPECT_EQ(m_doc.GemsLostBySavingTo((m_folder / row.target).string()), row.nGemsLost) << row.szName;
+    }
 
 // ------------------------------------------------------- unsaved changes, undo
 
