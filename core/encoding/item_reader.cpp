@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "encoding/bit_writer.h"
+#include "bits/bit_writer.h"
 #include "encoding/item_text.h"
 #include "encoding/record_walk.h"
 #include "io/file_reading.h"
