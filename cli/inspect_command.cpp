@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "encoding/item_reader.h"
+#include "names/skill_list_files.h"
 #include "description/record_text.h"
 
 namespace relicsmith::cli {
@@ -41,7 +42,8 @@ std::string LayoutLine(const ItemRead& read) {
 }
 
 std::string RecordText(const ItemRead& read, const ExplainContext& context) {
-    std::string strText = FieldLines(read.spans, read.names, read.form.m_strTypeId, read.attributes, context);
+    std::string strText =
+        FieldLines(read.spans, read.names, read.form.m_strTypeId, AttributeLinesOf(read.attributes), context);
     if (read.Ok()) {
         strText += "\n";
         // A reading not to be trusted says so before anything else.
@@ -52,47 +54,11 @@ std::string RecordText(const ItemRead& read, const ExplainContext& context) {
     return strText;
 }
 
-json LayoutJson(const RecordGates& gates) {
-    json numbers = json::array();
-    if (gates.bDefense) numbers.push_back("defense");
-    if (gates.bDurability) numbers.push_back("durability");
-    if (gates.bQuantity) numbers.push_back("quantity");
-    return numbers;
-}
-
-json RecordJson(const ItemRead& read, const ExplainContext& context) {
-    json document = json::object();
-    if (read.Ok()) {
-        if (const std::vector<std::string> warnings = read.Warnings(); !warnings.empty()) document["warnings"] = warnings;
-        document["item"] = ItemDescriptionOf(read, context.catalogue);
-        json alsoReadsAs = json::array();
-        for (const RecordGates& gates : read.otherGates) alsoReadsAs.push_back(LayoutJson(gates));
-        document["layout"] = {{"numbers", LayoutJson(read.gates)},
-                              {"reason", read.reason == LayoutReason::Type    ? "type"
-                                         : read.reason == LayoutReason::Asked ? "asked"
-                                                                              : "fewest first"},
-                              {"alsoReadsAs", std::move(alsoReadsAs)}};
-    } else {
-        document["error"] = *read.error;
-    }
-    document["fields"] = FieldsJson(read.spans);
-    document["notes"] = read.notes;
-    return document;
-}
-
 void PrintJson(const ItemFileRead& file, const ExplainContext& context) {
-    json document = RecordJson(file.item, context);
-    json gems = json::array();
-    for (const ItemRead& gem : file.gems) gems.push_back(RecordJson(gem, context));
-    json notes = std::move(document["notes"]);
-    document.erase("notes");
-    document["gems"] = std::move(gems);
-    for (const std::string& strNote : file.notes) notes.push_back(strNote);
-    document["notes"] = std::move(notes);
     // Only ASCII goes out: record bytes of 0x80 and above are the
     // characters \u0080 to \u00FF; catalogue bytes that are no UTF-8 are
     // replaced rather than refused.
-    std::cout << document.dump(2, ' ', true, json::error_handler_t::replace) << '\n';
+    std::cout << InspectJson(file, context).dump(2, ' ', true, json::error_handler_t::replace) << '\n';
 }
 
 void PrintText(const ItemFileRead& file, const ExplainContext& context) {
@@ -105,7 +71,10 @@ void PrintText(const ItemFileRead& file, const ExplainContext& context) {
 }
 
 int RunInspect(const InspectOptions& options, const CommandContext& command) {
-    const ExplainContext context = LoadExplainContext(command.Catalogues(options.strCatalogueDir));
+    const CatalogueLocator catalogues = command.Catalogues(options.strCatalogueDir);
+    // Entries of the list files beside the catalogue name the list rows read.
+    UseSkillListFiles(catalogues);
+    const ExplainContext context = LoadExplainContext(catalogues);
     ReadOptions read;
     read.pTypes = &context.types;
     if (!options.strLayout.empty()) read.layout = ParseLayout(options.strLayout);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "encoding/bit_writer.h"
+#include "bits/bit_writer.h"
 #include "names/name_lists.h"
 
 namespace relicsmith {

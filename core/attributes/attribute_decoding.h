@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "attributes/attribute_encoding.h"
+#include "attributes/encoded_attribute.h"
 #include "catalogue/property_catalogue.h"
 
 namespace relicsmith {
-
-/// Bits of the identifier at the start of every encoded attribute.
-inline constexpr uint32_t kAttributeIdBits = 9;
 
 /// Catalogue rows by attribute identifier, built once per catalogue: for
 /// each 9-bit identifier the first row with it and that row's width in bits.

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <map>
 
-#include "encoding/bit_writer.h"
+#include "bits/bit_writer.h"
 #include "encoding/item_reader.h"
-#include "io/atomic_file.h"
+#include "io/file_reading.h"
 
 namespace relicsmith {
 

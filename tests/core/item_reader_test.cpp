@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "attributes/attribute_encoding.h"
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 #include "encoding/item_text.h"
 #include "encoding/type_layout.h"
 #include "names/name_lists.h"
