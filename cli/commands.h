@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "io/catalogue_locator.h"
+#include "io/path_text.h"
 
 namespace relicsmith::cli {
 
@@ -54,7 +55,7 @@ struct CommandContext {
     /// working folder when none was given.
     CatalogueLocator Catalogues(const std::string& strCatalogueDir) const {
         return strCatalogueDir.empty() ? CatalogueLocator::ForProgram(programFolder)
-                                       : CatalogueLocator::InFolder(strCatalogueDir);
+                                       : CatalogueLocator::InFolder(PathFromUtf8(strCatalogueDir));
     }
 };
 

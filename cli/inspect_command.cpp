@@ -78,7 +78,7 @@ int RunInspect(const InspectOptions& options, const CommandContext& command) {
     ReadOptions read;
     read.pTypes = &context.types;
     if (!options.strLayout.empty()) read.layout = ParseLayout(options.strLayout);
-    ItemFileRead file = ReadItemFileAt(options.strFile, context.catalogue, read);
+    ItemFileRead file = ReadItemFileAt(PathFromUtf8(options.strFile), context.catalogue, read);
     const std::string strFile = TerminalText(options.strFile);
     if (!file.Ok()) {
         std::cerr << strFile << ": " << TerminalText(*file.error) << '\n';
