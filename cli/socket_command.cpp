@@ -34,11 +34,11 @@ int RunSocket(const SocketOptions& options) {
         seams.clockSeconds = [nSecond] { return nSecond; };
     }
     SocketingModel model(std::move(seams));
-    if (const int nCode = ExitStatusOf(model.OpenItem(options.strBase))) return nCode;
+    if (const int nCode = ExitStatusOf(model.OpenItem(PathFromUtf8(options.strBase)))) return nCode;
     for (const std::string& strGem : options.gems) {
-        if (const int nCode = ExitStatusOf(model.AddGem(strGem))) return nCode;
+        if (const int nCode = ExitStatusOf(model.AddGem(PathFromUtf8(strGem)))) return nCode;
     }
-    return ExitStatusOf(model.SaveItem(options.strOut));
+    return ExitStatusOf(model.SaveItem(PathFromUtf8(options.strOut)));
 }
 
 }  // namespace

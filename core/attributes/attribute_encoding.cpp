@@ -5,7 +5,7 @@
 #include <limits>
 #include <new>
 
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 
 namespace relicsmith {
 

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "catalogue/property_catalogue.h"
-#include "encoding/encoded_attribute.h"
+#include "attributes/encoded_attribute.h"
 #include "io/catalogue_locator.h"
 #include "names/skill_list_files.h"
 

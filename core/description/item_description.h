@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "encoding/encoded_attribute.h"
+#include "attributes/encoded_attribute.h"
 #include "io/catalogue_locator.h"
 #include "encoding/item_form.h"
 #include "names/skill_list_files.h"

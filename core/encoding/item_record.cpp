@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "encoding/bit_stream.h"
-#include "encoding/bit_writer.h"
+#include "bits/bit_stream.h"
+#include "bits/bit_writer.h"
 #include "encoding/record_walk.h"
 #include "names/quality_rules.h"
 

@@ -19,7 +19,7 @@
 
 #include "add_gems_dlg.h"
 #include "app_test_support.h"
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 #include "magic_attributes_dlg.h"
 #include "record_view_dlg.h"
 #include "relicsmith_dlg.h"

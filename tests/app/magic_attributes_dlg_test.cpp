@@ -20,7 +20,7 @@
 #include "app_test_support.h"
 #include "dlg_test_support.h"
 #include "dialog_units.h"
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 #include "catalogue_paths.h"
 #include "magic_attributes_dlg.h"
 #include "names/name_lists.h"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -148,6 +150,77 @@ TEST_F(ItemDocumentTest, GemsInTheOpenedFileAreLostOnlyBySavingOverThatFile) {
     m_doc.Replace(form, NameSelections{}, AttributeListModel{}, strCombined, 3);
     ASSERT_TRUE(m_doc.Save(1).bWritten);
     EXPECT_EQ(m_doc.GemsLostBySavingTo(strCombined), 0u);
+}
+
+// The cap that also reads as "quantity 162" with a phantom attribute: Open
+// shows it as armour, offers the other reading before any edit, and a save
+// after an edit keeps what the game reads.
+TEST_F(ItemDocumentTest, OpeningAnAmbiguousArmourFileNeverDamagesIt) {
+    const std::vector<PropertyDef> catalogue =
+        PropertyCatalogue::Open(RELICSMITH_DEFAULT_DATA_DIR "/Properties.txt").ReadAllRows();
+    const auto row = std::ranges::find_if(catalogue, [](const PropertyDef& def) { return def.szCode == "mana/lvl"; });
+    ASSERT_NE(row, catalogue.end());
+    AttributeInputs params;
+    params.strParams[0] = "11";
+    EncodedAttributeList attributes;
+    attributes.Append(EncodeAttribute(*row, params).pNode);
+    ItemInputs inputs;
+    inputs.form.m_strTypeId = "cap";
+    inputs.form.m_bDefense = 1;
+    inputs.form.m_nDefense = 152;
+    inputs.form.m_bDurability = 1;
+    inputs.form.m_nMaxDurability = 40;
+    inputs.form.m_nDurability = 40;
+    inputs.names.nQuality = kQualitySuperior;
+    inputs.pAttributes = attributes.Head();
+    RuntimeRandom rng;
+    const PackResult packed = PackItemRecord(inputs, 971704548, rng);
+    const std::string strFile = (m_folder / "cap.vli").string();
+    {
+        std::ofstream file(strFile, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(packed.byRecord.data()), packed.ByteCount());
+    }
+
+    const ItemOpening opening = ItemDocument::ReadForOpening(strFile, catalogue);
+    ASSERT_FALSE(opening.Error()) << *opening.Error();
+    EXPECT_FALSE(opening.Warning());
+    m_doc.Open(opening);
+    ASSERT_TRUE(m_doc.Layout());
+    EXPECT_EQ(m_doc.Layout()->shown, (RecordGates{true, true, false}));
+    EXPECT_EQ(m_doc.Layout()->reason, LayoutReason::Type);
+    EXPECT_EQ(m_doc.Layout()->others, std::vector<RecordGates>{(RecordGates{false, false, true})});
+    EXPECT_EQ(m_doc.Form().m_nDefense, 152);
+    EXPECT_EQ(m_doc.Layout()->Description(),
+              "Shown with defence and durability, the numbers an item of this type (armour) carries.");
+
+    // The other reading, on request and before any edit, and back.
+    ASSERT_TRUE(m_doc.CanSwitchLayout());
+    ASSERT_FALSE(m_doc.SwitchLayout({false, false, true}, catalogue));
+    EXPECT_EQ(m_doc.Form().m_nQuantity, 162);
+    EXPECT_EQ(m_doc.Layout()->reason, LayoutReason::Asked);
+    ASSERT_FALSE(m_doc.SwitchLayout({true, true, false}, catalogue));
+    EXPECT_EQ(m_doc.Form().m_nDefense, 152);
+
+    // An edit ends the offer; the save keeps defence, durability and the
+    // attribute as the game reads them.
+    ItemForm form = m_doc.Form();
+    form.m_bAddName = 1;
+    form.m_strName = "Kept";
+    m_doc.SetForm(form);
+    EXPECT_FALSE(m_doc.CanSwitchLayout());
+    EXPECT_TRUE(m_doc.SwitchLayout({false, false, true}, catalogue));
+    ASSERT_TRUE(m_doc.Save(5).bWritten);
+    ReadOptions game;
+    game.layout = RecordGates{true, true, false};
+    const ItemFileRead saved = ReadItemFileAt(strFile, catalogue, game);
+    ASSERT_TRUE(saved.Ok()) << *saved.error;
+    EXPECT_EQ(saved.item.form.m_strName, "Kept");
+    EXPECT_EQ(saved.item.form.m_nDefense, 152);
+    EXPECT_EQ(saved.item.form.m_nMaxDurability, 40);
+    EXPECT_EQ(saved.item.form.m_nDurability, 40);
+    ASSERT_EQ(saved.item.attributes.size(), 1u);
+    EXPECT_EQ(saved.item.attributes[0].def->szCode, "mana/lvl");
+    EXPECT_EQ(saved.item.attributes[0].params, std::vector<int32_t>{11});
 }
 
 #ifndef _WIN32
