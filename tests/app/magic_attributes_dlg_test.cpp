@@ -21,7 +21,9 @@
 #include "dlg_test_support.h"
 #include "dialog_units.h"
 #include "bits/bit_stream.h"
+#include "catalogue_paths.h"
 #include "magic_attributes_dlg.h"
+#include "names/name_lists.h"
 
 namespace relicsmith::testing_app {
 namespace {
@@ -601,6 +603,18 @@ TEST_F(AttributeWindowTest, RendersTheWindow) {
         const QString strPath = QDir(QString::fromLocal8Bit(szFolder)).filePath(QStringLiteral("attribute_window.png"));
         EXPECT_TRUE(image.save(strPath)) << strPath.toStdString();
     }
+}
+
+// A skills.txt found with the catalogues is the window's skill list, as it
+// is for every other use: the desktop tool reads the list files when it
+// learns where the catalogues are.
+TEST_F(AttributeWindowTest, SkillListFileBesideTheCataloguesFillsTheList) {
+    WriteText("skills.txt", "Zap\nKick\n");
+    SetCatalogueProgramFolder({});
+    Open();
+    EXPECT_EQ(UiOf(Dlg()).cbSkill->count(), 2);
+    EXPECT_EQ(UiOf(Dlg()).cbSkill->itemText(0), QStringLiteral("Zap"));
+    ReplaceSkillListRows(SkillList::Skills, std::nullopt);
 }
 
 }  // namespace
