@@ -140,6 +140,30 @@ std::string ProposedFileName(const NameSelections& names, std::string_view typeL
     return strName;
 }
 
+bool ItemDocument::ReplaceAttributeAt(size_t nLine, std::unique_ptr<EncodedAttribute> pNode, std::string strLine) {
+    if (!pNode || nLine >= m_attributes.Size()) return false;
+    RememberForUndo();
+    m_attributes.ReplaceAt(nLine, std::move(pNode), std::move(strLine));
+    Notify(DocumentChange::Attributes);
+    return true;
+}
+
+bool ItemDocument::MoveAttribute(size_t nFrom, size_t nTo) {
+    if (nFrom >= m_attributes.Size() || nTo >= m_attributes.Size()) return false;
+    if (nFrom == nTo) return true;
+    RememberForUndo();
+    m_attributes.Move(nFrom, nTo);
+    Notify(DocumentChange::Attributes);
+    return true;
+}
+
+std::optional<ReadAttribute> ItemDocument::DescribeAttributeAt(size_t nLine,
+                                                               std::span<const PropertyDef> catalogue) const {
+    const EncodedAttribute* pNode = m_attributes.NodeAt(nLine);
+    if (!pNode) return std::nullopt;
+    return DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), catalogue);
+}
+
 ItemInputs ItemDocument::Inputs() const {
     ItemInputs inputs;
     inputs.form = m_form;

@@ -133,6 +133,19 @@ public:
     AttributeRemoval RemoveAttributeAt(std::optional<size_t> nSelected);
     void RemoveAllAttributes();
 
+    // Editing a line in place. Each change keeps the list and the record
+    // in the order the list shows, and is announced as an attribute change.
+
+    /// Replaces the attribute of line `nLine` and its text, in place; false,
+    /// changing nothing, for a null node or a line that does not exist.
+    bool ReplaceAttributeAt(size_t nLine, std::unique_ptr<EncodedAttribute> pNode, std::string strLine);
+    /// Moves line `nFrom` to position `nTo` (see AttributeListModel::Move).
+    bool MoveAttribute(size_t nFrom, size_t nTo);
+    /// The attribute of line `nLine` matched to its row of `catalogue`, with
+    /// the attribute window's inputs that give its bits (nullopt when there
+    /// is no such line).
+    std::optional<ReadAttribute> DescribeAttributeAt(size_t nLine, std::span<const PropertyDef> catalogue) const;
+
     /// What packing reads: the form, the selections and the attribute list.
     /// The pointer inside stays valid until the list next changes.
     ItemInputs Inputs() const;

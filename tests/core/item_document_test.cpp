@@ -295,6 +295,8 @@ const EditCase kEdits[] = {
      [](const ItemDocument& doc) { return doc.Attributes().Empty(); }},
     {"remove all", [](ItemDocument& doc) { doc.RemoveAllAttributes(); },
      [](const ItemDocument& doc) { return doc.Attributes().Empty(); }},
+    {"replace", [](ItemDocument& doc) { doc.ReplaceAttributeAt(0, EncodedAttribute::WithBits(12), "changed"); },
+     [](const ItemDocument& doc) { return doc.Attributes().Lines().front() == "changed"; }},
 };
 
 class DocumentEditTest : public ItemDocumentTest, public testing::WithParamInterface<EditCase> {
@@ -430,6 +432,61 @@ TEST(ProposedFileName, NamesOfTheQualityThenTheTypesName) {
     names.nMagicSuffix = 1;
     EXPECT_EQ(ProposedFileName(names, "rin Ring"), ProposedNamePart(names) + "Ring");
     EXPECT_EQ(ProposedFileName(NameSelections{}, ""), "");
+}
+
+// Editing a line in place: the record packs the attributes in the order
+// the list shows, and a selected line reads back as the row and inputs that
+// made it.
+TEST_F(ItemDocumentTest, LinesAreReplacedAndMovedInPlace) {
+    SetRing();
+    const std::vector<PropertyDef> rows =
+        PropertyCatalogue::Open(RELICSMITH_DEFAULT_DATA_DIR "/Properties.txt").ReadAllRows();
+    ASSERT_GE(rows.size(), 3u);
+    const auto encode = [&](size_t nRow, const char* szValue) {
+        AttributeInputs inputs;
+        inputs.strParams[0] = szValue;
+        inputs.skill.nIndex = inputs.skillTab.nIndex = inputs.timeOfDay.nIndex = 0;
+        return EncodeAttribute(rows[nRow], inputs);
+    };
+    const auto add = [&](size_t nRow, const char* szValue) {
+        AttributeEncoding encoding = encode(nRow, szValue);
+        ASSERT_TRUE(m_doc.AddAttribute(std::move(encoding.pNode), encoding.strLine));
+    };
+    add(0, "5");
+    add(1, "6");
+    add(2, "7");
+    const std::vector<std::string> before = m_doc.Attributes().Lines();
+    m_changes.clear();
+
+    AttributeEncoding changed = encode(0, "9");
+    const std::string strChanged = changed.strLine;
+    ASSERT_TRUE(m_doc.ReplaceAttributeAt(1, std::move(changed.pNode), changed.strLine));
+    EXPECT_EQ(m_doc.Attributes().Lines(), (std::vector<std::string>{before[0], strChanged, before[2]}));
+    ASSERT_TRUE(m_doc.MoveAttribute(2, 0));
+    EXPECT_EQ(m_doc.Attributes().Lines(), (std::vector<std::string>{before[2], before[0], strChanged}));
+    EXPECT_EQ(m_changes, (std::vector<DocumentChange>{DocumentChange::Attributes, DocumentChange::Attributes}));
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_EQ(m_doc.Attributes().Lines(), (std::vector<std::string>{before[0], strChanged, before[2]})) << "undone";
+    ASSERT_TRUE(m_doc.Redo());
+    m_changes.clear();
+    EXPECT_FALSE(m_doc.MoveAttribute(3, 0));
+    EXPECT_FALSE(m_doc.ReplaceAttributeAt(3, encode(0, "1").pNode, "x"));
+    EXPECT_TRUE(m_changes.empty()) << "refused edits are not announced";
+
+    // The record holds them in the list's order: read back, its lines are
+    // the list's lines.
+    ASSERT_FALSE(m_doc.SaveAs((m_folder / "moved.vli").string(), 1).messages.size());
+    const ItemFileRead read = ReadItemFileAt(m_folder / "moved.vli", rows);
+    ASSERT_TRUE(read.Ok());
+    std::vector<std::string> lines;
+    for (const ReadAttribute& attribute : read.item.attributes) lines.push_back(attribute.strLine);
+    EXPECT_EQ(lines, m_doc.Attributes().Lines());
+
+    const std::optional<ReadAttribute> described = m_doc.DescribeAttributeAt(2, rows);
+    ASSERT_TRUE(described);
+    EXPECT_EQ(described->nRow, 0);
+    EXPECT_EQ(described->inputs.strParams[0], "9");
+    EXPECT_FALSE(m_doc.DescribeAttributeAt(3, rows));
 }
 
 }  // namespace
