@@ -34,7 +34,11 @@ void PrintSpans(const PackResult& record, const ItemInputs& inputs, const Catalo
 }
 
 int RunCreate(const CreateOptions& options, const CommandContext& context) {
-    ItemDescription item = ReadItemDescription(options.strItem, context.Catalogues(options.strCatalogueDir));
+    const CatalogueLocator catalogues = context.Catalogues(options.strCatalogueDir);
+    // The list files beside the catalogue are the lists of every use below:
+    // entry texts, the list lines and the explanation.
+    const SkillListErrors listErrors = UseSkillListFiles(catalogues);
+    ItemDescription item = ReadItemDescription(PathFromUtf8(options.strItem), catalogues, listErrors);
     if (!item.strError.empty()) {
         std::cerr << item.strError << '\n';
         return kExitMalformed;
@@ -59,7 +63,7 @@ int RunCreate(const CreateOptions& options, const CommandContext& context) {
         return kExitFailed;
     }
     if (options.bExplain) {
-        PrintSpans(*outcome.record, request.inputs, context.Catalogues(options.strCatalogueDir));
+        PrintSpans(*outcome.record, request.inputs, catalogues);
     }
     // A written save reports only the attributes left out for space.
     return outcome.messages.empty() ? kExitOk : kExitPartlyWritten;

@@ -15,6 +15,12 @@
 
 namespace relicsmith {
 
+/// Any text taken from an item file or a catalogue, fit for a terminal:
+/// control characters, DEL and every byte of 0x80 and above as escapes
+/// (\n, \r, \t, \xHH) and a backslash doubled, so that nothing but printable
+/// ASCII reaches the terminal.
+std::string TerminalText(std::string_view text);
+
 /// What the explanations draw on: the attribute catalogue and the item
 /// type tree (either may be empty).
 struct ExplainContext {
@@ -47,5 +53,9 @@ nlohmann::ordered_json ItemDescriptionOf(const ItemRead& item, std::span<const P
 
 /// The fields as [{"name", "index", "firstBit", "width", "value"}, ...].
 nlohmann::ordered_json FieldsJson(std::span<const FieldSpan> spans);
+
+/// A read file as `inspect --json` gives it: {"item" (or "error"), "fields",
+/// "gems" (each {"item" or "error", "fields", "notes"}), "notes"}.
+nlohmann::ordered_json InspectJson(const ItemFileRead& file, const ExplainContext& context);
 
 }  // namespace relicsmith

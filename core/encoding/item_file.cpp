@@ -4,6 +4,7 @@
 #include <span>
 
 #include "io/atomic_file.h"
+#include "io/path_text.h"
 
 namespace relicsmith {
 
@@ -35,7 +36,7 @@ SaveOutcome SaveItemFile(const SaveRequest& request, RuntimeRandom& rng) {
     }
 
     const auto bytes = std::span<const uint8_t>(record.byRecord).first(record.ByteCount());
-    switch (WriteFileAtomically(outcome.strFileName, bytes)) {
+    switch (WriteFileAtomically(PathFromUtf8(outcome.strFileName), bytes)) {
     case WriteStatus::CannotCreate:
         outcome.messages.emplace_back(kMsgErrorCreatingFile);
         outcome.strFileName.clear();

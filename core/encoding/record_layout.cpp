@@ -10,7 +10,12 @@ namespace {
 
 std::string FieldLabel(const FieldDef& field) {
     std::string strLabel(field.szName);
-    if (field.nIndex >= 0) strLabel += " " + std::to_string(field.nIndex + 1);
+    // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict, its bug
+    // 105329) about `" " + std::string` when optimising.
+    if (field.nIndex >= 0) {
+        strLabel += ' ';
+        strLabel += std::to_string(field.nIndex + 1);
+    }
     return strLabel;
 }
 

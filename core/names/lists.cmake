@@ -29,6 +29,8 @@ endwhile()
 
 target_sources(relicsmith_names PRIVATE
   names/name_lists.cpp
+  names/name_lookup.cpp
   names/quality_rules.cpp
+  names/skill_list_files.cpp
   ${_generated}
 )
