@@ -544,7 +544,7 @@ EncodedAttributeList AttributeListOf(const ItemRead& item) {
 
 PackResult RepackItemRecord(const ItemRead& item) {
     const EncodedAttributeList attributes = AttributeListOf(item);
-    return PackItemRecordWith(ItemInputs{item.form, item.names, attributes.Head()}, item.free);
+    return PackItemRecordWith(ItemInputs{item.form, item.names, attributes.Head(), &attributes.Bits()}, item.free);
 }
 
 }  // namespace relicsmith
