@@ -114,14 +114,15 @@ bool SameLetters(std::string_view a, std::string_view b) {
     });
 }
 
-bool FindBranch(const std::vector<TypeNode>& nodes, std::string_view strTypeId, std::vector<std::string>& branch) {
-    for (const TypeNode& node : nodes) {
-        if (node.children.empty()) {
-            if (TypeCodeOf(&node) == strTypeId) return true;
+bool FindBranch(const TypeCatalogue& types, std::span<const TypeCatalogue::NodeId> nodes, std::string_view strTypeId,
+                std::vector<std::string>& branch) {
+    for (const TypeCatalogue::NodeId nNode : nodes) {
+        if (!types.HasChildren(nNode)) {
+            if (types.TypeCodeOf(nNode) == strTypeId) return true;
             continue;
         }
-        branch.push_back(node.strLabel);
-        if (FindBranch(node.children, strTypeId, branch)) return true;
+        branch.emplace_back(types.Label(nNode));
+        if (FindBranch(types, types.Children(nNode), strTypeId, branch)) return true;
         branch.pop_back();
     }
     return false;
@@ -160,7 +161,7 @@ std::optional<TypeLayout> TypeLayoutOfBranch(std::span<const std::string> catego
 
 std::vector<std::string> BranchOfType(const TypeCatalogue& types, std::string_view strTypeId) {
     std::vector<std::string> branch;
-    if (!FindBranch(types.roots, strTypeId, branch)) branch.clear();
+    if (!FindBranch(types, types.Roots(), strTypeId, branch)) branch.clear();
     return branch;
 }
 
