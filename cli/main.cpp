@@ -1,5 +1,7 @@
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -35,6 +37,12 @@ bool StandardOutputWritten() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before the commands and their options are set up: a script
+    // asking for the version waits for nothing else.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("relicsmith-cli %s\n", relicsmith::kVersion);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitOk : kExitFailed;
+    }
 #ifdef SIGPIPE
     // A closed pipe then shows as a failed write, reported below, instead of
     // ending the process without a word.

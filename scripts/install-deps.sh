@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when they are missing.
-# Usage: scripts/install-deps.sh run|package|test|windows|libcxx
+# Usage: scripts/install-deps.sh run|package|web|windows|libcxx|test
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core
@@ -22,6 +22,15 @@ fi
 # The libc++ stage.
 if [[ "${1:-run}" == "libcxx" || "${1:-run}" == "test" ]]; then
     packages+=(clang-14 libc++-14-dev libc++abi-14-dev googletest)
+fi
+
+# The browser version: Debian's emscripten builds it; its tests run under
+# node with playwright-core (from npm) driving Debian's Chromium.
+if [[ "${1:-run}" == "web" || "${1:-run}" == "test" ]]; then
+    packages+=(emscripten chromium)
+    # A node that came with its own npm (not Debian's) is used as it is.
+    command -v node >/dev/null || packages+=(nodejs)
+    command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()

@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 #include "io/path_text.h"
 
 namespace relicsmith {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 #include "temp_folder.h"
 
 namespace relicsmith {
