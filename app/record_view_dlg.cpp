@@ -86,6 +86,10 @@ void CRecordViewDlg::CreateControls() {
     const DialogUnits units(font());
     auto* pLayout = new QVBoxLayout(this);
 
+    m_stLayout = new QLabel(this);
+    m_stLayout->setObjectName(QStringLiteral("stLayout"));
+    m_stLayout->setWordWrap(true);
+    pLayout->addWidget(m_stLayout);
     m_stBudget = new QLabel(this);
     m_stBudget->setObjectName(QStringLiteral("stBudget"));
     m_stBudget->setWordWrap(true);
@@ -193,6 +197,16 @@ void CRecordViewDlg::showEvent(QShowEvent* pEvent) {
 
 void CRecordViewDlg::Refresh() {
     m_bStale = false;
+    // The layout an opened record was read with, and the others it fits.
+    QString strLayout;
+    if (const std::optional<OpenedLayout>& layout = m_document.Layout()) {
+        strLayout = QString::fromStdString(layout->Description());
+        for (const RecordGates& gates : layout->others) {
+            strLayout += QStringLiteral("\nAlso reads as %1.").arg(QString::fromStdString(LayoutText(gates)));
+        }
+    }
+    m_stLayout->setText(strLayout);
+    m_stLayout->setVisible(!strLayout.isEmpty());
     const RecordPreview& preview = m_previewer.Update(m_document);
     if (preview.refusal) {
         m_stRefusal->setText(DisplayText(*preview.refusal));

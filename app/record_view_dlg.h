@@ -58,6 +58,7 @@ private:
     /// The hex text last shown, so an unchanged record is not laid out anew.
     QString m_strHex;
 
+    QLabel* m_stLayout = nullptr;  // which numbers an opened record was read with
     QLabel* m_stBudget = nullptr;
     QCheckBox* m_chkContentOnly = nullptr;
     QProgressBar* m_barBudget = nullptr;

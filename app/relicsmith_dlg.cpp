@@ -133,6 +133,11 @@ void CRelicsmithDlg::CreateControls() {
     QMenu* pTools = m_menuBar->addMenu(QStringLiteral("&Werkzeuge"));
     m_actAddGems = pTools->addAction(QStringLiteral("&Gems hinzuf\u00fcgen"));
     m_actShowRecord = pTools->addAction(QStringLiteral("&Datensatz anzeigen"));
+    m_menuLayouts = pTools->addMenu(QStringLiteral("Also reads as ..."));
+    m_menuLayouts->setObjectName(QStringLiteral("menuLayouts"));
+    m_menuLayouts->setEnabled(false);
+    // An edit ends the offer: the menu is brought up to date as it opens.
+    connect(pTools, &QMenu::aboutToShow, this, &CRelicsmithDlg::UpdateLayoutMenu);
     pLayout->setMenuBar(m_menuBar);
     const std::pair<QAction*, const char*> actions[] = {
         {m_actFileOpen, "actFileOpen"}, {m_actFileSave, "actFileSave"}, {m_actFileSaveAs, "actFileSaveAs"},
@@ -475,18 +480,56 @@ void CRelicsmithDlg::OnFileOpen() {
     const std::optional<QString> chosen = m_prompts.OpenFile(this, request);
     if (!chosen) return;
 
-    const std::optional<std::string> error = m_document.Open(ToFileName(*chosen), m_dlgAttributes.Catalogue());
-    if (error) {
+    const ItemOpening opening = ItemDocument::ReadForOpening(ToFileName(*chosen),
+                                                             m_dlgAttributes.Catalogue().ReadAllRows(), &m_typeCatalogue);
+    if (const std::optional<std::string> error = opening.Error()) {
         // The form keeps the item it had.
         m_prompts.ShowMessage(this, FromFileName(*error));
         return;
     }
+    // A reading that leaves bits unexplained is warned of before it shows.
+    if (const std::optional<std::string> warning = opening.Warning()) {
+        m_prompts.ShowMessage(this, QStringLiteral("Warning: ") + FromFileName(*warning));
+    }
+    m_document.Open(opening);
     m_takenForm = m_document.Form();
     ShowForm(true);
     ShowFileCaption();
+    UpdateLayoutMenu();
     if (!SelectTypeOfDocument()) {
         m_prompts.ShowMessage(this, TypeNotListedMessage(FromFormBytes(m_document.Form().m_strTypeId)));
     }
+    if (const std::optional<OpenedLayout>& layout = m_document.Layout(); layout && !layout->others.empty()) {
+        QString strText = QString::fromStdString(layout->Description());
+        for (const RecordGates& gates : layout->others) {
+            strText += QStringLiteral("\nThe record also reads as %1.").arg(QString::fromStdString(LayoutText(gates)));
+        }
+        strText += QStringLiteral("\n\nWerkzeuge \u203a Also reads as ... shows another reading, before you edit.");
+        m_prompts.ShowMessage(this, strText);
+    }
+}
+
+void CRelicsmithDlg::UpdateLayoutMenu() {
+    m_menuLayouts->clear();
+    const std::optional<OpenedLayout>& layout = m_document.Layout();
+    m_menuLayouts->setEnabled(m_document.CanSwitchLayout());
+    if (!m_document.CanSwitchLayout()) return;
+    for (const RecordGates& gates : layout->others) {
+        QAction* pAction = m_menuLayouts->addAction(QString::fromStdString(LayoutText(gates)));
+        connect(pAction, &QAction::triggered, this, [this, gates] { OnSwitchLayout(gates); });
+    }
+}
+
+void CRelicsmithDlg::OnSwitchLayout(const RecordGates& gates) {
+    const std::optional<std::string> error =
+        m_document.SwitchLayout(gates, m_dlgAttributes.Catalogue().ReadAllRows(), &m_typeCatalogue);
+    if (error) {
+        m_prompts.ShowMessage(this, FromFileName(*error));
+    } else {
+        m_takenForm = m_document.Form();
+        ShowForm(true);
+    }
+    UpdateLayoutMenu();
 }
 
 bool CRelicsmithDlg::ConfirmGemsLost(const std::string& strFileName) {

@@ -20,6 +20,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTreeWidgetItem;
@@ -74,6 +75,8 @@ public:
     void OnSelchangedTypeTree();
     void OnMagicAttributes();
     void OnShowRecord();
+    /// Shows the opened record in another layout it fits (before editing).
+    void OnSwitchLayout(const RecordGates& gates);
     void OnAddGems();
 
 private:
@@ -107,6 +110,9 @@ private:
     /// Shows the messages and title a save left.
     void ApplySave(const DocumentSave& save);
     void ShowFileCaption();
+    /// The "Also reads as ..." menu: one entry per other layout the opened
+    /// record fits, while nothing has been edited.
+    void UpdateLayoutMenu();
     /// The file name Save As offers for the current choices.
     QString ProposedFileName() const;
     std::optional<TypeCatalogue::NodeId> SelectedTypeNode() const;
@@ -167,6 +173,7 @@ private:
 
     QMenuBar* m_menuBar = nullptr;
     QAction* m_actFileOpen = nullptr;
+    QMenu* m_menuLayouts = nullptr;
     QAction* m_actFileSave = nullptr;
     QAction* m_actFileSaveAs = nullptr;
     QAction* m_actExit = nullptr;

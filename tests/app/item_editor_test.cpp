@@ -6,12 +6,14 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -235,6 +237,62 @@ TEST_F(EditorTest, AFileThatIsNoItemShowsTheReadersMessageAndLeavesTheForm) {
     Dlg().OnFileOpen();
     EXPECT_TRUE(m_prompts.messages.isEmpty());
     EXPECT_EQ(Dlg().Document().Form(), before);
+}
+
+// The cap that also reads as "quantity 162" with a phantom attribute: Open
+// shows it as armour and says the other reading fits; the other reading is
+// one menu entry away before any edit; a save after an edit keeps what the
+// game reads.
+TEST_F(EditorTest, AnAmbiguousArmourFileOpensAsArmourAndSurvivesAnEdit) {
+    std::ifstream catalogue(RELICSMITH_DEFAULT_DATA_DIR "/Properties.txt", std::ios::binary);
+    WriteText("Properties.txt", std::string(std::istreambuf_iterator<char>(catalogue), {}));
+    Open();
+    const fs::path path = Create("cap.vli",
+                                 R"({"type":"cap","quality":3,"defenseEnabled":true,"defense":152,)"
+                                 R"("durabilityEnabled":true,"maxDurability":40,"durability":40,)"
+                                 R"("attributes":[{"code":"mana/lvl","params":[11]}]})",
+                                 971704548);
+    OpenFile(path);
+    const MainFormUi ui = UiOf(Dlg());
+    EXPECT_EQ(ui.editDefense->text(), QStringLiteral("152"));
+    EXPECT_TRUE(m_prompts.messages.join('|').contains(QStringLiteral("The record also reads as quantity.")))
+        << m_prompts.messages.join('|').toStdString();
+    auto* pLayouts = Dlg().findChild<QMenu*>(QStringLiteral("menuLayouts"));
+    ASSERT_NE(pLayouts, nullptr);
+    EXPECT_EQ(pLayouts->title(), QStringLiteral("Also reads as ..."));
+    ASSERT_TRUE(pLayouts->isEnabled());
+    ASSERT_EQ(pLayouts->actions().size(), 1);
+    EXPECT_EQ(pLayouts->actions().front()->text(), QStringLiteral("quantity"));
+
+    // The other reading, and back.
+    pLayouts->actions().front()->trigger();
+    EXPECT_EQ(ui.editQuantity->text(), QStringLiteral("162"));
+    EXPECT_FALSE(ui.chkDefense->isChecked());
+    ASSERT_EQ(pLayouts->actions().size(), 1);
+    pLayouts->actions().front()->trigger();
+    EXPECT_EQ(ui.editDefense->text(), QStringLiteral("152"));
+
+    // An edit ends the offer; the save keeps defence, durability and the
+    // attribute as the game reads them (with the type's numbers).
+    ui.chkAddName->click();
+    ui.editName->setText(QStringLiteral("Kept"));
+    ASSERT_FALSE(Dlg().Document().CanSwitchLayout());
+    m_prompts.messages.clear();
+    Dlg().OnFileSave();
+    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
+    const std::vector<PropertyDef> rows =
+        PropertyCatalogue::Open(RELICSMITH_DEFAULT_DATA_DIR "/Properties.txt").ReadAllRows();
+    ReadOptions game;
+    game.layout = RecordGates{true, true, false};
+    const ItemFileRead saved = ReadItemFileAt(path, rows, game);
+    ASSERT_TRUE(saved.Ok()) << *saved.error;
+    EXPECT_EQ(saved.item.form.m_strName, "Kept");
+    EXPECT_EQ(saved.item.form.m_nDefense, 152);
+    EXPECT_EQ(saved.item.form.m_nMaxDurability, 40);
+    EXPECT_EQ(saved.item.form.m_nDurability, 40);
+    ASSERT_EQ(saved.item.attributes.size(), 1u);
+    EXPECT_EQ(saved.item.attributes[0].def->szCode, "mana/lvl");
+    EXPECT_EQ(saved.item.attributes[0].params, std::vector<int32_t>{11});
 }
 
 TEST_F(EditorTest, ATypeMissingFromTheTreeShowsItsCodeWithAMessage) {
