@@ -44,12 +44,12 @@ int RunInspect(const InspectOptions& options, const CommandContext& command) {
     // Entries of the list files beside the catalogue name the list rows read.
     UseSkillListFiles(catalogues);
     const ExplainContext context = LoadExplainContext(catalogues);
-    ItemFileRead file = ReadItemFileAt(options.strFile, context.catalogue);
+    ItemFileRead file = ReadItemFileAt(options.strFile, context.catalogue.Index());
     if (!file.Ok()) {
         std::cerr << options.strFile << ": " << *file.error << '\n';
         return kExitFailed;
     }
-    if (context.catalogue.empty()) {
+    if (context.catalogue.Count() == 0) {
         file.notes.insert(file.notes.begin(), "no rows of Properties.txt found: attributes are shown as bits");
     }
     bool bAllRead = true;

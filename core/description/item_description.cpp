@@ -11,6 +11,7 @@
 #include "encoding/item_text.h"
 #include "io/file_reading.h"
 #include "io/file_handle.h"
+#include "io/pipe_ends.h"
 #include "description/json_number.h"
 #include "names/name_lists.h"
 
@@ -309,6 +310,10 @@ ItemDescription ReadItemDescription(const std::filesystem::path& path, const Cat
     const std::optional<FileBytes> file = ReadFileLimited(path, kDescriptionLimit);
     if (!file) {
         item.strError = strName + ": cannot open the file";
+        return item;
+    }
+    if (file->bNoOtherEnd) {
+        item.strError = NoOtherEndMessage(strName);
         return item;
     }
     if (file->bTooLarge) {

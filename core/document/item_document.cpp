@@ -218,6 +218,10 @@ void ItemDocument::Replace(const ItemForm& form, const NameSelections& names, At
 
 std::optional<std::string> ItemDocument::Open(const std::string& strFileName,
                                               std::span<const PropertyDef> catalogue) {
+    return Open(strFileName, PropertyIndex(catalogue));
+}
+
+std::optional<std::string> ItemDocument::Open(const std::string& strFileName, const PropertyIndex& catalogue) {
     // The form opens files only: a FIFO or a device is named, never waited on.
     if (std::optional<std::string> refusal = NotAFileRefusal(strFileName)) return refusal;
     const ItemFileRead read = ReadItemFileAt(strFileName, catalogue);
@@ -239,7 +243,7 @@ std::optional<std::string> ItemDocument::Open(const std::string& strFileName,
 }
 
 std::optional<std::string> ItemDocument::Open(const std::string& strFileName, const PropertyCatalogue& catalogue) {
-    return Open(strFileName, catalogue.ReadAllRows());
+    return Open(strFileName, catalogue.Index());
 }
 
 ItemDocument::ObserverId ItemDocument::Observe(Observer observer) {

@@ -139,6 +139,7 @@ public:
     /// leaves the document as it was.
     std::optional<std::string> Open(const std::string& strFileName, std::span<const PropertyDef> catalogue);
     std::optional<std::string> Open(const std::string& strFileName, const PropertyCatalogue& catalogue);
+    std::optional<std::string> Open(const std::string& strFileName, const PropertyIndex& catalogue);
 
     /// Puts a whole item in place, as an opened file gives it: form,
     /// selections, attributes with their lines, the file and the gems

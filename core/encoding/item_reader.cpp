@@ -6,6 +6,7 @@
 #include "encoding/item_text.h"
 #include "encoding/record_walk.h"
 #include "io/file_reading.h"
+#include "io/pipe_ends.h"
 #include "names/name_lists.h"
 #include "names/quality_rules.h"
 
@@ -52,16 +53,9 @@ uint32_t ReadField(std::span<const uint8_t> bytes, uint32_t nBit, uint32_t nWidt
     return static_cast<uint32_t>(nWidth >= 32 ? nWord & 0xFFFFFFFFu : nWord & ((uint64_t{1} << nWidth) - 1));
 }
 
-// Catalogue rows by identifier: the first row with each identifier.
-struct CatalogueIndex {
-    std::span<const PropertyDef> rows;
-    std::array<int32_t, 512> nFirstRow{};
-
-    explicit CatalogueIndex(std::span<const PropertyDef> catalogue) : rows(catalogue) {
-        nFirstRow.fill(-1);
-        for (size_t i = catalogue.size(); i-- > 0;) nFirstRow[catalogue[i].nId & 0x1FFu] = static_cast<int32_t>(i);
-    }
-};
+// Catalogue rows by identifier (the first row with each identifier) are
+// the catalogue's PropertyIndex, built once per catalogue.
+using CatalogueIndex = PropertyIndex;
 
 // One attempt at reading a record with one combination of the gates.
 struct Attempt {
@@ -132,20 +126,20 @@ public:
             }
             const uint32_t nId = ReadField(m_bytes, m_nCursor, kIdentifierBits);
             if (nId == kEndMarkerValue && EndsAt(m_nCursor + kEndMarkerBits)) return true;
-            if (nId == kEndMarkerValue && m_catalogue.nFirstRow[nId] < 0 && ZerosFrom(m_nCursor + kEndMarkerBits)) {
+            if (nId == kEndMarkerValue && !m_catalogue.FirstRowOf(nId) && ZerosFrom(m_nCursor + kEndMarkerBits)) {
                 // The record itself is complete; the file goes on.
                 const uint32_t nMore = m_nEndBits - m_nCursor - kEndMarkerBits;
                 Fail(std::to_string(nMore) + " zero bits follow the end marker; a record ends at the next byte boundary");
                 m_attempt.nFailBit = m_nEndBits;
                 return false;
             }
-            const int32_t nRow = m_catalogue.nFirstRow[nId];
+            const int32_t nRow = m_catalogue.FirstRowOf(nId).value_or(-1);
             uint32_t nWidth = 0;
             if (nRow >= 0) {
-                nWidth = static_cast<uint32_t>(AttributeBitCount(m_catalogue.rows[static_cast<size_t>(nRow)]));
+                nWidth = static_cast<uint32_t>(AttributeBitCount((*m_catalogue.FirstDefOf(nId))));
                 if (uint64_t{nWidth} + kEndMarkerBits > m_nEndBits - m_nCursor) {
                     return Fail("attribute " + std::to_string(nIndex) + " (identifier " + std::to_string(nId) + ", \"" +
-                                m_catalogue.rows[static_cast<size_t>(nRow)].szCode + "\", " + std::to_string(nWidth) +
+                                (*m_catalogue.FirstDefOf(nId)).szCode + "\", " + std::to_string(nWidth) +
                                 " bits) runs past the end of the record");
                 }
             } else {
@@ -405,13 +399,16 @@ std::unique_ptr<EncodedAttribute> ReadAttribute::ToEncoded() const {
 }
 
 ItemRead ReadItemRecord(std::span<const uint8_t> bytes, std::span<const PropertyDef> catalogue) {
+    return ReadItemRecord(bytes, PropertyIndex(catalogue));
+}
+
+ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const PropertyIndex& index) {
     if (bytes.size() > kRecordBytes) {
         ItemRead read;
         read.error = "the record holds " + std::to_string(bytes.size()) + " bytes; a record holds at most " +
                      std::to_string(kRecordBytes);
         return read;
     }
-    const CatalogueIndex index(catalogue);
     std::vector<Attempt> fits;
     std::optional<Attempt> furthest;
     for (const RecordGates& gates : kGateOrder) {
@@ -468,9 +465,9 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, std::span<const Property
         }
         writer.Finish();
 
-        const int32_t nRow = index.nFirstRow[attribute.nId];
+        const int32_t nRow = index.FirstRowOf(attribute.nId).value_or(-1);
         if (nRow < 0 ||
-            static_cast<uint32_t>(AttributeBitCount(catalogue[static_cast<size_t>(nRow)])) != attribute.nBitCount) {
+            static_cast<uint32_t>(AttributeBitCount((*index.FirstDefOf(attribute.nId)))) != attribute.nBitCount) {
             attribute.strLine = attribute.BitString();
             continue;
         }
@@ -485,13 +482,13 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, std::span<const Property
             attribute.params = other.params;
             attribute.inputs = other.inputs;
             attribute.strLine = other.strLine;
-        } else if (MatchAttribute(attribute, catalogue[static_cast<size_t>(nRow)], nRow)) {
+        } else if (MatchAttribute(attribute, (*index.FirstDefOf(attribute.nId)), nRow)) {
             matched.push_back(i);
         }
         if (!attribute.nRow) {
             read.notes.push_back("attribute " + std::to_string(i) + " at bit " + std::to_string(attribute.nFirstBit) +
                                  ": the attribute window cannot give its bits with the row \"" +
-                                 catalogue[static_cast<size_t>(nRow)].szCode + "\"; they are kept as they are");
+                                 (*index.FirstDefOf(attribute.nId)).szCode + "\"; they are kept as they are");
             attribute.strLine = attribute.BitString();
         }
     }
@@ -517,7 +514,7 @@ bool MagicAt(std::span<const uint8_t> bytes, size_t nPos) {
 // reading and its length; when nothing reads, the error of the reading that
 // got furthest.
 std::pair<ItemRead, size_t> ReadNextRecord(std::span<const uint8_t> bytes, size_t nStart,
-                                           std::span<const PropertyDef> catalogue) {
+                                           const PropertyIndex& catalogue) {
     std::optional<ItemRead> best;
     uint32_t nBestBits = 0;
     size_t nBestLength = 0;
@@ -545,6 +542,10 @@ std::pair<ItemRead, size_t> ReadNextRecord(std::span<const uint8_t> bytes, size_
 }  // namespace
 
 ItemFileRead ReadItemFile(std::span<const uint8_t> bytes, std::span<const PropertyDef> catalogue) {
+    return ReadItemFile(bytes, PropertyIndex(catalogue));
+}
+
+ItemFileRead ReadItemFile(std::span<const uint8_t> bytes, const PropertyIndex& catalogue) {
     ItemFileRead file;
     if (bytes.empty()) {
         file.error = "the file is empty";
@@ -589,12 +590,17 @@ ItemFileRead ReadItemFile(std::span<const uint8_t> bytes, std::span<const Proper
 }
 
 ItemFileRead ReadItemFileAt(const std::filesystem::path& path, std::span<const PropertyDef> catalogue) {
+    return ReadItemFileAt(path, PropertyIndex(catalogue));
+}
+
+ItemFileRead ReadItemFileAt(const std::filesystem::path& path, const PropertyIndex& catalogue) {
     // An item and seven gems at most, each at most kRecordBytes long.
     constexpr uint64_t kMostBytes = uint64_t{kRecordBytes} * 8;
     const std::optional<FileBytes> file = ReadFileLimited(path, kMostBytes);
-    if (!file || file->bTooLarge) {
+    if (!file || file->bTooLarge || file->bNoOtherEnd) {
         ItemFileRead read;
-        read.error = !file ? "cannot open the file"
+        read.error = !file               ? "cannot open the file"
+                     : file->bNoOtherEnd ? NoOtherEndMessage("the file")
                            : "the file is longer than " + std::to_string(kMostBytes) +
                                  " bytes, more than an item and seven gems can be";
         return read;

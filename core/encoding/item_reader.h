@@ -108,6 +108,9 @@ struct ItemFileRead {
 /// identifier without a row makes the rest of the attributes one attribute
 /// of plain bits, ending at the end marker, with a note.
 ItemRead ReadItemRecord(std::span<const uint8_t> bytes, std::span<const PropertyDef> catalogue);
+/// The same with the catalogue's index, built once for every record read
+/// with it (see PropertyCatalogue::Index).
+ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const PropertyIndex& catalogue);
 
 /// Reads an item file: the item's record, then the gem records that follow
 /// it. An item whose gem count is 0 is the whole file. Otherwise a record
@@ -116,10 +119,14 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, std::span<const Property
 /// is at most kRecordBytes long, the file at most that per record its gem
 /// count allows. A gem count that differs from the gems found is a note.
 ItemFileRead ReadItemFile(std::span<const uint8_t> bytes, std::span<const PropertyDef> catalogue);
+/// The same with the catalogue's index: one index serves every split point
+/// and every record of the file.
+ItemFileRead ReadItemFile(std::span<const uint8_t> bytes, const PropertyIndex& catalogue);
 
 /// The file read from disk (at most 8 records' worth of bytes), then read as
 /// above; a file that cannot be opened or is too long gives the message.
 ItemFileRead ReadItemFileAt(const std::filesystem::path& path, std::span<const PropertyDef> catalogue);
+ItemFileRead ReadItemFileAt(const std::filesystem::path& path, const PropertyIndex& catalogue);
 
 /// Matches the first `nBitCount` bits of one attribute to the first row of
 /// `catalogue` with its identifier, as the reader does (for explaining an

@@ -5,10 +5,17 @@
 #include <utility>
 
 #include "encoding/bit_stream.h"
+#include "io/pipe_ends.h"
 
 namespace relicsmith {
 
 namespace {
+
+// The name a message gives a chosen file: its last part.
+std::string FileNameOf(const std::filesystem::path& path) {
+    const std::u8string strName = path.filename().u8string();
+    return std::string(strName.begin(), strName.end());
+}
 
 std::string PathAsUtf8(const std::filesystem::path& path) {
     const std::u8string strText = path.u8string();
@@ -72,6 +79,7 @@ void SocketingModel::FreeSlot(int32_t nSlot) {
 SocketingResult SocketingModel::OpenItem(const std::filesystem::path& path) {
     const std::optional<FileBytes> file = m_seams.readFile(path, kRecordBytes);
     if (!file) return Refuse(kMsgErrorOpeningItem);
+    if (file->bNoOtherEnd) return Refuse(NoOtherEndMessage(FileNameOf(path)));
     if (file->bTooLarge || file->bytes.size() > kRecordBytes) return Refuse(FileSizeMessage());
 
     const auto nItemSize = static_cast<int32_t>(file->bytes.size());
@@ -115,6 +123,7 @@ SocketingResult SocketingModel::AddGem(const std::filesystem::path& path) {
     if (auto refusal = CheckCanAddGem()) return {std::move(refusal)};
     const std::optional<FileBytes> file = m_seams.readFile(path, kRecordBytes);
     if (!file) return Refuse(kMsgErrorOpeningGem);
+    if (file->bNoOtherEnd) return Refuse(NoOtherEndMessage(FileNameOf(path)));
     if (file->bTooLarge || file->bytes.size() + static_cast<size_t>(m_nTotalSize) > kRecordBytes) {
         return Refuse(FileSizeMessage());
     }
@@ -225,6 +234,8 @@ SocketingResult SocketingModel::SaveItem(const std::filesystem::path& path) {
         return Refuse(kMsgErrorCreatingGemmed);
     case WriteStatus::WriteFailed:
         return Refuse(kMsgErrorWritingGemmed);
+    case WriteStatus::NoOtherEnd:
+        return Refuse(NoOtherEndMessage(FileNameOf(path)));
     case WriteStatus::Ok:
         break;
     }

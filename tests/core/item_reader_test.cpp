@@ -293,7 +293,7 @@ TEST(ItemReader, SeveralLayoutsTakeFewestGatesAndSaySo) {
     EXPECT_NE(read.notes[0].find("also reads with defence"), std::string::npos) << read.notes[0];
 
     // Without that row only the defence fits.
-    const ItemRead plain = ReadItemRecord(Bytes(Pack(inputs, 3)), {});
+    const ItemRead plain = ReadItemRecord(Bytes(Pack(inputs, 3)), std::span<const PropertyDef>{});
     ASSERT_TRUE(plain.Ok()) << *plain.error;
     EXPECT_TRUE(plain.gates.bDefense);
     EXPECT_EQ(plain.form.m_nDefense, 90);
