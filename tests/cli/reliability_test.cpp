@@ -267,16 +267,18 @@ TEST(StandardOutput, ClosedPipeIsAFailure) {
 }
 
 // A catalogue text may hold anything; the listing must not hand terminal
-// escape codes or line breaks on to the terminal.
-TEST(StandardOutput, AttributesEscapeControlCharactersAsTypesDoes) {
+// escape codes on to the terminal: a line holding them is skipped and named.
+TEST(StandardOutput, AttributesSkipControlCharactersAsTypesDoes) {
     TempFolder folder;
     folder.WriteText("Properties.txt", "header\n000000001\tc\x1b[2J\tRed\x1b[31m\\\t0\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n");
     folder.WriteText("TypeID.txt", "<Red\x1b[31m\\>\n");
     const auto attributes = RunCli({"attributes"}, folder.Path());
     ASSERT_EQ(attributes.nExitCode, 0) << attributes.strErr;
-    EXPECT_EQ(attributes.strOut, "0\t1\tc\\x1B[2J\tRed\\x1B[31m\\\\\n");
+    EXPECT_EQ(attributes.strOut, "");
+    EXPECT_EQ(attributes.strErr, "Properties.txt line 2: holds control characters; skipped\n");
     const auto types = RunCli({"types"}, folder.Path());
-    EXPECT_EQ(types.strOut, "Red\\x1B[31m\\\\\n");
+    EXPECT_EQ(types.strOut, "");
+    EXPECT_EQ(types.strErr, "TypeID.txt line 1: holds control characters; skipped\n");
 }
 
 }  // namespace
