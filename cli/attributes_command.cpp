@@ -22,6 +22,7 @@ int RunAttributes(const AttributesOptions& options, const CommandContext& contex
         std::cerr << *catalogue.Error() << '\n';
         return kExitFailed;
     }
+    PrintCatalogueNotes(catalogue.Notes(), "Properties.txt");
     if (!ListAttributeRows(catalogue, std::cout)) {
         std::cerr << "Properties.txt changed while it was read\n";
         return kExitFailed;

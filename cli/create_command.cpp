@@ -24,11 +24,14 @@ struct CreateOptions {
 // parameters as the catalogue reads them back.
 void PrintSpans(const PackResult& record, const ItemInputs& inputs, const CatalogueLocator& catalogues) {
     const ExplainContext context = LoadExplainContext(catalogues);
+    // An attribute is described by the first row with its identifier and
+    // width, which may be any row.
+    const std::vector<PropertyDef> rows = context.catalogue.ReadAllRows();
     std::vector<std::string> lines;
     const EncodedAttribute* pNode = inputs.pAttributes;
     for (uint32_t i = 0; i < record.nAttributesWritten && pNode; ++i, pNode = pNode->pNext.get()) {
         lines.push_back(
-            DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), context.catalogue).strLine);
+            DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), rows).strLine);
     }
     std::cout << FieldLines(record.spans, inputs.names, record.form.m_strTypeId, lines, context) << std::flush;
 }

@@ -78,13 +78,13 @@ int RunInspect(const InspectOptions& options, const CommandContext& command) {
     ReadOptions read;
     read.pTypes = &context.types;
     if (!options.strLayout.empty()) read.layout = ParseLayout(options.strLayout);
-    ItemFileRead file = ReadItemFileAt(PathFromUtf8(options.strFile), context.catalogue, read);
+    ItemFileRead file = ReadItemFileAt(PathFromUtf8(options.strFile), AttributeIndex(context.catalogue.Index()), read);
     const std::string strFile = TerminalText(options.strFile);
     if (!file.Ok()) {
         std::cerr << strFile << ": " << TerminalText(*file.error) << '\n';
         return kExitFailed;
     }
-    if (context.catalogue.empty()) {
+    if (context.catalogue.Count() == 0) {
         file.notes.insert(file.notes.begin(), "no rows of Properties.txt found: attributes are shown as bits");
     }
     if (options.bJson) {

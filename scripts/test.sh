@@ -17,6 +17,11 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELICSMITH
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
+# ---- Saves killed at random moments: after every kill the file holds the
+# old item, the new item, or bytes the reader refuses; never another item.
+echo "== Saves killed at random moments (in place and replacing)"
+build/test/bin/relicsmith_save_kill_test 300
+
 echo "== Browser version: WebAssembly build against relicsmith-cli, the page in headless Chromium"
 RELICSMITH_CLI="$PWD/build/test/bin/relicsmith-cli" JOBS="$jobs" scripts/test-web.sh
 

@@ -33,13 +33,23 @@ int32_t ListValue(uint8_t nKind, int32_t nIndex) { return nKind == kKindSkill ? 
 
 }  // namespace
 
-AttributeIndex::AttributeIndex(std::span<const PropertyDef> catalogue) : m_rows(catalogue) {
-    m_nFirstRow.fill(-1);
-    for (size_t i = catalogue.size(); i-- > 0;) {
-        const uint32_t nId = catalogue[i].nId & 0x1FFu;
-        m_nFirstRow[nId] = static_cast<int32_t>(i);
-        m_nWidth[nId] = static_cast<uint32_t>(AttributeBitCount(catalogue[i]));
+AttributeIndex::AttributeIndex(std::span<const PropertyDef> catalogue) : AttributeIndex() {
+    for (size_t i = 0; i < catalogue.size(); ++i) Take(static_cast<int32_t>(i), catalogue[i]);
+}
+
+AttributeIndex::AttributeIndex(const PropertyIndex& catalogue) : AttributeIndex() {
+    for (uint16_t nId = 0; nId < 512; ++nId) {
+        if (const std::optional<int32_t> nRow = catalogue.FirstRowOf(nId)) Take(*nRow, *catalogue.FirstDefOf(nId));
     }
+}
+
+void AttributeIndex::Take(int32_t nRow, const PropertyDef& def) {
+    const uint32_t nId = def.nId & 0x1FFu;
+    if (m_nFirstRow[nId] >= 0) return;
+    m_nFirstRow[nId] = nRow;
+    m_nSlot[nId] = static_cast<int16_t>(m_defs.size());
+    m_defs.push_back(def);
+    m_nWidth[nId] = static_cast<uint32_t>(AttributeBitCount(def));
 }
 
 bool SameBits(std::span<const uint8_t> a, std::span<const uint8_t> b, uint32_t nBitCount) {

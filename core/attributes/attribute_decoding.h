@@ -18,20 +18,32 @@ namespace relicsmith {
 /// Readers of many records (a combined file, a folder of items) share one.
 class AttributeIndex {
 public:
-    AttributeIndex() { m_nFirstRow.fill(-1); }
+    AttributeIndex() {
+        m_nFirstRow.fill(-1);
+        m_nSlot.fill(-1);
+    }
+    /// The index of a catalogue given as all its rows in file order.
     explicit AttributeIndex(std::span<const PropertyDef> catalogue);
+    /// The index of an open catalogue, from its own index of first rows
+    /// (so a catalogue of millions of rows is never read whole).
+    explicit AttributeIndex(const PropertyIndex& catalogue);
 
-    std::span<const PropertyDef> Rows() const { return m_rows; }
     /// The first row with identifier `nId` (its low 9 bits), or -1.
     int32_t RowOf(uint32_t nId) const { return m_nFirstRow[nId & 0x1FFu]; }
+    /// That row; only for an identifier whose RowOf is not -1.
+    const PropertyDef& DefOf(uint32_t nId) const { return m_defs[static_cast<size_t>(m_nSlot[nId & 0x1FFu])]; }
     /// The width of that row's attribute (identifier and parameters), 0 when
     /// no row has the identifier.
     uint32_t WidthOf(uint32_t nId) const { return m_nWidth[nId & 0x1FFu]; }
 
 private:
-    std::span<const PropertyDef> m_rows;
+    void Take(int32_t nRow, const PropertyDef& def);
+
     std::array<int32_t, 512> m_nFirstRow{};
+    std::array<int16_t, 512> m_nSlot{};
     std::array<uint32_t, 512> m_nWidth{};
+    // At most one row per identifier.
+    std::vector<PropertyDef> m_defs;
 };
 
 /// An attribute's bits as the attribute window takes them with one row.

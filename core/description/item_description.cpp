@@ -13,6 +13,7 @@
 #include "encoding/record_layout.h"
 #include "io/file_reading.h"
 #include "io/file_handle.h"
+#include "io/pipe_ends.h"
 #include "description/json_number.h"
 #include "names/name_lists.h"
 
@@ -324,6 +325,10 @@ ItemDescription ReadItemDescription(const std::filesystem::path& path, const Cat
     const std::optional<FileBytes> file = ReadFileLimited(path, kDescriptionLimit);
     if (!file) {
         item.strError = strName + ": cannot open the file";
+        return item;
+    }
+    if (file->bNoOtherEnd) {
+        item.strError = NoOtherEndMessage(strName);
         return item;
     }
     if (file->bTooLarge) {

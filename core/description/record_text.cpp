@@ -79,8 +79,7 @@ std::string TerminalText(std::string_view text) {
 
 ExplainContext LoadExplainContext(const CatalogueLocator& catalogues) {
     ExplainContext context;
-    const PropertyCatalogue catalogue = PropertyCatalogue::Open(catalogues.Locate("Properties.txt"));
-    context.catalogue = catalogue.ReadAllRows();
+    context.catalogue = PropertyCatalogue::Open(catalogues.Locate("Properties.txt"));
     TypeCatalogueLoad types = LoadTypeCatalogue(catalogues.Locate("TypeID.txt"));
     context.types = std::move(types.catalogue);
     return context;
@@ -164,7 +163,7 @@ std::string ItemSummary(const ItemRead& item, const ExplainContext& context) {
     return strText;
 }
 
-json ItemDescriptionOf(const ItemRead& item, std::span<const PropertyDef> catalogue) {
+json ItemDescriptionOf(const ItemRead& item, const PropertyCatalogue& catalogue) {
     const ItemForm& form = item.form;
     const NameSelections& names = item.names;
     json document = json::object();
@@ -201,9 +200,9 @@ json ItemDescriptionOf(const ItemRead& item, std::span<const PropertyDef> catalo
         // By code only where the code finds this very row again.
         bool bByCode = attribute.nRow && attribute.def;
         if (bByCode) {
-            for (size_t nRow = 0; nRow < catalogue.size(); ++nRow) {
-                if (catalogue[nRow].szCode == attribute.def->szCode) {
-                    bByCode = static_cast<int32_t>(nRow) == *attribute.nRow;
+            for (int32_t nRow = 0; nRow < catalogue.Count(); ++nRow) {
+                if (catalogue.Listing(nRow).szCode == attribute.def->szCode) {
+                    bByCode = nRow == *attribute.nRow;
                     break;
                 }
             }

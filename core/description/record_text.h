@@ -22,9 +22,10 @@ namespace relicsmith {
 std::string TerminalText(std::string_view text);
 
 /// What the explanations draw on: the attribute catalogue and the item
-/// type tree (either may be empty).
+/// type tree (either may be empty). Both are held compactly; records are
+/// read with the catalogue's index.
 struct ExplainContext {
-    std::vector<PropertyDef> catalogue;
+    PropertyCatalogue catalogue;
     TypeCatalogue types;
 };
 
@@ -49,7 +50,7 @@ std::string ItemSummary(const ItemRead& item, const ExplainContext& context);
 /// The item as `create` takes it: the keys of an item description,
 /// attributes as {"code", "params"} where the catalogue gives their bits
 /// back and as bit strings otherwise.
-nlohmann::ordered_json ItemDescriptionOf(const ItemRead& item, std::span<const PropertyDef> catalogue);
+nlohmann::ordered_json ItemDescriptionOf(const ItemRead& item, const PropertyCatalogue& catalogue);
 
 /// The fields as [{"name", "index", "firstBit", "width", "value"}, ...].
 nlohmann::ordered_json FieldsJson(std::span<const FieldSpan> spans);

@@ -278,6 +278,11 @@ std::optional<std::string> ItemOpening::Warning() const {
 
 ItemOpening ItemDocument::ReadForOpening(const std::string& strFileName, std::span<const PropertyDef> catalogue,
                                          const TypeCatalogue* pTypes) {
+    return ReadForOpening(strFileName, AttributeIndex(catalogue), pTypes);
+}
+
+ItemOpening ItemDocument::ReadForOpening(const std::string& strFileName, const AttributeIndex& catalogue,
+                                         const TypeCatalogue* pTypes) {
     ItemOpening opening{strFileName, {}};
     // The form opens files only: a FIFO or a device is named, never waited on.
     if (std::optional<std::string> refusal = NotAFileRefusal(strFileName)) {
@@ -312,6 +317,14 @@ void ItemDocument::Open(const ItemOpening& opening, OpenedLayout layout) {
 
 std::optional<std::string> ItemDocument::Open(const std::string& strFileName,
                                               std::span<const PropertyDef> catalogue) {
+    return Open(strFileName, AttributeIndex(catalogue));
+}
+
+std::optional<std::string> ItemDocument::Open(const std::string& strFileName, const PropertyIndex& catalogue) {
+    return Open(strFileName, AttributeIndex(catalogue));
+}
+
+std::optional<std::string> ItemDocument::Open(const std::string& strFileName, const AttributeIndex& catalogue) {
     const ItemOpening opening = ReadForOpening(strFileName, catalogue);
     if (std::optional<std::string> error = opening.Error()) return error;
     Open(opening);
@@ -319,10 +332,15 @@ std::optional<std::string> ItemDocument::Open(const std::string& strFileName,
 }
 
 std::optional<std::string> ItemDocument::Open(const std::string& strFileName, const PropertyCatalogue& catalogue) {
-    return Open(strFileName, catalogue.ReadAllRows());
+    return Open(strFileName, catalogue.Index());
 }
 
 std::optional<std::string> ItemDocument::SwitchLayout(const RecordGates& gates, std::span<const PropertyDef> catalogue,
+                                                      const TypeCatalogue* pTypes) {
+    return SwitchLayout(gates, AttributeIndex(catalogue), pTypes);
+}
+
+std::optional<std::string> ItemDocument::SwitchLayout(const RecordGates& gates, const AttributeIndex& catalogue,
                                                       const TypeCatalogue* pTypes) {
     if (!CanSwitchLayout() || std::ranges::find(m_layout->others, gates) == m_layout->others.end()) {
         return "The item has been edited since it was opened; open it again to read it another way.";

@@ -178,11 +178,15 @@ public:
     /// leaves the document as it was.
     std::optional<std::string> Open(const std::string& strFileName, std::span<const PropertyDef> catalogue);
     std::optional<std::string> Open(const std::string& strFileName, const PropertyCatalogue& catalogue);
+    std::optional<std::string> Open(const std::string& strFileName, const PropertyIndex& catalogue);
+    std::optional<std::string> Open(const std::string& strFileName, const AttributeIndex& catalogue);
 
     /// Reads an item file as Open does, without changing the document, so
     /// that a window can warn before it shows the item. `pTypes` tells the
     /// numbers of types the built-in table does not know.
     static ItemOpening ReadForOpening(const std::string& strFileName, std::span<const PropertyDef> catalogue,
+                                      const TypeCatalogue* pTypes = nullptr);
+    static ItemOpening ReadForOpening(const std::string& strFileName, const AttributeIndex& catalogue,
                                       const TypeCatalogue* pTypes = nullptr);
     /// Puts a reading without error in place, as Open does.
     void Open(const ItemOpening& opening);
@@ -198,6 +202,8 @@ public:
     /// other layouts) and puts that reading in place; the message when it
     /// cannot (the item was edited, or the file changed meanwhile).
     std::optional<std::string> SwitchLayout(const RecordGates& gates, std::span<const PropertyDef> catalogue,
+                                            const TypeCatalogue* pTypes = nullptr);
+    std::optional<std::string> SwitchLayout(const RecordGates& gates, const AttributeIndex& catalogue,
                                             const TypeCatalogue* pTypes = nullptr);
 
     /// Puts a whole item in place, as an opened file gives it: form,

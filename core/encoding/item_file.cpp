@@ -5,6 +5,7 @@
 
 #include "io/atomic_file.h"
 #include "io/path_text.h"
+#include "io/pipe_ends.h"
 
 namespace relicsmith {
 
@@ -45,6 +46,12 @@ SaveOutcome SaveItemFile(const SaveRequest& request, RuntimeRandom& rng) {
     case WriteStatus::WriteFailed:
         outcome.messages.emplace_back(kMsgErrorWritingFile);
         return outcome;
+    case WriteStatus::NoOtherEnd: {
+        // Nothing was written; the file name stays for a later try.
+        const std::u8string strName = std::filesystem::path(outcome.strFileName).filename().u8string();
+        outcome.messages.push_back(NoOtherEndMessage(std::string(strName.begin(), strName.end())));
+        return outcome;
+    }
     case WriteStatus::Ok:
         break;
     }

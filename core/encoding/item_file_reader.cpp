@@ -4,6 +4,7 @@
 #include "bits/bit_writer.h"
 #include "encoding/item_reader.h"
 #include "io/file_reading.h"
+#include "io/pipe_ends.h"
 
 namespace relicsmith {
 
@@ -203,17 +204,22 @@ ItemFileRead ReadItemFile(std::span<const uint8_t> bytes, const AttributeIndex& 
 
 ItemFileRead ReadItemFileAt(const std::filesystem::path& path, std::span<const PropertyDef> catalogue,
                             const ReadOptions& options) {
+    return ReadItemFileAt(path, AttributeIndex(catalogue), options);
+}
+
+ItemFileRead ReadItemFileAt(const std::filesystem::path& path, const AttributeIndex& index, const ReadOptions& options) {
     // An item and seven gems at most, each at most kRecordBytes long.
     constexpr uint64_t kMostBytes = uint64_t{kRecordBytes} * kMostRecords;
     const std::optional<FileBytes> file = ReadFileLimited(path, kMostBytes);
-    if (!file || file->bTooLarge) {
+    if (!file || file->bTooLarge || file->bNoOtherEnd) {
         ItemFileRead read;
-        read.error = !file ? "cannot open the file"
-                           : "the file is longer than " + std::to_string(kMostBytes) +
-                                 " bytes, more than an item and seven gems can be";
+        read.error = !file               ? "cannot open the file"
+                     : file->bNoOtherEnd ? NoOtherEndMessage("the file")
+                                         : "the file is longer than " + std::to_string(kMostBytes) +
+                                               " bytes, more than an item and seven gems can be";
         return read;
     }
-    return ReadItemFile(file->bytes, catalogue, options);
+    return ReadItemFile(file->bytes, index, options);
 }
 
 }  // namespace relicsmith

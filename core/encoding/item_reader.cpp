@@ -109,7 +109,7 @@ public:
                 nWidth = m_catalogue.WidthOf(nId);
                 if (uint64_t{nWidth} + kEndMarkerBits > m_nEndBits - m_nCursor) {
                     return Fail("attribute " + std::to_string(nIndex) + " (identifier " + std::to_string(nId) + ", \"" +
-                                m_catalogue.Rows()[static_cast<size_t>(nRow)].szCode + "\", " + std::to_string(nWidth) +
+                                m_catalogue.DefOf(nId).szCode + "\", " + std::to_string(nWidth) +
                                 " bits) runs past the end of the record");
                 }
             } else {
@@ -473,13 +473,13 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
             attribute.params = other.params;
             attribute.inputs = other.inputs;
             attribute.strLine = other.strLine;
-        } else if (MatchAttribute(attribute, index.Rows()[static_cast<size_t>(nRow)], nRow)) {
+        } else if (MatchAttribute(attribute, index.DefOf(attribute.nId), nRow)) {
             matched.push_back(i);
         }
         if (!attribute.nRow) {
             read.notes.push_back("attribute " + std::to_string(i) + " at bit " + std::to_string(attribute.nFirstBit) +
                                  ": the attribute window cannot give its bits with the row \"" +
-                                 index.Rows()[static_cast<size_t>(nRow)].szCode + "\"; they are kept as they are");
+                                 index.DefOf(attribute.nId).szCode + "\"; they are kept as they are");
             attribute.strLine = attribute.BitString();
         }
     }

@@ -174,6 +174,8 @@ ItemFileRead ReadItemFile(std::span<const uint8_t> bytes, std::span<const Proper
 /// above; a file that cannot be opened or is too long gives the message.
 ItemFileRead ReadItemFileAt(const std::filesystem::path& path, std::span<const PropertyDef> catalogue,
                             const ReadOptions& options = {});
+ItemFileRead ReadItemFileAt(const std::filesystem::path& path, const AttributeIndex& index,
+                            const ReadOptions& options = {});
 
 namespace detail {
 /// A length at which a record read from the start of some bytes ends.

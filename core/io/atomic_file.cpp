@@ -1,5 +1,6 @@
 #include "io/atomic_file.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <system_error>
@@ -7,6 +8,7 @@
 #include "io/file_handle.h"
 #include "io/file_reading.h"
 #include "io/file_system.h"
+#include "io/stale_temporaries.h"
 
 namespace relicsmith {
 
@@ -20,6 +22,8 @@ constexpr uint64_t kInPlaceBackupLimit = 16 * kMiB;
 // As many links as the system itself follows before giving up.
 constexpr int kMaxLinkHops = 40;
 constexpr int kTemporaryAttempts = 100;
+// Every item begins with two magic bytes; an in-place write sets them last.
+constexpr size_t kHeadBytes = 2;
 
 // The path a chain of symbolic links ends at, whether or not a file is
 // there. A relative link is taken from the link's own folder.
@@ -37,7 +41,9 @@ fs::path FollowLinks(fs::path path) {
 // file system's limit still gets a temporary file beside it.
 std::string RandomTag() {
     static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937 engine{std::random_device{}()};
+    // Seeded afresh for every name: a generator kept from before a fork
+    // would give every child the names its siblings left behind when killed.
+    std::mt19937 engine{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, sizeof kChars - 2);
     std::string strTag(6, ' ');
     for (char& c : strTag) c = kChars[pick(engine)];
@@ -79,31 +85,51 @@ Replaced ReplaceThroughTemporary(const fs::path& real, std::span<const uint8_t> 
         return Replaced::Failed;
     }
     native::SyncFolder(folder);
+    RemoveStaleTemporaries(folder);
     return Replaced::Done;
 }
 
-// Overwrites an existing regular file where it is. Its old bytes are kept
-// and written back if the new ones cannot be written.
+// Rewrites an open file in an order that never shows an item other than
+// the old or the new one, wherever the process is killed or the power fails.
+// No reader takes bytes without an item's two magic bytes as an item:
+// 1. the first two bytes are zeroed: from here on the file reads as no item;
+// 2. the file is cut or grown to the new length;
+// 3. everything after the first two bytes is written;
+// 4. the first two bytes are written last.
+// Each step reaches the disk before the next begins, so the new record is
+// never followed by the old tail while it can be read.
+bool OverwriteInOrder(native::File& file, uint64_t nOldLength, std::span<const uint8_t> bytes) {
+    static constexpr uint8_t kBlank[kHeadBytes] = {};
+    const auto blank = std::span<const uint8_t>(kBlank).first(static_cast<size_t>(std::min<uint64_t>(kHeadBytes, nOldLength)));
+    const size_t nHead = std::min(kHeadBytes, bytes.size());
+    return file.WriteAt(0, blank) && file.Sync() && file.Truncate(bytes.size()) && file.Sync() &&
+           file.WriteAt(nHead, bytes.subspan(nHead)) && file.Sync() && file.WriteAt(0, bytes.first(nHead)) && file.Sync();
+}
+
+// Overwrites an existing regular file where it is (see OverwriteInOrder).
+// Its old bytes are kept and written back, in the same order, if the new
+// ones cannot be written.
 WriteStatus WriteInPlace(const fs::path& target, std::span<const uint8_t> bytes) {
     const std::optional<FileBytes> old = ReadFileLimited(target, kInPlaceBackupLimit);
     if (!old || old->bTooLarge) return WriteStatus::CannotCreate;
     native::File file = native::OpenForWriting(target);
     if (!file) return WriteStatus::CannotCreate;
-    const bool bOk = file.WriteAll(bytes) && file.Truncate(bytes.size()) && file.Sync();
-    if (!bOk) {
-        file.Rewind();
-        file.WriteAll(old->bytes);
-        file.Truncate(old->bytes.size());
-        file.Sync();
+    if (!OverwriteInOrder(file, old->bytes.size(), bytes)) {
+        // The file may hold anything up to the longer of the two lengths.
+        OverwriteInOrder(file, std::max<uint64_t>(bytes.size(), old->bytes.size()), old->bytes);
         return WriteStatus::WriteFailed;
     }
     native::DropSetIdBits(file);
-    return file.Close() ? WriteStatus::Ok : WriteStatus::WriteFailed;
+    if (!file.Close()) return WriteStatus::WriteFailed;
+    RemoveStaleTemporaries(target.parent_path());
+    return WriteStatus::Ok;
 }
 
 // A FIFO or a device is not replaced by a regular file: the bytes go to it.
 WriteStatus WriteDirectly(const fs::path& target, std::span<const uint8_t> bytes) {
-    native::File file = native::OpenForWriting(target);
+    bool bNoOtherEnd = false;
+    native::File file = native::OpenForWriting(target, &bNoOtherEnd);
+    if (bNoOtherEnd) return WriteStatus::NoOtherEnd;
     if (!file) return WriteStatus::CannotCreate;
     bool bOk = file.WriteAll(bytes);
     bOk = file.Close() && bOk;

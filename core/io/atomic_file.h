@@ -14,6 +14,9 @@ enum class WriteStatus {
     /// Writing, flushing, closing or the final rename failed. The previous
     /// file is intact and no temporary file is left behind.
     WriteFailed,
+    /// The target is a FIFO that nobody read from within a moment (see
+    /// kOtherEndWait). Nothing was written.
+    NoOtherEnd,
 };
 
 /// Saves `bytes` as the whole content of `target` without ever leaving a
@@ -27,11 +30,15 @@ enum class WriteStatus {
 /// - A symbolic link is followed: the file it points to is replaced and the
 ///   link stays; a dangling link is written through to the path it names.
 /// - A target that is not a regular file (a FIFO, a device) is written
-///   directly.
+///   directly; a FIFO that nobody reads gives NoOtherEnd at once.
 /// - An existing file is written in place, its old content put back if the
 ///   write fails, when its folder cannot hold a temporary file, when its
 ///   owner could not be kept, or when it has further hard links (which then
-///   all see the new content).
+///   all see the new content). The steps are ordered so that a kill or a
+///   power loss leaves the old content, the new content, or a file without
+///   its first two (magic) bytes that no reader takes as an item.
+/// - After a save into a folder, temporary files that killed saves left
+///   there more than a day ago are removed (see RemoveStaleTemporaries).
 WriteStatus WriteFileAtomically(const std::filesystem::path& target, std::span<const uint8_t> bytes);
 
 }  // namespace relicsmith

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "io/file_handle.h"
+#include "io/pipe_ends.h"
 
 namespace relicsmith {
 
@@ -13,7 +14,9 @@ namespace fs = std::filesystem;
 std::optional<FileBytes> ReadFileLimited(const fs::path& path, uint64_t nLimit) {
     std::error_code error;
     if (fs::is_directory(path, error)) return std::nullopt;
-    const FilePtr pFile = OpenFile(path, "rb");
+    OpenedForReading opened = OpenForReading(path);
+    if (opened.bNoOtherEnd) return FileBytes{{}, false, true};
+    const FilePtr pFile = std::move(opened.pFile);
     if (!pFile) return std::nullopt;
     FileBytes result;
     // Read in blocks up to one byte beyond the limit: a small file costs a

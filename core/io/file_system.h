@@ -44,6 +44,8 @@ public:
     bool WriteAll(std::span<const uint8_t> bytes);
     /// Moves the position back to the start.
     bool Rewind();
+    /// Writes every byte at `nOffset` from the start.
+    bool WriteAt(uint64_t nOffset, std::span<const uint8_t> bytes);
     bool Truncate(uint64_t nLength);
     /// Flushes the system's cache of this file to the disk.
     bool Sync();
@@ -67,8 +69,9 @@ struct Created {
 Created CreateExclusive(const std::filesystem::path& path, bool bPrivate);
 
 /// Opens an existing file (or device) for writing, neither creating nor
-/// truncating it.
-File OpenForWriting(const std::filesystem::path& path);
+/// truncating it. Never waits for good: a FIFO that nobody reads within
+/// kOtherEndWait is not opened, and `pNoOtherEnd` (when given) says so.
+File OpenForWriting(const std::filesystem::path& path, bool* pNoOtherEnd = nullptr);
 
 /// Gives `file` the owner and permission bits of `old`, never a set-user-ID
 /// or set-group-ID bit. False when the owner cannot be kept.

@@ -1,10 +1,16 @@
 #include "io/file_system.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "io/file_identity.h"
+#include "io/pipe_ends.h"
 
 namespace relicsmith::native {
 
@@ -55,6 +61,10 @@ bool File::WriteAll(std::span<const uint8_t> bytes) {
 
 bool File::Rewind() { return ::lseek(m_nDescriptor, 0, SEEK_SET) == 0; }
 
+bool File::WriteAt(uint64_t nOffset, std::span<const uint8_t> bytes) {
+    return ::lseek(m_nDescriptor, static_cast<off_t>(nOffset), SEEK_SET) == static_cast<off_t>(nOffset) && WriteAll(bytes);
+}
+
 bool File::Truncate(uint64_t nLength) { return ::ftruncate(m_nDescriptor, static_cast<off_t>(nLength)) == 0; }
 
 bool File::Sync() { return ::fsync(m_nDescriptor) == 0; }
@@ -77,8 +87,30 @@ Created CreateExclusive(const fs::path& path, bool bPrivate) {
     return created;
 }
 
-File OpenForWriting(const fs::path& path) {
-    return File(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+namespace {
+
+void DropNonBlocking(int nFile) {
+    if (const int nFlags = ::fcntl(nFile, F_GETFL); nFlags >= 0) ::fcntl(nFile, F_SETFL, nFlags & ~O_NONBLOCK);
+}
+
+}  // namespace
+
+File OpenForWriting(const fs::path& path, bool* pNoOtherEnd) {
+    // Without O_NONBLOCK, opening a FIFO waits until a reader comes, which
+    // may be never; with it the open fails at once (ENXIO) while nobody
+    // reads. A reader started beside the tool gets a moment to come.
+    const auto giveUp = std::chrono::steady_clock::now() + kOtherEndWait;
+    int nFile = -1;
+    while ((nFile = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK)) < 0 && errno == ENXIO) {
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            if (pNoOtherEnd) *pNoOtherEnd = true;
+            return File();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Written as any file from here on: a slow reader is waited for.
+    if (nFile >= 0) DropNonBlocking(nFile);
+    return File(nFile);
 }
 
 bool KeepOwnerAndMode(File& file, const NodeFacts& old) {
@@ -109,3 +141,51 @@ void SyncFolder(const fs::path& folder) {
 }
 
 }  // namespace relicsmith::native
+
+namespace relicsmith {
+
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+OpenedForReading OpenForReading(const std::filesystem::path& path) {
+    OpenedForReading opened;
+    // Without O_NONBLOCK, opening a FIFO waits until a writer comes, which
+    // may be never.
+    const int nFile = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (nFile < 0) return opened;
+    struct stat st {};
+    if (::fstat(nFile, &st) != 0) {
+        ::close(nFile);
+        return opened;
+    }
+    const bool bFifo = S_ISFIFO(st.st_mode);
+    if (bFifo) {
+        // Data, or a writer that came and went (the end of the stream),
+        // within the wait; nothing at all means nobody is there.
+        pollfd poller{nFile, POLLIN, 0};
+        int nReady = -1;
+        do {
+            nReady = ::poll(&poller, 1, static_cast<int>(kOtherEndWait.count()));
+        } while (nReady < 0 && errno == EINTR);
+        if (nReady <= 0) {
+            ::close(nFile);
+            opened.bNoOtherEnd = true;
+            return opened;
+        }
+    }
+    // A FIFO is read as any file from here on (a slow writer is waited
+    // for); a device stays non-blocking, so a terminal with nothing typed
+    // reads as an error rather than a wait.
+    if (bFifo || S_ISREG(st.st_mode)) native::DropNonBlocking(nFile);
+    if (std::FILE* pFile = ::fdopen(nFile, "rb")) {
+        opened.pFile = FilePtr(pFile);
+    } else {
+        ::close(nFile);
+    }
+    return opened;
+}
+
+}  // namespace relicsmith

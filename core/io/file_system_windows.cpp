@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include "io/file_identity.h"
+#include "io/pipe_ends.h"
+
 namespace relicsmith::native {
 
 namespace fs = std::filesystem;
@@ -79,6 +82,11 @@ bool File::WriteAll(std::span<const uint8_t> bytes) {
 
 bool File::Rewind() { return ::_lseeki64(m_nDescriptor, 0, SEEK_SET) == 0; }
 
+bool File::WriteAt(uint64_t nOffset, std::span<const uint8_t> bytes) {
+    return ::_lseeki64(m_nDescriptor, static_cast<long long>(nOffset), SEEK_SET) == static_cast<long long>(nOffset) &&
+           WriteAll(bytes);
+}
+
 bool File::Truncate(uint64_t nLength) { return ::_chsize_s(m_nDescriptor, static_cast<long long>(nLength)) == 0; }
 
 bool File::Sync() { return ::_commit(m_nDescriptor) == 0; }
@@ -102,7 +110,8 @@ Created CreateExclusive(const fs::path& path, bool /*bPrivate*/) {
     return created;
 }
 
-File OpenForWriting(const fs::path& path) {
+// Files here have no FIFOs of the POSIX kind that an open could wait on.
+File OpenForWriting(const fs::path& path, bool* /*pNoOtherEnd*/) {
     return File(::_wopen(path.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT));
 }
 
@@ -120,3 +129,26 @@ bool ReplaceWith(const fs::path& from, const fs::path& to) {
 void SyncFolder(const fs::path& /*folder*/) {}
 
 }  // namespace relicsmith::native
+
+namespace relicsmith {
+
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
+    // Asking for no access at all: enough for the file's numbers, and it
+    // works for a file another program holds open; links are followed.
+    native::HandleCloser handle{::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+    if (handle.h == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle.h, &info)) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// Named pipes are no files a user names here: opened as any file.
+OpenedForReading OpenForReading(const std::filesystem::path& path) {
+    OpenedForReading opened;
+    opened.pFile = OpenFile(path, "rb");
+    return opened;
+}
+
+}  // namespace relicsmith

@@ -4,6 +4,7 @@
 
 #include "io/file_reading.h"
 #include "io/file_handle.h"
+#include "io/pipe_ends.h"
 
 namespace relicsmith {
 
@@ -14,6 +15,10 @@ SkillListFile ReadSkillListFile(const CatalogueLocator& catalogues, SkillList li
     if (!path) return result;
     const std::optional<FileBytes> file = ReadFileLimited(*path, kListFileLimit);
     if (!file) return result;
+    if (file->bNoOtherEnd) {
+        result.strError = NoOtherEndMessage(SkillListFileName(list));
+        return result;
+    }
     if (file->bTooLarge) {
         result.strError = TooLargeMessage(SkillListFileName(list), kListFileLimit);
         return result;

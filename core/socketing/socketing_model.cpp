@@ -6,10 +6,14 @@
 
 #include "bits/bit_stream.h"
 #include "io/path_text.h"
+#include "io/pipe_ends.h"
 
 namespace relicsmith {
 
 namespace {
+
+// The name a message gives a chosen file: its last part.
+std::string FileNameOf(const std::filesystem::path& path) { return PathAsUtf8(path.filename()); }
 
 SocketingResult Refuse(std::string_view strMessage) { return {std::string(strMessage)}; }
 
@@ -68,6 +72,7 @@ void SocketingModel::FreeSlot(int32_t nSlot) {
 SocketingResult SocketingModel::OpenItem(const std::filesystem::path& path) {
     const std::optional<FileBytes> file = m_seams.readFile(path, kRecordBytes);
     if (!file) return Refuse(kMsgErrorOpeningItem);
+    if (file->bNoOtherEnd) return Refuse(NoOtherEndMessage(FileNameOf(path)));
     if (file->bTooLarge || file->bytes.size() > kRecordBytes) return Refuse(FileSizeMessage());
 
     const auto nItemSize = static_cast<int32_t>(file->bytes.size());
@@ -111,6 +116,7 @@ SocketingResult SocketingModel::AddGem(const std::filesystem::path& path) {
     if (auto refusal = CheckCanAddGem()) return {std::move(refusal)};
     const std::optional<FileBytes> file = m_seams.readFile(path, kRecordBytes);
     if (!file) return Refuse(kMsgErrorOpeningGem);
+    if (file->bNoOtherEnd) return Refuse(NoOtherEndMessage(FileNameOf(path)));
     if (file->bTooLarge || file->bytes.size() + static_cast<size_t>(m_nTotalSize) > kRecordBytes) {
         return Refuse(FileSizeMessage());
     }
@@ -221,6 +227,8 @@ SocketingResult SocketingModel::SaveItem(const std::filesystem::path& path) {
         return Refuse(kMsgErrorCreatingGemmed);
     case WriteStatus::WriteFailed:
         return Refuse(kMsgErrorWritingGemmed);
+    case WriteStatus::NoOtherEnd:
+        return Refuse(NoOtherEndMessage(FileNameOf(path)));
     case WriteStatus::Ok:
         break;
     }

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -159,6 +160,85 @@ TEST(SpecialTarget, FifoReceivesTheRecordAndStaysAFifo) {
     EXPECT_TRUE(fs::is_fifo(folder / "out.vli"));
 }
 
+// A FIFO with nothing at the other end: reading it (as the item, or as a
+// catalogue) and writing it (as --out) each end within a second with status 1
+// and a message, where they used to wait in open() for good. `timeout`
+// turns such a wait into status 124.
+struct LonelyFifoCase {
+    const char* szName;
+    const char* szFifo;
+    std::string strLine;  // run in the folder, with $CLI
+    std::string strMessage;
+};
+
+class LonelyFifo : public testing::TestWithParam<LonelyFifoCase> {};
+
+TEST_P(LonelyFifo, EndsWithAMessageAndStatusOne) {
+    TempFolder folder;
+    folder.WriteText("item.json", R"({"type": "rin"})");
+    ASSERT_EQ(::mkfifo((folder / GetParam().szFifo).c_str(), 0600), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const int nStatus = RunShell(folder, "timeout 10 $CLI " + GetParam().strLine + " 2>err </dev/null >/dev/null; echo $? >status");
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(nStatus, 1);
+    EXPECT_NE(Slurp(folder / "err").find(GetParam().strMessage), std::string::npos) << Slurp(folder / "err");
+    EXPECT_TRUE(fs::is_fifo(folder / GetParam().szFifo));
+    // A bound to tell an answer from a wait, far above what it takes.
+    EXPECT_LT(elapsed, std::chrono::seconds(5));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LonelyFifo,
+    testing::Values(
+        LonelyFifoCase{"InspectWithNoWriter", "fifo.vli", "inspect fifo.vli",
+                       "fifo.vli: the file is a pipe with nothing at the other end"},
+        LonelyFifoCase{"CreateOutWithNoReader", "fifo.vli", "create item.json --out fifo.vli",
+                       "fifo.vli is a pipe with nothing at the other end"},
+        LonelyFifoCase{"TypesWithAFifoCatalogue", "TypeID.txt", "types", "TypeID.txt is a pipe with nothing at the other end"},
+        LonelyFifoCase{"AttributesWithAFifoCatalogue", "Properties.txt", "attributes",
+                       "Properties.txt is a pipe with nothing at the other end"}),
+    [](const testing::TestParamInfo<LonelyFifoCase>& row) { return std::string(row.param.szName); });
+
+// The largest Properties.txt the limit lets in, of the shortest rows (8.4
+// million of them), and an item with two gems behind it: inspect reads it
+// within a memory bound far below what one full copy of every row (about
+// 2.5 GB) or an index per split point took. Under a sanitizer the address
+// space is reserved up front, so the bound cannot be set there.
+TEST(LargestCatalogue, InspectStaysWithinBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "address space bound unusable under AddressSanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "address space bound unusable under AddressSanitizer";
+#endif
+#endif
+    TempFolder folder;
+    folder.WriteText("ring.json", R"({"type": "rin", "socketed": true, "sockets": 2})");
+    folder.WriteText("gem.json", R"({"type": "gsv", "quantityEnabled": true, "quantity": 1})");
+    const std::string strDefaults = RELICSMITH_DEFAULT_DATA_DIR;
+    ASSERT_EQ(RunCli({"create", "ring.json", "--out", "ring.vli", "--catalogue-dir", strDefaults}, folder.Path()).nExitCode, 0);
+    ASSERT_EQ(RunCli({"create", "gem.json", "--out", "gem.vli", "--catalogue-dir", strDefaults}, folder.Path()).nExitCode, 0);
+    ASSERT_EQ(RunCli({"socket", "ring.vli", "gem.vli", "gem.vli", "--out", "combined.vli"}, folder.Path()).nExitCode, 0);
+    std::string strRows = "id\tcode\tname\n";
+    strRows.reserve(16 << 20);
+    while (strRows.size() + 2 <= (16u << 20)) strRows += "a\n";
+    folder.WriteText("Properties.txt", strRows);
+    const int nStatus = RunShell(folder, "(ulimit -v 524288; $CLI inspect combined.vli --catalogue-dir . >out 2>err; echo $? >status)");
+    EXPECT_EQ(nStatus, 0) << Slurp(folder / "err");
+    EXPECT_NE(Slurp(folder / "out").find("\ngem 2\n"), std::string::npos) << Slurp(folder / "out");
+}
+
+// A FIFO that another program feeds is read as before.
+TEST(SpecialTarget, FedFifoIsInspected) {
+    TempFolder folder;
+    folder.WriteText("item.json", R"({"type": "rin"})");
+    ASSERT_EQ(RunCli({"create", "item.json", "--out", "ring.vli"}, folder.Path()).nExitCode, 0);
+    ASSERT_EQ(::mkfifo((folder / "fed.vli").c_str(), 0600), 0);
+    const int nStatus = RunShell(folder, "(cat ring.vli >fed.vli &) ; timeout 10 $CLI inspect fed.vli >out 2>err; echo $? >status");
+    EXPECT_EQ(nStatus, 0) << Slurp(folder / "err");
+    EXPECT_NE(Slurp(folder / "out").find("rin"), std::string::npos);
+}
+
 // The system's devices are written through, never replaced: a full device
 // fails as a full disk does.
 TEST(SpecialTarget, DevicesAreWrittenThroughNeverReplaced) {
@@ -213,16 +293,18 @@ TEST(StandardOutput, ClosedPipeIsAFailure) {
 }
 
 // A catalogue text may hold anything; the listing must not hand terminal
-// escape codes or line breaks on to the terminal.
-TEST(StandardOutput, AttributesEscapeControlCharactersAsTypesDoes) {
+// escape codes on to the terminal: a line holding them is skipped and named.
+TEST(StandardOutput, AttributesSkipControlCharactersAsTypesDoes) {
     TempFolder folder;
     folder.WriteText("Properties.txt", "header\n000000001\tc\x1b[2J\tRed\x1b[31m\\\t0\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n");
     folder.WriteText("TypeID.txt", "<Red\x1b[31m\\>\n");
     const auto attributes = RunCli({"attributes"}, folder.Path());
     ASSERT_EQ(attributes.nExitCode, 0) << attributes.strErr;
-    EXPECT_EQ(attributes.strOut, "0\t1\tc\\x1B[2J\tRed\\x1B[31m\\\\\n");
+    EXPECT_EQ(attributes.strOut, "");
+    EXPECT_EQ(attributes.strErr, "Properties.txt line 2: holds control characters; skipped\n");
     const auto types = RunCli({"types"}, folder.Path());
-    EXPECT_EQ(types.strOut, "Red\\x1B[31m\\\\\n");
+    EXPECT_EQ(types.strOut, "");
+    EXPECT_EQ(types.strErr, "TypeID.txt line 1: holds control characters; skipped\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -108,6 +109,14 @@ TEST_F(AtomicFile, FifoReceivesTheBytesAndStaysAFifo) {
     EXPECT_EQ(strReceived, "record");
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_EQ(Listing(m_folder), std::vector<std::string>{"pipe"});
+}
+
+// Nobody reads the FIFO: the save says so instead of waiting for good.
+TEST_F(AtomicFile, FifoWithNothingAtTheOtherEndIsRefused) {
+    const fs::path fifo = m_folder / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(WriteFileAtomically(fifo, Bytes("record")), WriteStatus::NoOtherEnd);
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 // Run as root, the file also belongs to someone else; either way the mode
@@ -253,6 +262,49 @@ INSTANTIATE_TEST_SUITE_P(Names, UnicodeName,
                          [](const testing::TestParamInfo<NameCase>& row) { return std::string(row.param.szLabel); });
 
 // The socketing window saves through the same routine as the item form.
+// A killed save leaves its temporary file behind; the next save into that
+// folder removes such files once they are older than a day, and nothing else:
+// a younger one may belong to a save still running.
+TEST_F(AtomicFile, SaveRemovesTheToolsOwnTemporaryFilesOlderThanADay) {
+    const auto now = fs::file_time_type::clock::now();
+    const auto twoDaysAgo = now - std::chrono::hours(48);
+    const auto anHourAgo = now - std::chrono::hours(1);
+    struct Entry {
+        const char* szName;
+        fs::file_time_type written;
+        bool bStays;
+    };
+    const Entry entries[] = {
+        {".relicsmith-abc123.tmp", twoDaysAgo, false},
+        {".relicsmith-0z9y8x.tmp", twoDaysAgo, false},
+        {".relicsmith-def456.tmp", anHourAgo, true},     // another save may be running
+        {".relicsmith-abc123.tmp.keep", twoDaysAgo, true},
+        {"relicsmith-abc123.tmp", twoDaysAgo, true},
+        {".relicsmith-abc12.tmp", twoDaysAgo, true},      // not a name the tool makes
+        {".relicsmith-ABC123.tmp", twoDaysAgo, true},
+        {"notes.txt", twoDaysAgo, true},
+    };
+    for (const Entry& entry : entries) {
+        Write(m_folder / entry.szName, "left over");
+        fs::last_write_time(m_folder / entry.szName, entry.written);
+    }
+    // An old folder and an old link with the tool's name are not its files.
+    fs::create_directory(m_folder / ".relicsmith-dir000.tmp");
+    fs::last_write_time(m_folder / ".relicsmith-dir000.tmp", twoDaysAgo);
+    std::vector<std::string> expected = {".relicsmith-dir000.tmp", "item.vli"};
+#ifndef _WIN32
+    fs::create_symlink("notes.txt", m_folder / ".relicsmith-lnk000.tmp");
+    expected.push_back(".relicsmith-lnk000.tmp");
+#endif
+
+    ASSERT_EQ(WriteFileAtomically(m_folder / "item.vli", Bytes("new")), WriteStatus::Ok);
+    for (const Entry& entry : entries) {
+        if (entry.bStays) expected.push_back(entry.szName);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Listing(m_folder), expected);
+}
+
 TEST_F(AtomicFile, SocketingSaveFollowsLinksToo) {
     RELICSMITH_SKIP_IF(testing_support::kNoSymlinks);
     std::vector<uint8_t> item(21, 0);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalogue/property_catalogue.h"
@@ -46,13 +48,14 @@ std::vector<uint8_t> Slurp(const fs::path& path) {
 }
 
 struct Counts {
-    int nOld = 0;
-    int nNew = 0;
+    int nLonger = 0;   // the longer item whole
+    int nShorter = 0;  // the shorter item whole
     int nRefused = 0;
     int nTorn = 0;
 };
 
-// The child: saves the two items in turn until it is killed.
+// The child: saves the two items in turn until it is killed, so every kill
+// interrupts a save that turns one item into the other.
 [[noreturn]] void SaveForever(const fs::path& target, const std::vector<uint8_t>& first, const std::vector<uint8_t>& second) {
     for (bool bFirst = false;; bFirst = !bFirst) WriteFileAtomically(target, bFirst ? first : second);
 }
@@ -60,7 +63,13 @@ struct Counts {
 Counts KillSaves(const fs::path& target, const std::vector<uint8_t>& longer, const std::vector<uint8_t>& shorter,
                  int nKills, std::mt19937& rng) {
     Counts counts;
-    std::uniform_int_distribution<int> delayUs(0, 3000);
+    // Kills land anywhere in the first saves: the delay spans two saves
+    // as long as they take on this machine now.
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int kTimedSaves = 6;
+    for (int n = 0; n < kTimedSaves; ++n) WriteFileAtomically(target, n % 2 == 0 ? shorter : longer);
+    const auto nSaveUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() / kTimedSaves;
+    std::uniform_int_distribution<int64_t> delayUs(0, std::max<int64_t>(1000, 2 * nSaveUs));
     for (int n = 0; n < nKills; ++n) {
         const pid_t pid = fork();
         if (pid == 0) SaveForever(target, longer, shorter);
@@ -68,17 +77,22 @@ Counts KillSaves(const fs::path& target, const std::vector<uint8_t>& longer, con
             std::perror("fork");
             std::exit(2);
         }
-        usleep(static_cast<useconds_t>(delayUs(rng)));
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         kill(pid, SIGKILL);
         int nStatus = 0;
         waitpid(pid, &nStatus, 0);
         const std::vector<uint8_t> bytes = Slurp(target);
         if (bytes == longer || bytes == shorter) {
-            (bytes == longer ? counts.nOld : counts.nNew)++;
+            (bytes == longer ? counts.nLonger : counts.nShorter)++;
         } else if (ReadItemFile(bytes, std::span<const PropertyDef>{}).Ok()) {
             ++counts.nTorn;
         } else {
             ++counts.nRefused;
+            if (std::getenv("RELICSMITH_KILL_TEST_SHOW")) {
+                std::fprintf(stderr, "refused (%zu bytes):", bytes.size());
+                for (const uint8_t byte : bytes) std::fprintf(stderr, " %02X", byte);
+                std::fprintf(stderr, "\n");
+            }
         }
     }
     return counts;
@@ -101,9 +115,10 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         const Counts counts = KillSaves(target, longer, shorter, nKills, rng);
         const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%-10s saves killed %d times: %d old item, %d new item, %d refused by the reader, %d torn (read as another item) [%.1f s]\n",
-                    bInPlace ? "in-place" : "replacing", nKills, counts.nOld, counts.nNew, counts.nRefused, counts.nTorn,
-                    dSeconds);
+        std::printf("%-9s saves killed %d times: %d the longer item, %d the shorter item, %d refused by the reader, "
+                    "%d torn (read as another item) [%.1f s]\n",
+                    bInPlace ? "in place" : "replacing", nKills, counts.nLonger, counts.nShorter, counts.nRefused,
+                    counts.nTorn, dSeconds);
         nTorn += counts.nTorn;
     }
     std::printf("torn files that read as another item: %d\n", nTorn);
