@@ -21,7 +21,6 @@ std::filesystem::path PathOf(const QString& strPath) { return {strPath.toStdU16S
 
 /// The open dialog of an item or gem file.
 FileDialogRequest OpenRequest(const QString& strKind) {
-    if (!ConfirmGemsFitSockets()) return;
     FileDialogRequest request;
     request.strDefaultExtension = QStringLiteral("vli");
     request.strFilter = strKind + QStringLiteral(" (*.vli *.itm *.item);;Any File (*)");

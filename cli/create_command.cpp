@@ -51,6 +51,8 @@ int RunCreate(const CreateOptions& options, const CommandContext& context) {
     request.inputs.form = item.form;
     request.inputs.names = item.names;
     request.inputs.pAttributes = item.attributes.Head();
+    request.inputs.pAttributeBits = &item.attributes.Bits();
+    request.spans = options.bExplain ? SpanRecording::Record : SpanRecording::Skip;
     request.strFileName = options.strOut;
     request.nSeed = options.nSeed;
     const SaveOutcome outcome = SaveItemFile(request);

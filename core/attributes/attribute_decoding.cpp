@@ -9,12 +9,6 @@ namespace relicsmith {
 
 namespace {
 
-uint32_t ReadField(std::span<const uint8_t> bytes, uint32_t nBit, uint32_t nWidth) {
-    if (nWidth == 0) return 0;
-    const uint64_t nWord = LoadStreamWord(bytes, nBit / 8) >> (nBit % 8);
-    return static_cast<uint32_t>(nWidth >= 32 ? nWord & 0xFFFFFFFFu : nWord & ((uint64_t{1} << nWidth) - 1));
-}
-
 // The list a list kind selects from, and where its selection goes.
 struct ListKind {
     uint8_t nKind;
@@ -74,7 +68,7 @@ std::optional<DecodedAttribute> DecodeAttribute(std::span<const uint8_t> bits, u
     for (size_t j = 0; j < def.nParams && j < def.params.size(); ++j) {
         const PropertyParam& param = def.params[j];
         const uint32_t nWidth = std::min<uint32_t>(param.nBits, 32);
-        const uint32_t nRaw = nBit < nBitCount ? ReadField(bits, nBit, nWidth) : 0;
+        const uint32_t nRaw = nBit < nBitCount ? LoadStreamBits(bits, nBit, nWidth) : 0;
         nBit += param.nBits;
         if (const ListKind* pKind = ListKindOf(param.nKind)) {
             const uint32_t nMask = nWidth >= 32 ? 0xFFFFFFFFu : (1u << nWidth) - 1u;

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "bits/bit_stream.h"
+
 namespace relicsmith {
 
 std::unique_ptr<EncodedAttribute> EncodedAttribute::WithBits(int32_t nBits) {
@@ -14,12 +16,15 @@ std::unique_ptr<EncodedAttribute> EncodedAttribute::WithBits(int32_t nBits) {
 }
 
 EncodedAttributeList::EncodedAttributeList(EncodedAttributeList&& other) noexcept
-    : m_pAttributes(std::move(other.m_pAttributes)), m_pTail(std::exchange(other.m_pTail, nullptr)) {}
+    : m_pAttributes(std::move(other.m_pAttributes)),
+      m_bits(std::exchange(other.m_bits, AttributeBits{})),
+      m_pTail(std::exchange(other.m_pTail, nullptr)) {}
 
 EncodedAttributeList& EncodedAttributeList::operator=(EncodedAttributeList&& other) noexcept {
     if (this != &other) {
         Clear();
         m_pAttributes = std::move(other.m_pAttributes);
+        m_bits = std::exchange(other.m_bits, AttributeBits{});
         m_pTail = std::exchange(other.m_pTail, nullptr);
     }
     return *this;
@@ -38,7 +43,11 @@ void EncodedAttributeList::Append(std::unique_ptr<EncodedAttribute> pNode) {
         return;
     }
     EncodedAttribute* pNewTail = pNode.get();
-    while (pNewTail->pNext) pNewTail = pNewTail->pNext.get();
+    AppendBits(*pNewTail);
+    while (pNewTail->pNext) {
+        pNewTail = pNewTail->pNext.get();
+        AppendBits(*pNewTail);
+    }
     (m_pTail ? m_pTail->pNext : m_pAttributes) = std::move(pNode);
     m_pTail = pNewTail;
 }
@@ -53,10 +62,12 @@ bool EncodedAttributeList::RemoveAt(size_t nIndex) {
     }
     std::unique_ptr<EncodedAttribute> pRemoved = std::move(*pLink);
     *pLink = std::move(pRemoved->pNext);
-    if (pRemoved.get() == m_pTail) {
-        // The node before the removed one is the new tail.
-        m_pTail = nullptr;
-        for (EncodedAttribute* pNode = m_pAttributes.get(); pNode; pNode = pNode->pNext.get()) m_pTail = pNode;
+    // The bits are laid out again, and the tail found again when it went.
+    m_bits = AttributeBits{};
+    m_pTail = nullptr;
+    for (EncodedAttribute* pNode = m_pAttributes.get(); pNode; pNode = pNode->pNext.get()) {
+        AppendBits(*pNode);
+        m_pTail = pNode;
     }
     return true;
 }
@@ -103,7 +114,23 @@ void EncodedAttributeList::Clear() {
     while (m_pAttributes) {
         m_pAttributes = std::move(m_pAttributes->pNext);
     }
+    m_bits = AttributeBits{};
     m_pTail = nullptr;
+}
+
+void EncodedAttributeList::AppendBits(const EncodedAttribute& node) {
+    ++m_bits.nListed;
+    // Past a node that cannot be copied, or past what a record can hold,
+    // nothing more is kept: packing stops there.
+    const uint32_t nEnd = m_bits.offsets.back();
+    if (m_bits.Count() + 1 < m_bits.nListed || node.nBitCount < 0 ||
+        uint64_t{nEnd} + static_cast<uint32_t>(node.nBitCount) > kAttributeBitsKept) {
+        return;
+    }
+    uint32_t nCursor = nEnd;
+    m_bits.bytes.resize((static_cast<size_t>(nEnd) + static_cast<uint32_t>(node.nBitCount) + 7) / 8);
+    CopyBits(node.pBits, static_cast<uint32_t>(node.nBitCount), m_bits.bytes, nCursor);
+    m_bits.offsets.push_back(nCursor);
 }
 
 }  // namespace relicsmith

@@ -22,6 +22,23 @@ struct EncodedAttribute {
     static std::unique_ptr<EncodedAttribute> WithBits(int32_t nBits);
 };
 
+/// The most attribute bits an item record can hold (its 1024 bytes).
+inline constexpr uint32_t kAttributeBitsKept = 1024 * 8;
+
+/// The bits of the attributes of a list laid end to end, as a record holds
+/// them, and where each begins: packing copies the attributes that fit in
+/// one run. Only as many attributes as an item record can hold are kept.
+struct AttributeBits {
+    /// Bit i is bit (i mod 8) of byte i / 8.
+    std::vector<uint8_t> bytes;
+    /// The first bit of each attribute kept, then the end of the last.
+    std::vector<uint32_t> offsets{0};
+    /// Nodes in the list, kept or not.
+    size_t nListed = 0;
+
+    size_t Count() const { return offsets.size() - 1; }
+};
+
 /// Owns a list of EncodedAttribute nodes. Nodes are freed from the head, one
 /// at a time, so a long list never recurses deeply on destruction. The list
 /// knows its tail, so appending costs the same however long it is.
@@ -36,6 +53,8 @@ public:
 
     /// The head node, null while the list is empty.
     const EncodedAttribute* Head() const { return m_pAttributes.get(); }
+    /// The nodes' bits end to end, kept in step with the list.
+    const AttributeBits& Bits() const { return m_bits; }
     size_t Size() const;
     bool Empty() const { return !m_pAttributes; }
 
@@ -54,7 +73,10 @@ public:
     void Clear();
 
 private:
+    void AppendBits(const EncodedAttribute& node);
+
     std::unique_ptr<EncodedAttribute> m_pAttributes;
+    AttributeBits m_bits;
     /// The last node, null while the list is empty.
     EncodedAttribute* m_pTail = nullptr;
 };

@@ -117,6 +117,14 @@ inline uint64_t LoadStreamWord(std::span<const uint8_t> source, size_t nByte) {
     return nWord;
 }
 
+// `nWidth` bits (at most 32) of a stream from bit `nBit` on, the first bit
+// lowest; bits past the end read as 0.
+inline uint32_t LoadStreamBits(std::span<const uint8_t> source, uint32_t nBit, uint32_t nWidth) {
+    if (nWidth == 0) return 0;
+    const uint64_t nWord = LoadStreamWord(source, nBit / 8) >> (nBit % 8);
+    return static_cast<uint32_t>(nWidth >= 32 ? nWord & 0xFFFFFFFFu : nWord & ((uint64_t{1} << nWidth) - 1));
+}
+
 inline void BitWriter::PutBits(std::span<const uint8_t> source, uint32_t nBitCount) {
     size_t nByte = 0;
     uint32_t nLeft = nBitCount;

@@ -169,6 +169,7 @@ ItemInputs ItemDocument::Inputs() const {
     inputs.form = m_form;
     inputs.names = m_names;
     inputs.pAttributes = m_attributes.Head();
+    inputs.pAttributeBits = &m_attributes.Attributes().Bits();
     return inputs;
 }
 

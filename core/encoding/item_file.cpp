@@ -28,7 +28,8 @@ SaveOutcome SaveItemFile(const SaveRequest& request, RuntimeRandom& rng) {
         return outcome;
     }
 
-    PackResult record = PackItemRecord(request.inputs, request.nSeed.value_or(ClockSeed()), rng);
+    PackResult record;
+    PackItemRecordInto(request.inputs, request.nSeed.value_or(ClockSeed()), record, rng, request.spans);
     if (record.refusal) {
         outcome.messages.push_back(*record.refusal);
         return outcome;

@@ -21,6 +21,9 @@ struct SaveRequest {
     std::string strFileName;
     /// The seed; when empty, the current calendar time in seconds.
     std::optional<uint32_t> nSeed;
+    /// Whether the packed record notes its fields as spans: only for
+    /// showing them (create --explain), never needed to write the file.
+    SpanRecording spans = SpanRecording::Skip;
 };
 
 /// What a save leaves for the window to show.

@@ -17,13 +17,6 @@ constexpr uint32_t kEndMarkerValue = layout::kEnd[0].nConstant;
 constexpr uint32_t kEndMarkerBits = layout::kEnd[0].nWidth;
 static_assert(kEndMarkerBits == kAttributeIdBits, "the end marker stands where an identifier would");
 
-// `nWidth` bits (at most 32) from `nBit` on; the caller keeps them inside
-// the bytes.
-uint32_t ReadField(std::span<const uint8_t> bytes, uint32_t nBit, uint32_t nWidth) {
-    if (nWidth == 0) return 0;
-    const uint64_t nWord = LoadStreamWord(bytes, nBit / 8) >> (nBit % 8);
-    return static_cast<uint32_t>(nWidth >= 32 ? nWord & 0xFFFFFFFFu : nWord & ((uint64_t{1} << nWidth) - 1));
-}
 
 // One attempt at reading a record with one combination of the gates.
 struct Attempt {
@@ -67,7 +60,7 @@ public:
             Fail("the record ends inside the field \"" + Label(field) + "\"");
             return std::nullopt;
         }
-        const uint32_t nValue = ReadField(m_bytes, m_nCursor, field.nWidth);
+        const uint32_t nValue = LoadStreamBits(m_bytes, m_nCursor, field.nWidth);
         if (const std::optional<std::string> problem = Check(field, nValue)) {
             Fail(*problem);
             return std::nullopt;
@@ -83,7 +76,7 @@ public:
         std::string& strName = m_read.form.m_strName;
         for (int32_t nChar = 0;; ++nChar) {
             if (field.nWidth > m_nEndBits - m_nCursor) return Fail("the record ends inside the personal name");
-            const uint32_t nValue = ReadField(m_bytes, m_nCursor, field.nWidth);
+            const uint32_t nValue = LoadStreamBits(m_bytes, m_nCursor, field.nWidth);
             if (nValue == 0) return true;  // the end of the name, read as its own field
             strName += static_cast<char>(nValue);
             Span(field, nChar, field.nWidth, nValue);
@@ -95,7 +88,7 @@ public:
             if (kAttributeIdBits > m_nEndBits - m_nCursor) {
                 return Fail("the record ends before its end marker");
             }
-            const uint32_t nId = ReadField(m_bytes, m_nCursor, kAttributeIdBits);
+            const uint32_t nId = LoadStreamBits(m_bytes, m_nCursor, kAttributeIdBits);
             const int32_t nRow = m_catalogue.RowOf(nId);
             if (m_attempt.pEnds && nId == kEndMarkerValue) {
                 // The record may end here; it may also go on when the
@@ -125,7 +118,7 @@ public:
                     // No row says how long it is: the record may end at any
                     // later end marker.
                     for (uint32_t nBit = m_nCursor + kAttributeIdBits; nBit + kEndMarkerBits <= m_nEndBits; ++nBit) {
-                        if (ReadField(m_bytes, nBit, kEndMarkerBits) == kEndMarkerValue) {
+                        if (LoadStreamBits(m_bytes, nBit, kEndMarkerBits) == kEndMarkerValue) {
                             NoteEndAt(nBit + kEndMarkerBits, false);
                         }
                     }
@@ -158,7 +151,7 @@ public:
         if (nRest >= 8) {
             return Fail(std::to_string(nRest) + " bits follow the end marker; a record ends at the next byte boundary");
         }
-        if (ReadField(m_bytes, m_nCursor, nRest) != 0) {
+        if (LoadStreamBits(m_bytes, m_nCursor, nRest) != 0) {
             return Fail("the bits after the end marker are not all 0");
         }
         if (nRest > 0) Span(field, field.nIndex, nRest, 0);
@@ -190,7 +183,7 @@ private:
     // byte boundary when the bits up to it are 0.
     void NoteEndAt(uint32_t nBit, bool bExplained) {
         const uint32_t nBytes = (nBit + 7) / 8;
-        if (nBytes * 8 > m_nEndBits || ReadField(m_bytes, nBit, nBytes * 8 - nBit) != 0) return;
+        if (nBytes * 8 > m_nEndBits || LoadStreamBits(m_bytes, nBit, nBytes * 8 - nBit) != 0) return;
         std::vector<detail::RecordEnd>& ends = *m_attempt.pEnds;
         ends.push_back({nBytes, bExplained && !m_attempt.bUnknownAttribute});
     }
@@ -198,7 +191,7 @@ private:
     // Whether only 0 bits follow `nBit`.
     bool ZerosFrom(uint32_t nBit) const {
         for (uint32_t n = nBit; n < m_nEndBits; n += 32) {
-            if (ReadField(m_bytes, n, std::min<uint32_t>(32, m_nEndBits - n)) != 0) return false;
+            if (LoadStreamBits(m_bytes, n, std::min<uint32_t>(32, m_nEndBits - n)) != 0) return false;
         }
         return true;
     }
@@ -207,16 +200,16 @@ private:
     // follow it, up to the last byte and no further.
     bool EndsAt(uint32_t nBit) const {
         if (nBit > m_nEndBits || m_nEndBits - nBit >= 8) return false;
-        return ReadField(m_bytes, nBit, m_nEndBits - nBit) == 0;
+        return LoadStreamBits(m_bytes, nBit, m_nEndBits - nBit) == 0;
     }
 
     // Where the end marker before the padding begins, if the record ends
     // with one.
     std::optional<uint32_t> FinalEndMarker() const {
         uint32_t nLast = m_nEndBits;
-        while (nLast > m_nEndBits - std::min<uint32_t>(m_nEndBits, 8) && ReadField(m_bytes, nLast - 1, 1) == 0) --nLast;
+        while (nLast > m_nEndBits - std::min<uint32_t>(m_nEndBits, 8) && LoadStreamBits(m_bytes, nLast - 1, 1) == 0) --nLast;
         if (nLast < kEndMarkerBits || !EndsAt(nLast)) return std::nullopt;
-        if (ReadField(m_bytes, nLast - kEndMarkerBits, kEndMarkerBits) != kEndMarkerValue) return std::nullopt;
+        if (LoadStreamBits(m_bytes, nLast - kEndMarkerBits, kEndMarkerBits) != kEndMarkerValue) return std::nullopt;
         return nLast - kEndMarkerBits;
     }
 
@@ -312,7 +305,7 @@ std::string TypeCodeAt(std::span<const uint8_t> bytes) {
     constexpr uint32_t kFirst = FixedFieldBit(FieldRole::TypeChar, 0);
     std::string strCode;
     if (bytes.size() * 8 < kFirst + 24) return strCode;
-    for (uint32_t i = 0; i < 3; ++i) strCode += static_cast<char>(ReadField(bytes, kFirst + 8 * i, 8));
+    for (uint32_t i = 0; i < 3; ++i) strCode += static_cast<char>(LoadStreamBits(bytes, kFirst + 8 * i, 8));
     return strCode;
 }
 
@@ -459,7 +452,7 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
         BitWriter writer(attribute.bits);
         for (uint32_t nDone = 0; nDone < place.nBitCount;) {
             const uint32_t nChunk = std::min<uint32_t>(32, place.nBitCount - nDone);
-            writer.Put(ReadField(bytes, place.nFirstBit + nDone, nChunk), nChunk);
+            writer.Put(LoadStreamBits(bytes, place.nFirstBit + nDone, nChunk), nChunk);
             nDone += nChunk;
         }
         writer.Finish();
@@ -528,7 +521,7 @@ ReadAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCoun
     std::copy_n(bits.begin(), std::min(bits.size(), attribute.bits.size()), attribute.bits.begin());
     if (const uint32_t nRest = nBitCount % 8; nRest != 0) attribute.bits.back() &= static_cast<uint8_t>((1u << nRest) - 1);
     attribute.nId =
-        static_cast<uint16_t>(nBitCount >= kAttributeIdBits ? ReadField(attribute.bits, 0, kAttributeIdBits) : 0);
+        static_cast<uint16_t>(nBitCount >= kAttributeIdBits ? LoadStreamBits(attribute.bits, 0, kAttributeIdBits) : 0);
     for (size_t nRow = 0; nRow < catalogue.size(); ++nRow) {
         if ((catalogue[nRow].nId & 0x1FFu) != attribute.nId) continue;
         MatchAttribute(attribute, catalogue[nRow], static_cast<int32_t>(nRow));
@@ -546,7 +539,7 @@ EncodedAttributeList AttributeListOf(const ItemRead& item) {
 
 PackResult RepackItemRecord(const ItemRead& item) {
     const EncodedAttributeList attributes = AttributeListOf(item);
-    return PackItemRecordWith(ItemInputs{item.form, item.names, attributes.Head()}, item.free);
+    return PackItemRecordWith(ItemInputs{item.form, item.names, attributes.Head(), &attributes.Bits()}, item.free);
 }
 
 }  // namespace relicsmith

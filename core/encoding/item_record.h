@@ -21,6 +21,9 @@ struct ItemInputs {
     ItemForm form;
     NameSelections names;
     const EncodedAttribute* pAttributes = nullptr;
+    /// The same list's bits end to end, when it keeps them
+    /// (EncodedAttributeList::Bits); packing then copies them in one run.
+    const AttributeBits* pAttributeBits = nullptr;
 };
 
 /// The outcome of packing one record.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "encoding/record_walk.h"
+
 namespace relicsmith {
 
 namespace {
@@ -125,5 +127,57 @@ std::string RecordFormatTables() {
     }
     return strText;
 }
+
+namespace detail {
+
+static_assert(kVariableGroups.size() <= 32, "the groups present are kept as bits of one word");
+
+constexpr size_t DeclaredFields() {
+    size_t nFields = kFixedFields.size();
+    for (const GroupDef& group : kVariableGroups) nFields += group.fields.size();
+    return nFields;
+}
+static_assert(DeclaredFields() <= FlatWalk::kMaxFields, "a flattened walk holds every declared field");
+
+uint32_t GroupsPresent(const RecordState& state) {
+    uint32_t nMask = 0;
+    for (size_t i = 0; i < kVariableGroups.size(); ++i) {
+        if (GroupPresent(kVariableGroups[i].condition, state)) nMask |= 1u << i;
+    }
+    return nMask;
+}
+
+const FlatWalk& FlattenedWalk(const RecordState& state) {
+    // A handful of combinations in practice: the last few are kept, the
+    // oldest giving way to a new one.
+    struct Cached {
+        uint32_t nMask = 0;
+        bool bUsed = false;
+        FlatWalk walk;
+    };
+    thread_local std::array<Cached, 8> cache;
+    thread_local size_t nNext = 0;
+    const uint32_t nMask = GroupsPresent(state);
+    for (const Cached& cached : cache) {
+        if (cached.bUsed && cached.nMask == nMask) return cached.walk;
+    }
+    Cached& slot = cache[nNext];
+    nNext = (nNext + 1) % cache.size();
+    slot.nMask = nMask;
+    slot.bUsed = true;
+    FlatWalk& walk = slot.walk;
+    walk.nCount = 0;
+    for (const FieldDef& field : kFixedFields) walk.fields[walk.nCount++] = &field;
+    for (size_t i = 0; i < kVariableGroups.size(); ++i) {
+        if ((nMask & (1u << i)) == 0) continue;
+        const GroupDef& group = kVariableGroups[i];
+        const size_t nFields =
+            group.repeat == GroupRepeat::Once || group.repeat == GroupRepeat::NameCharacters ? group.fields.size() : 1;
+        for (size_t k = 0; k < nFields; ++k) walk.fields[walk.nCount++] = &group.fields[k];
+    }
+    return walk;
+}
+
+}  // namespace detail
 
 }  // namespace relicsmith

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "attributes/encoded_attribute.h"
 #include "encoding/item_form.h"
 #include "names/name_lists.h"
 
@@ -18,6 +19,7 @@ namespace relicsmith {
 
 inline constexpr uint32_t kRecordBytes = 1024;
 inline constexpr uint32_t kRecordBits = kRecordBytes * 8;
+static_assert(kAttributeBitsKept >= kRecordBits, "an attribute list keeps the bits a record can hold");
 
 /// Which field it is. Packing and reading take values from the meaning
 /// members below; the walk looks at a few fields by this name to decide

@@ -116,13 +116,13 @@ bool SameLetters(std::string_view a, std::string_view b) {
 
 bool FindBranch(const TypeCatalogue& types, std::span<const TypeCatalogue::NodeId> nodes, std::string_view strTypeId,
                 std::vector<std::string>& branch) {
-    for (const TypeCatalogue::NodeId node : nodes) {
-        if (!types.HasChildren(node)) {
-            if (types.TypeCodeOf(node) == strTypeId) return true;
+    for (const TypeCatalogue::NodeId nNode : nodes) {
+        if (!types.HasChildren(nNode)) {
+            if (types.TypeCodeOf(nNode) == strTypeId) return true;
             continue;
         }
-        branch.emplace_back(types.Label(node));
-        if (FindBranch(types, types.Children(node), strTypeId, branch)) return true;
+        branch.emplace_back(types.Label(nNode));
+        if (FindBranch(types, types.Children(nNode), strTypeId, branch)) return true;
         branch.pop_back();
     }
     return false;

@@ -724,7 +724,7 @@ INSTANTIATE_TEST_SUITE_P(
         // More room on the right: it goes there, narrowed.
         ResizingCase{"NarrowedOnTheWiderSide", QRect(100, 50, 600, 300), QRect(704, 50, 296, 400)},
         ResizingCase{"NoRoomForTheMinimum", QRect(140, 50, 720, 300), std::nullopt}),
-    [](const testing::TestParamInfo<ResizingCase>& info) { return std::string(info.param.szCase); });
+    [](const testing::TestParamInfo<ResizingCase>& paramInfo) { return std::string(paramInfo.param.szCase); });
 
 TEST_F(MainFormTest, ToolWindowsOpenBesideTheFormOnOppositeSides) {
     const QRect screen = Dlg().screen()->availableGeometry();

@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MoveCase{"InPlace", 2, 2, true, {"a", "b", "c", "d"}, {1, 2, 3, 4}},
                     MoveCase{"PastTheEnd", 3, 4, false, {"a", "b", "c", "d"}, {1, 2, 3, 4}},
                     MoveCase{"FromPastTheEnd", 7, 0, false, {"a", "b", "c", "d"}, {1, 2, 3, 4}}),
-    [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.szName); });
+    [](const testing::TestParamInfo<MoveCase>& paramInfo) { return std::string(paramInfo.param.szName); });
 
 TEST(AttributeListModel, ReplaceKeepsThePlaceOfTheLine) {
     AttributeListModel model = ThreeAttributes();

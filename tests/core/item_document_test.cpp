@@ -274,6 +274,7 @@ TEST_F(ItemDocumentTest, GemsAreCountedForEveryNameOfTheOpenedFile) {
         m_doc.Replace(form, NameSelections{}, AttributeListModel{}, combined.string(), 2);
         EXPECT_EQ(m_doc.GemsLostBySavingTo((m_folder / row.target).string()), row.nGemsLost) << row.szName;
     }
+}
 
 // ------------------------------------------------------- unsaved changes, undo
 

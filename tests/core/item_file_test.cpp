@@ -74,6 +74,20 @@ TEST_F(ItemFile, SaveWritesThePackedRecordAndNamesItInTheTitle) {
     EXPECT_EQ(Listing(), std::vector<std::string>{"ring.vli"});
 }
 
+// A save notes no spans unless asked to: the file needs only the bytes.
+TEST_F(ItemFile, SaveNotesSpansOnlyWhenAsked) {
+    RuntimeRandom rng;
+    SaveRequest request = RingRequest((m_folder / "ring.vli").string());
+    const SaveOutcome plain = SaveItemFile(request, rng);
+    ASSERT_TRUE(plain.bWritten && plain.record);
+    EXPECT_TRUE(plain.record->spans.empty());
+    request.spans = SpanRecording::Record;
+    const SaveOutcome shown = SaveItemFile(request, rng);
+    ASSERT_TRUE(shown.bWritten && shown.record);
+    EXPECT_FALSE(shown.record->spans.empty());
+    EXPECT_EQ(shown.record->byRecord, plain.record->byRecord);
+}
+
 TEST_F(ItemFile, EmptyNameSavesTestVliInTheWorkingFolder) {
     fs::current_path(m_folder.Path());
     RuntimeRandom rng;

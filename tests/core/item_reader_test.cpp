@@ -162,7 +162,7 @@ TEST(ItemReader, RandomFormsReadBackAndPackToTheSameBytes) {
 
         // Packing what was read with the same seed gives the same bytes.
         const EncodedAttributeList attributes = AttributeListOf(read);
-        const PackResult again = Pack(ItemInputs{read.form, read.names, attributes.Head()}, nSeed);
+        const PackResult again = Pack(ItemInputs{read.form, read.names, attributes.Head(), &attributes.Bits()}, nSeed);
         ASSERT_EQ(Bytes(again), Bytes(packed)) << "item " << n;
         EXPECT_EQ(Bytes(RepackItemRecord(read)), Bytes(packed)) << "item " << n;
 

@@ -85,6 +85,7 @@ TEST_F(TextModeFile, CataloguesOverTheLimitAreRefusedByName) {
 // Files fed without end: each reader stops just past its limit with the
 // message, instead of growing until memory runs out.
 TEST_F(TextModeFile, EndlessFilesStopAtTheLimit) {
+    if (!testing_io::kHasFifos) GTEST_SKIP() << testing_io::kNoFifos;
     {
         const testing_io::EndlessFifo fifo(m_folder / "TypeID.txt", "<Cat>\nrin Ring\n{\n");
         const TypeCatalogueLoad types = LoadTypeCatalogue(m_folder / "TypeID.txt");

@@ -12,12 +12,13 @@ const TypeCatalogue& DefaultTypes() {
     return kTypes;
 }
 
-void ForEachEntry(const std::vector<TypeNode>& nodes, const std::function<void(const TypeNode&)>& visit) {
-    for (const TypeNode& node : nodes) {
-        if (node.children.empty()) {
-            visit(node);
+void ForEachEntry(const TypeCatalogue& types, std::span<const TypeCatalogue::NodeId> nodes,
+                  const std::function<void(TypeCatalogue::NodeId)>& visit) {
+    for (const TypeCatalogue::NodeId nNode : nodes) {
+        if (types.HasChildren(nNode)) {
+            ForEachEntry(types, types.Children(nNode), visit);
         } else {
-            ForEachEntry(node.children, visit);
+            visit(nNode);
         }
     }
 }
@@ -26,17 +27,18 @@ void ForEachEntry(const std::vector<TypeNode>& nodes, const std::function<void(c
 // same answer: every entry is in the table, with the layout its branch implies.
 TEST(TypeLayout, TableAgreesWithEveryBranchOfTheDefaultCatalogue) {
     int nEntries = 0;
-    ForEachEntry(DefaultTypes().roots, [&](const TypeNode& node) {
-        const std::string strCode = TypeCodeOf(&node);
+    ForEachEntry(DefaultTypes(), DefaultTypes().Roots(), [&](TypeCatalogue::NodeId nNode) {
+        const std::string strCode = DefaultTypes().TypeCodeOf(nNode);
+        const std::string_view label = DefaultTypes().Label(nNode);
         const std::optional<TypeLayout> table = TypeLayoutOfCode(strCode);
-        ASSERT_TRUE(table) << node.strLabel;
+        ASSERT_TRUE(table) << label;
         const std::vector<std::string> branch = BranchOfType(DefaultTypes(), strCode);
         const std::optional<TypeLayout> byBranch = TypeLayoutOfBranch(branch);
         // Miscellany mixes kinds: only the table knows its keys and tomes.
         if (!branch.empty() && branch.back() == "Miscellany") {
-            EXPECT_FALSE(byBranch) << node.strLabel;
+            EXPECT_FALSE(byBranch) << label;
         } else {
-            EXPECT_EQ(byBranch, table) << node.strLabel;
+            EXPECT_EQ(byBranch, table) << label;
         }
         ++nEntries;
     });
