@@ -342,7 +342,7 @@ std::optional<std::string> ItemDocument::SwitchLayout(const RecordGates& gates, 
 
 std::optional<std::string> ItemDocument::SwitchLayout(const RecordGates& gates, const AttributeIndex& catalogue,
                                                       const TypeCatalogue* pTypes) {
-    if (!CanSwitchLayout() || std::ranges::find(m_layout->others, gates) == m_layout->others.end()) {
+    if (!CanSwitchLayout() || std::find(m_layout->others.begin(), m_layout->others.end(), gates) == m_layout->others.end()) {
         return "The item has been edited since it was opened; open it again to read it another way.";
     }
     ReadOptions options;

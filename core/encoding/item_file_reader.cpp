@@ -155,7 +155,8 @@ ItemFileRead ReadItemFile(std::span<const uint8_t> bytes, const AttributeIndex& 
         size_t nPos = 0;
         for (uint32_t nRecord = 0; nPos < bytes.size() && nRecord < kMostRecords; ++nRecord) {
             const std::vector<detail::RecordEnd>& ends = splitter.EndsFrom(nPos);
-            const auto explained = std::ranges::find_if(ends, &detail::RecordEnd::bExplained);
+            const auto explained =
+                std::find_if(ends.begin(), ends.end(), [](const detail::RecordEnd& end) { return end.bExplained; });
             std::pair<ItemRead, size_t> record;
             if (ends.empty()) {
                 record = FailedRecord(bytes, nPos, index, nRecord == 0 ? options : gemOptions);

@@ -380,7 +380,7 @@ std::vector<std::string> ItemRead::Warnings() const {
 
 bool ItemFileRead::HasWarnings() const {
     if (!item.Warnings().empty()) return true;
-    return std::ranges::any_of(gems, [](const ItemRead& gem) { return !gem.Warnings().empty(); });
+    return std::any_of(gems.begin(), gems.end(), [](const ItemRead& gem) { return !gem.Warnings().empty(); });
 }
 
 ItemRead ReadItemRecord(std::span<const uint8_t> bytes, std::span<const PropertyDef> catalogue,
@@ -502,12 +502,14 @@ std::vector<detail::RecordEnd> detail::RecordEnds(std::span<const uint8_t> bytes
         if (detail::WalkRecord(visitor, gates)) ends.push_back({static_cast<uint32_t>(window.size()), !attempt.bUnknownAttribute});
         if (!attempt.bReachedGates) break;
     }
-    // One entry per length, explained when any layout explains it.
-    std::ranges::sort(ends, [](const RecordEnd& a, const RecordEnd& b) {
+    // One entry per length, explained when any layout explains it. (The
+    // classic algorithms: the WebAssembly build's library has no ranges ones.)
+    std::sort(ends.begin(), ends.end(), [](const RecordEnd& a, const RecordEnd& b) {
         return a.nBytes != b.nBytes ? a.nBytes < b.nBytes : a.bExplained > b.bExplained;
     });
-    const auto [first, last] = std::ranges::unique(ends, {}, &RecordEnd::nBytes);
-    ends.erase(first, last);
+    ends.erase(std::unique(ends.begin(), ends.end(),
+                           [](const RecordEnd& a, const RecordEnd& b) { return a.nBytes == b.nBytes; }),
+               ends.end());
     return ends;
 }
 

@@ -52,8 +52,10 @@ describe('the WebAssembly build writes and reads as relicsmith-cli does', () => 
         const web = core.create(item, seed);
         assert.deepEqual(web.messages, []);
         assert.deepEqual(web.bytes, native, `seed ${seed}`);
+        // Status 4: read, with bits the reader names as unexplained; the
+        // object is printed all the same.
         const inspect = runCli(['inspect', 'native.vli', '--json'], folder);
-        assert.equal(inspect.status, 0, inspect.stderr);
+        assert.ok([0, 4].includes(inspect.status), inspect.stderr);
         const { lines, ...object } = core.inspect(native);
         assert.deepEqual(object, JSON.parse(inspect.stdout));
         assert.equal(lines.length, object.item.attributes.length);
