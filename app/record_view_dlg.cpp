@@ -171,7 +171,9 @@ void CRecordViewDlg::FitMeaningColumn() {
     int nOthers = 0;
     for (const int nColumn : {kColFirstBit, kColWidth, kColField, kColValue}) nOthers += pHeader->sectionSize(nColumn);
     const int nRoom = m_treeFields->viewport()->width() - nOthers;
-    const int nNeeded = m_treeFields->sizeHintForColumn(kColMeaning);
+    // Asked through the view's public face: the tree keeps its own override
+    // protected.
+    const int nNeeded = static_cast<const QAbstractItemView*>(m_treeFields)->sizeHintForColumn(kColMeaning);
     m_treeFields->setColumnWidth(kColMeaning, std::max(nRoom, nNeeded));
 }
 
