@@ -174,7 +174,7 @@ void CMagicAttributesDlg::CreateControls() {
     m_btnMoveUp->setToolTip(QStringLiteral("Strg+Pfeil nach oben"));
     m_btnMoveDown = button(QStringLiteral("Nach unten"), 230, 138, 50, 15, true);
     m_btnMoveDown->setToolTip(QStringLiteral("Strg+Pfeil nach unten"));
-    m_btnRemoveAll = button(QStringLiteral("Alles Entfernen"), 230, 239, 51, 15, false);
+    m_btnRemoveAll = button(QStringLiteral("Alles Entfernen"), 227, 239, 56, 15, false);
     m_stParam1 = label(QStringLiteral("Param1"), 5, 185, 120, 10);
     m_stParam2 = label(QStringLiteral("Param2"), 5, 210, 120, 10);
     m_stParam3 = label(QStringLiteral("Param3"), 5, 235, 120, 10);
@@ -406,6 +406,7 @@ void CMagicAttributesDlg::ShowRangeNote(size_t nParam) {
     QLabel* pNote = m_stRanges[nParam];
     const std::optional<PropertyParam>& param = m_typedParams[nParam];
     // The first list kind's drop-down list lies where the note would be.
+    pNote->setVisible(param.has_value());
     if (!param) {
         pNote->clear();
         pNote->setToolTip(QString());

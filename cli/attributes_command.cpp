@@ -22,6 +22,8 @@ int RunAttributes(const AttributesOptions& options, const CommandContext& contex
         std::cerr << *catalogue.Error() << '\n';
         return kExitFailed;
     }
+    // Lines skipped, and rows listed with fields missing, are named first;
+    // the status stays.
     PrintCatalogueNotes(catalogue.Notes(), "Properties.txt");
     if (!ListAttributeRows(catalogue, std::cout)) {
         std::cerr << "Properties.txt changed while it was read\n";
