@@ -30,6 +30,25 @@ inline constexpr std::string_view kExitStatusHelp =
     "  2  malformed item description, or usage error; nothing written\n"
     "  3  written, but attributes were left out for space (the message on standard error)";
 
+/// The worse of two statuses, for a command over many files: a usage error
+/// outweighs a failure, a failure a warning (a status of its own, such as
+/// attributes left out), and a warning success.
+inline int WorseStatus(int nFirst, int nSecond) {
+    const auto rank = [](int nStatus) {
+        switch (nStatus) {
+        case kExitOk:
+            return 0;
+        case kExitFailed:
+            return 1000;
+        case kExitMalformed:
+            return 1001;
+        default:
+            return nStatus;
+        }
+    };
+    return rank(nSecond) > rank(nFirst) ? nSecond : nFirst;
+}
+
 /// Shared by the subcommands: the process exit code they set, and the folder
 /// that holds the program, where the catalogues are looked for after the
 /// working folder.

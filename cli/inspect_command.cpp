@@ -1,10 +1,21 @@
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "catalogue_listing.h"
 #include "commands.h"
 #include "encoding/item_reader.h"
+#include "encoding/record_layout.h"
+#include "names/name_lists.h"
+#include "names/quality_rules.h"
 #include "description/record_text.h"
 
 namespace relicsmith::cli {
@@ -14,8 +25,9 @@ namespace {
 using json = nlohmann::ordered_json;
 
 struct InspectOptions {
-    std::string strFile;
+    std::vector<std::string> files;
     bool bJson = false;
+    bool bSummary = false;
     std::string strCatalogueDir;
 };
 
@@ -38,11 +50,66 @@ json RecordJson(const ItemRead& read, const ExplainContext& context) {
     return document;
 }
 
-int RunInspect(const InspectOptions& options, const CommandContext& command) {
-    const ExplainContext context = LoadExplainContext(command.Catalogues(options.strCatalogueDir));
-    ItemFileRead file = ReadItemFileAt(options.strFile, context.catalogue);
+// Standard input read as ReadItemFileAt reads a file, with the same limit.
+ItemFileRead ReadItemFromStandardInput(std::span<const PropertyDef> catalogue) {
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    constexpr size_t kMostBytes = size_t{kRecordBytes} * 8;
+    std::vector<uint8_t> bytes(kMostBytes + 1);
+    size_t nHave = 0;
+    while (nHave < bytes.size()) {
+        const size_t nRead = std::fread(bytes.data() + nHave, 1, bytes.size() - nHave, stdin);
+        if (nRead == 0) break;
+        nHave += nRead;
+    }
+    ItemFileRead read;
+    if (std::ferror(stdin)) {
+        read.error = "cannot read standard input";
+    } else if (nHave > kMostBytes) {
+        read.error = "the input is longer than " + std::to_string(kMostBytes) +
+                     " bytes, more than an item and seven gems can be";
+    } else {
+        bytes.resize(nHave);
+        return ReadItemFile(bytes, catalogue);
+    }
+    return read;
+}
+
+// The line --summary prints for a file that reads: file, type, quality,
+// names, bits (and gems), TAB-separated, every text from the file escaped.
+std::string SummaryLine(const std::string& strFile, const ItemFileRead& file, const ExplainContext& context) {
+    const ItemRead& item = file.item;
+    std::string strType = PrintableText(item.form.m_strTypeId);
+    if (const std::string strTypeName = TypeNameOf(context.types, item.form.m_strTypeId); !strTypeName.empty()) {
+        strType += " " + PrintableText(strTypeName);
+    }
+    const std::string_view quality = NameListRow(NameList::Quality, item.names.nQuality);
+    std::string strNames;
+    const auto addName = [&strNames](const std::string& strName) {
+        if (strName.empty()) return;
+        if (!strNames.empty()) strNames += ", ";
+        strNames += strName;
+    };
+    if (const QualityRule* pRule = QualityRuleOf(item.names.nQuality)) {
+        for (const NameList list : pRule->lists) {
+            addName(std::string(NameListRow(list, NameSelectionOf(item.names, list))));
+        }
+    }
+    if (item.form.m_bAddName) addName("\"" + PrintableText(item.form.m_strName) + "\"");
+    std::string strLine = PrintableText(strFile) + "\t" + strType + "\t" +
+                          (quality.empty() ? "quality " + std::to_string(item.names.nQuality + 1) : std::string(quality)) +
+                          "\t" + (strNames.empty() ? "-" : strNames) + "\t" + std::to_string(item.nRecordBits) + " bits";
+    if (!file.gems.empty()) strLine += "\t" + std::to_string(file.gems.size()) + (file.gems.size() == 1 ? " gem" : " gems");
+    return strLine;
+}
+
+// One file: its fields and summary, or its JSON line. `strFile` names it
+// in messages and in the JSON.
+int InspectFile(const std::string& strFile, ItemFileRead file, const InspectOptions& options,
+                const ExplainContext& context) {
     if (!file.Ok()) {
-        std::cerr << options.strFile << ": " << *file.error << '\n';
+        std::cerr << PrintableText(strFile) << ": " << *file.error << '\n';
         return kExitFailed;
     }
     if (context.catalogue.empty()) {
@@ -60,9 +127,13 @@ int RunInspect(const InspectOptions& options, const CommandContext& command) {
         document["gems"] = std::move(gems);
         for (const std::string& strNote : file.notes) notes.push_back(strNote);
         document["notes"] = std::move(notes);
-        // Bytes that are no UTF-8 (a type code of any 8-bit values) are
-        // replaced rather than refused.
-        std::cout << document.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+        // One line per file (JSON Lines), the file's name first. Bytes that
+        // are no UTF-8 (a type code of any 8-bit values) are replaced rather
+        // than refused.
+        json line = json::object();
+        line["file"] = strFile;
+        line.update(document);
+        std::cout << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
     } else {
         std::string strText = RecordText(file.item, context);
         for (size_t i = 0; i < file.gems.size(); ++i) {
@@ -74,11 +145,50 @@ int RunInspect(const InspectOptions& options, const CommandContext& command) {
     std::cout << std::flush;
     if (!bAllRead) {
         for (size_t i = 0; i < file.gems.size(); ++i) {
-            if (!file.gems[i].Ok()) std::cerr << options.strFile << ": gem " << i + 1 << ": " << *file.gems[i].error << '\n';
+            if (!file.gems[i].Ok()) std::cerr << PrintableText(strFile) << ": gem " << i + 1 << ": " << *file.gems[i].error << '\n';
         }
         return kExitFailed;
     }
     return std::cout ? kExitOk : kExitFailed;
+}
+
+// One line for a folder listing: file, type, quality, names, bits (and the
+// gems behind the item), TAB-separated, every text from the file escaped.
+int SummarizeFile(const std::string& strFile, const ItemFileRead& file, const ExplainContext& context) {
+    if (!file.Ok()) {
+        std::cerr << PrintableText(strFile) << ": " << *file.error << '\n';
+        return kExitFailed;
+    }
+    std::cout << SummaryLine(strFile, file, context) << '\n';
+    for (size_t i = 0; i < file.gems.size(); ++i) {
+        if (!file.gems[i].Ok()) {
+            std::cerr << PrintableText(strFile) << ": gem " << i + 1 << ": " << *file.gems[i].error << '\n';
+            return kExitFailed;
+        }
+    }
+    return kExitOk;
+}
+
+int RunInspect(const InspectOptions& options, const CommandContext& command) {
+    // The catalogues are read once for all the files.
+    const ExplainContext context = LoadExplainContext(command.Catalogues(options.strCatalogueDir));
+    const bool bHeaders = options.files.size() > 1 && !options.bJson && !options.bSummary;
+    int nStatus = kExitOk;
+    bool bFirst = true;
+    for (const std::string& strFile : options.files) {
+        const bool bStdin = strFile == "-";
+        const std::string strName = bStdin ? std::string("(standard input)") : strFile;
+        ItemFileRead file = bStdin ? ReadItemFromStandardInput(context.catalogue)
+                                   : ReadItemFileAt(strFile, context.catalogue);
+        if (bHeaders) std::cout << (bFirst ? "" : "\n") << "==> " << PrintableText(strName) << " <==\n";
+        bFirst = false;
+        const int nFileStatus =
+            options.bSummary ? SummarizeFile(strName, file, context) : InspectFile(strName, std::move(file), options, context);
+        nStatus = WorseStatus(nStatus, nFileStatus);
+        if (!std::cout) return kExitFailed;
+    }
+    std::cout << std::flush;
+    return std::cout ? nStatus : kExitFailed;
 }
 
 }  // namespace
@@ -88,11 +198,18 @@ void RegisterInspectCommand(CLI::App& app, CommandContext& context) {
     CLI::App* pCommand = app.add_subcommand(
         "inspect", "Read an item file back: every field with its meaning, then the item and each gem");
     pCommand->footer(
-        "A file that cannot be read as an item gives the message on standard error and status 1; usage errors "
-        "status 2.");
-    pCommand->add_option("file", options->strFile, "The item file (.vli, or one made by socket)")->required();
-    pCommand->add_flag("--json", options->bJson,
-                       "Print {\"item\", \"fields\", \"gems\", \"notes\"}; \"item\" is a description create accepts");
+        "A file that cannot be read as an item gives the message on standard error and status 1, and the other "
+        "files are read on; the status is the worst of the files. Usage errors status 2.");
+    pCommand->add_option("file", options->files,
+                         "The item files (.vli, or made by socket); - reads standard input")
+        ->required();
+    auto* pJson = pCommand->add_flag(
+        "--json", options->bJson,
+        "Print one line per file (JSON Lines): {\"file\", \"item\", \"fields\", \"gems\", \"notes\"}; \"item\" "
+        "is a description create accepts");
+    pCommand->add_flag("--summary", options->bSummary,
+                       "Print one line per file: file, type, quality, names, bits (TAB-separated)")
+        ->excludes(pJson);
     pCommand->add_option("--catalogue-dir", options->strCatalogueDir,
                          CatalogueDirHelp("Properties.txt (to match attributes) and TypeID.txt (type names)"));
     pCommand->callback([options, &context] { context.nExitCode = RunInspect(*options, context); });

@@ -21,6 +21,9 @@ struct SaveRequest {
     std::string strFileName;
     /// The seed; when empty, the current calendar time in seconds.
     std::optional<uint32_t> nSeed;
+    /// One of many files saved into one folder, which is flushed once after
+    /// the last (WriteFileAtomicallyInBatch, FlushFolder).
+    bool bInBatch = false;
 };
 
 /// What a save leaves for the window to show.

@@ -175,7 +175,10 @@ bool KeepOwnerAndMode([[maybe_unused]] std::FILE* pFile, [[maybe_unused]] const 
 
 enum class Replaced { Done, Failed, NoTemporary };
 
-Replaced ReplaceThroughTemporary(const fs::path& real, std::span<const uint8_t> bytes, const TargetFacts* pOld) {
+enum class FolderFlush { EachSave, Deferred };
+
+Replaced ReplaceThroughTemporary(const fs::path& real, std::span<const uint8_t> bytes, const TargetFacts* pOld,
+                                 FolderFlush folderFlush) {
     const fs::path folder = real.parent_path();
     fs::path temp;
     FilePtr pFile = CreateTemporary(folder, pOld != nullptr, temp);
@@ -196,7 +199,7 @@ Replaced ReplaceThroughTemporary(const fs::path& real, std::span<const uint8_t> 
         fs::remove(temp, error);
         return Replaced::Failed;
     }
-    SyncFolder(folder);
+    if (folderFlush == FolderFlush::EachSave) SyncFolder(folder);
     return Replaced::Done;
 }
 
@@ -251,9 +254,7 @@ WriteStatus WriteDirectly(const fs::path& target, std::span<const uint8_t> bytes
 #endif
 }
 
-}  // namespace
-
-WriteStatus WriteFileAtomically(const fs::path& target, std::span<const uint8_t> bytes) {
+WriteStatus WriteThroughTemporary(const fs::path& target, std::span<const uint8_t> bytes, FolderFlush folderFlush) {
     if (target.empty()) return WriteStatus::CannotCreate;
     const TargetFacts facts = Examine(target);
     switch (facts.kind) {
@@ -264,7 +265,7 @@ WriteStatus WriteFileAtomically(const fs::path& target, std::span<const uint8_t>
         return WriteDirectly(target, bytes);
     case TargetKind::Missing:
         // A new file, or a dangling link written through to the path it names.
-        switch (ReplaceThroughTemporary(FollowLinks(target), bytes, nullptr)) {
+        switch (ReplaceThroughTemporary(FollowLinks(target), bytes, nullptr, folderFlush)) {
         case Replaced::Done:
             return WriteStatus::Ok;
         case Replaced::Failed:
@@ -285,7 +286,7 @@ WriteStatus WriteFileAtomically(const fs::path& target, std::span<const uint8_t>
     // A link that does not name a path of its own (as those under /proc may
     // not), or a file with further names: written where it is.
     if (!fs::equivalent(target, real, error) || error || facts.nLinks > 1) return WriteInPlace(target, bytes);
-    switch (ReplaceThroughTemporary(real, bytes, &facts)) {
+    switch (ReplaceThroughTemporary(real, bytes, &facts, folderFlush)) {
     case Replaced::Done:
         return WriteStatus::Ok;
     case Replaced::Failed:
@@ -295,6 +296,18 @@ WriteStatus WriteFileAtomically(const fs::path& target, std::span<const uint8_t>
     }
     return WriteStatus::WriteFailed;
 }
+
+}  // namespace
+
+WriteStatus WriteFileAtomically(const fs::path& target, std::span<const uint8_t> bytes) {
+    return WriteThroughTemporary(target, bytes, FolderFlush::EachSave);
+}
+
+WriteStatus WriteFileAtomicallyInBatch(const fs::path& target, std::span<const uint8_t> bytes) {
+    return WriteThroughTemporary(target, bytes, FolderFlush::Deferred);
+}
+
+void FlushFolder(const fs::path& folder) { SyncFolder(folder); }
 
 std::optional<FileBytes> ReadFileLimited(const fs::path& path, uint64_t nLimit) {
     std::error_code error;

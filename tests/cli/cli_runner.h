@@ -39,14 +39,16 @@ inline std::string Slurp(const std::filesystem::path& path) {
 
 using testing_support::TempFolder;
 
-/// Runs the built relicsmith-cli (or the copy `program`) with `args` in the folder `workDir`.
+/// Runs the built relicsmith-cli (or the copy `program`) with `args` in the
+/// folder `workDir`, standard input read from `input`.
 inline CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& workDir,
-                     const std::filesystem::path& program = RELICSMITH_CLI) {
+                     const std::filesystem::path& program = RELICSMITH_CLI,
+                     const std::filesystem::path& input = "/dev/null") {
     const std::filesystem::path out = workDir / ".cli-stdout";
     const std::filesystem::path err = workDir / ".cli-stderr";
     std::string strCommand = "cd " + Quote(workDir.string()) + " && " + Quote(program.string());
     for (const std::string& strArg : args) strCommand += " " + Quote(strArg);
-    strCommand += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
+    strCommand += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " <" + Quote(input.string());
     const int nStatus = std::system(strCommand.c_str());
     CliRun run;
     run.nExitCode = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;

@@ -106,9 +106,9 @@ TEST(InspectCommand, SocketedFileShowsTheItemAndEachGem) {
 
     const auto json = RunCli({"inspect", "both.vli", "--json", "--catalogue-dir", kDataDir}, folder.Path());
     ASSERT_EQ(json.nExitCode, 0) << json.strErr;
-    const size_t nGems = json.strOut.find("\"gems\": [");
+    const size_t nGems = json.strOut.find("\"gems\":[");
     ASSERT_NE(nGems, std::string::npos);
-    EXPECT_NE(ItemObject(json.strOut.substr(nGems)).find("\"type\": \"gsv\""), std::string::npos);
+    EXPECT_NE(ItemObject(json.strOut.substr(nGems)).find("\"type\":\"gsv\""), std::string::npos);
 }
 
 struct UnreadableCase {
@@ -150,7 +150,7 @@ TEST(InspectCommand, UnreadableFilesGiveAMessageAndStatus1) {
 TEST(InspectCommand, UsageErrorsGiveStatus2) {
     TempFolder folder;
     EXPECT_EQ(RunCli({"inspect"}, folder.Path()).nExitCode, 2);
-    EXPECT_EQ(RunCli({"inspect", "a.vli", "b.vli"}, folder.Path()).nExitCode, 2);
+    EXPECT_EQ(RunCli({"inspect", "a.vli", "--json", "--summary"}, folder.Path()).nExitCode, 2);
     EXPECT_EQ(RunCli({"inspect", "a.vli", "--bogus"}, folder.Path()).nExitCode, 2);
 }
 
