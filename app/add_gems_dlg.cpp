@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "dialog_units.h"
+#include "io/pipe_ends.h"
 #include "prompts.h"
 
 namespace relicsmith {
@@ -131,9 +132,17 @@ bool CAddGemsDlg::Report(const SocketingResult& result) {
     return true;
 }
 
+bool CAddGemsDlg::RefuseUnlessFile(const QString& strPath) {
+    // Items and gems are files: a FIFO or a device is named, never waited on.
+    const std::optional<std::string> refusal = NotAFileRefusal(PathOf(strPath));
+    if (refusal) m_prompts.ShowMessage(this, FromUtf8(*refusal));
+    return refusal.has_value();
+}
+
 void CAddGemsDlg::OnOpenItem() {
     const std::optional<QString> chosen = m_prompts.OpenFile(this, OpenRequest(QStringLiteral("Item File")));
     if (!chosen) return;
+    if (RefuseUnlessFile(*chosen)) return;
     // The leading lines change, so a kept selection would point at another gem.
     if (Report(m_model.OpenItem(PathOf(*chosen)))) ShowModel(false);
 }
@@ -144,7 +153,7 @@ void CAddGemsDlg::OnAddGem() {
         return;
     }
     const std::optional<QString> chosen = m_prompts.OpenFile(this, OpenRequest(QStringLiteral("Gem File")));
-    if (!chosen) return;
+    if (!chosen || RefuseUnlessFile(*chosen)) return;
     if (Report(m_model.AddGem(PathOf(*chosen)))) ShowModel(true);
 }
 

@@ -50,6 +50,9 @@ private:
     void ShowModel(bool bKeepSelection);
     /// Shows a refusal; true when the operation was done.
     bool Report(const SocketingResult& result);
+    /// Shows why a chosen path is no file to load (a FIFO, a device, a
+    /// folder); true when it was refused.
+    bool RefuseUnlessFile(const QString& strPath);
     /// The selected line, -1 when none.
     int SelectedEntry() const;
 

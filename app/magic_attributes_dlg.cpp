@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <memory>
 
@@ -132,10 +132,12 @@ void CMagicAttributesDlg::CreateControls() {
     m_cbParam2 = combo(5, 220, 70, 70, true);
     m_cbParam3 = combo(5, 245, 70, 70, true);
 
-    m_treeProperties = new QTreeWidget(this);
+    // A view over the catalogue itself: a list of millions of rows costs
+    // nothing per row.
+    m_treeProperties = new QTreeView(this);
+    m_pPropertyList = new PropertyListModel(m_treeProperties);
+    m_treeProperties->setModel(m_pPropertyList);
     units.Place(m_treeProperties, 5, 5, 270, 110);
-    m_treeProperties->setColumnCount(2);
-    m_treeProperties->setHeaderLabels({QStringLiteral("name"), QStringLiteral("code")});
     m_treeProperties->setRootIsDecorated(false);
     m_treeProperties->setItemsExpandable(false);
     m_treeProperties->setUniformRowHeights(true);
@@ -201,21 +203,18 @@ void CMagicAttributesDlg::OnInitDialog(const std::filesystem::path& propertiesPa
     if (const auto& error = m_catalogue.Error()) {
         m_prompts.ShowMessage(parentWidget(), FromFormBytes(*error));
     }
+    if (!m_catalogue.Notes().Empty()) {
+        m_prompts.ShowMessage(parentWidget(), FromFormBytes(JoinedLines(m_catalogue.Notes().Lines("Properties.txt"))));
+    }
     if (m_bControlsBuilt) FillCatalogueList();
 }
 
 void CMagicAttributesDlg::FillCatalogueList() {
-    m_treeProperties->clear();
+    m_pPropertyList->SetCatalogue(nullptr);
     m_nSelectedFocusedRow = -1;
     if (!m_catalogue.IsOpen()) return;
 
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(static_cast<qsizetype>(m_catalogue.Listing().size()));
-    for (const PropertyListing& listing : m_catalogue.Listing()) {
-        // The tree takes ownership of its rows.
-        rows.append(new QTreeWidgetItem(QStringList{FromFormBytes(listing.szName), FromFormBytes(listing.szCode)}));
-    }
-    m_treeProperties->addTopLevelItems(rows);
+    m_pPropertyList->SetCatalogue(&m_catalogue);
 
     for (QComboBox* pList : {m_cbSkill, m_cbSkillTab, m_cbTimeOfDay}) {
         pList->setCurrentIndex(pList->count() > 0 ? 0 : -1);
@@ -223,9 +222,9 @@ void CMagicAttributesDlg::FillCatalogueList() {
 }
 
 std::optional<int> CMagicAttributesDlg::SelectedPropertyRow() const {
-    const QList<QTreeWidgetItem*> selected = m_treeProperties->selectedItems();
+    const QModelIndexList selected = m_treeProperties->selectionModel()->selectedRows();
     if (selected.isEmpty()) return std::nullopt;
-    return m_treeProperties->indexOfTopLevelItem(selected.front());
+    return selected.front().row();
 }
 
 void CMagicAttributesDlg::ShowOnlyList(QComboBox* pList) {
@@ -295,8 +294,9 @@ void CMagicAttributesDlg::OnCloseButton() { hide(); }
 void CMagicAttributesDlg::OnPropertyItemChanged() {
     if (!m_bControlsBuilt) return;  // nothing can be selected before the window is built
     int nRow = -1;
-    if (QTreeWidgetItem* pCurrent = m_treeProperties->currentItem(); pCurrent && pCurrent->isSelected()) {
-        nRow = m_treeProperties->indexOfTopLevelItem(pCurrent);
+    if (const QModelIndex current = m_treeProperties->currentIndex();
+        current.isValid() && m_treeProperties->selectionModel()->isRowSelected(current.row(), {})) {
+        nRow = current.row();
     }
     if (nRow == m_nSelectedFocusedRow) return;
     m_nSelectedFocusedRow = nRow;

@@ -8,12 +8,13 @@
 #include "attributes/attribute_encoding.h"
 #include "catalogue/property_catalogue.h"
 #include "document/item_document.h"
+#include "property_list_model.h"
 
 class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 
 namespace relicsmith {
 
@@ -95,7 +96,8 @@ private:
     QComboBox* m_cbSkill = nullptr;
     QComboBox* m_cbParam4 = nullptr;
     QLabel* m_stParam4 = nullptr;
-    QTreeWidget* m_treeProperties = nullptr;  // the catalogue
+    QTreeView* m_treeProperties = nullptr;  // the catalogue
+    PropertyListModel* m_pPropertyList = nullptr;
     QComboBox* m_cbParam3 = nullptr;
     QComboBox* m_cbParam2 = nullptr;
     QComboBox* m_cbParam1 = nullptr;

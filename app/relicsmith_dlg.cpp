@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "add_gems_dlg.h"
+#include "catalogue/display_text.h"
 #include "catalogue_paths.h"
 #include "dialog_units.h"
 #include "form_controls.h"
@@ -283,21 +284,24 @@ void CRelicsmithDlg::FillTypeTree() {
     if (load.error) {
         m_prompts.ShowMessage(this, FromFormBytes(*load.error));
     }
+    if (!load.catalogue.Notes().Empty()) {
+        m_prompts.ShowMessage(this, FromFormBytes(JoinedLines(load.catalogue.Notes().Lines("TypeID.txt"))));
+    }
     m_typeCatalogue = std::move(load.catalogue);
     m_typeNodes.clear();
     // The catalogue is not changed after this, so the nodes stay where they are.
-    auto add = [this](auto& self, const TypeNode& node, QTreeWidgetItem* pItem) -> void {
-        pItem->setText(0, FromFormBytes(node.strLabel));
-        m_typeNodes.emplace(pItem, &node);
-        for (const TypeNode& child : node.children) {
-            self(self, child, new QTreeWidgetItem(pItem));
+    auto add = [this](auto& self, TypeCatalogue::NodeId nNode, QTreeWidgetItem* pItem) -> void {
+        pItem->setText(0, FromFormBytes(CutForDisplay(m_typeCatalogue.Label(nNode))));
+        m_typeNodes.emplace(pItem, nNode);
+        for (const TypeCatalogue::NodeId nChild : m_typeCatalogue.Children(nNode)) {
+            self(self, nChild, new QTreeWidgetItem(pItem));
         }
     };
     // The items are built apart from the view and handed over in one step:
     // inserting them one by one would update the view for every row.
     QList<QTreeWidgetItem*> roots;
-    roots.reserve(static_cast<qsizetype>(m_typeCatalogue.roots.size()));
-    for (const TypeNode& root : m_typeCatalogue.roots) {
+    roots.reserve(static_cast<qsizetype>(m_typeCatalogue.Roots().size()));
+    for (const TypeCatalogue::NodeId root : m_typeCatalogue.Roots()) {
         roots.append(new QTreeWidgetItem);
         add(add, root, roots.back());
     }
@@ -435,7 +439,8 @@ bool CRelicsmithDlg::SelectTypeOfDocument() {
     // The first entry in the tree's own order, as the user reads it.
     for (QTreeWidgetItemIterator it(m_treeTypes); *it && !pFound; ++it) {
         const auto node = m_typeNodes.find(*it);
-        if (node != m_typeNodes.end() && node->second->children.empty() && TypeCodeOf(node->second) == strCode) {
+        if (node != m_typeNodes.end() && !m_typeCatalogue.HasChildren(node->second) &&
+            m_typeCatalogue.TypeCodeOf(node->second) == strCode) {
             pFound = *it;
         }
     }
@@ -543,17 +548,17 @@ QString CRelicsmithDlg::ProposedFileName() const {
         }
         for (const NameList list : pRule->fileNameLists) strName += NameCombo(list)->currentText() + QLatin1Char(' ');
     }
-    if (const TypeNode* pNode = SelectedTypeNode()) {
-        strName += FromFormBytes(DisplayNameOf(pNode->strLabel));
+    if (const std::optional<TypeCatalogue::NodeId> node = SelectedTypeNode()) {
+        strName += FromFormBytes(DisplayNameOf(m_typeCatalogue.Label(*node)));
     }
     return strName;
 }
 
-const TypeNode* CRelicsmithDlg::SelectedTypeNode() const {
+std::optional<TypeCatalogue::NodeId> CRelicsmithDlg::SelectedTypeNode() const {
     const QList<QTreeWidgetItem*> selected = m_treeTypes->selectedItems();
-    if (selected.isEmpty()) return nullptr;
+    if (selected.isEmpty()) return std::nullopt;
     const auto found = m_typeNodes.find(selected.front());
-    return found != m_typeNodes.end() ? found->second : nullptr;
+    return found != m_typeNodes.end() ? std::optional(found->second) : std::nullopt;
 }
 
 void CRelicsmithDlg::OnFileSaveAs() {
@@ -654,7 +659,7 @@ QComboBox* CRelicsmithDlg::NameCombo(NameList list) const {
 
 void CRelicsmithDlg::OnSelchangedTypeTree() {
     if (m_bShowing) return;
-    m_editTypeId->setText(FromFormBytes(TypeCodeOf(SelectedTypeNode())));
+    m_editTypeId->setText(FromFormBytes(m_typeCatalogue.TypeCodeOf(SelectedTypeNode())));
     OnFormEdited();
 }
 

@@ -109,7 +109,7 @@ private:
     void ShowFileCaption();
     /// The file name Save As offers for the current choices.
     QString ProposedFileName() const;
-    const TypeNode* SelectedTypeNode() const;
+    std::optional<TypeCatalogue::NodeId> SelectedTypeNode() const;
     /// The combo box that shows a name list.
     QComboBox* NameCombo(NameList list) const;
 
@@ -117,7 +117,7 @@ private:
     std::function<uint32_t()> m_seedSource;
     ItemDocument m_document;
     TypeCatalogue m_typeCatalogue;
-    std::unordered_map<const QTreeWidgetItem*, const TypeNode*> m_typeNodes;
+    std::unordered_map<const QTreeWidgetItem*, TypeCatalogue::NodeId> m_typeNodes;
     /// The form as last taken for a save or shown from a file: what a
     /// switched-off number field keeps.
     ItemForm m_takenForm;

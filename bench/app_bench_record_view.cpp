@@ -21,7 +21,7 @@
 #include <string>
 
 #include "document/item_document.h"
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 #include "ratio_reporter.h"
 #include "record_view_dlg.h"
 

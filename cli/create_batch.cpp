@@ -26,6 +26,7 @@
 #include "encoding/item_file.h"
 #include "io/atomic_file.h"
 #include "io/file_handle.h"
+#include "io/file_reading.h"
 #include "names/quality_rules.h"
 
 namespace relicsmith::cli {

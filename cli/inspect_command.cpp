@@ -16,6 +16,7 @@
 #include "encoding/record_layout.h"
 #include "names/name_lists.h"
 #include "names/quality_rules.h"
+#include "names/skill_list_files.h"
 #include "description/record_text.h"
 
 namespace relicsmith::cli {
@@ -32,22 +33,10 @@ struct InspectOptions {
 };
 
 std::string RecordText(const ItemRead& read, const ExplainContext& context) {
-    std::string strText = FieldLines(read.spans, read.names, read.form.m_strTypeId, read.attributes, context);
+    std::string strText = FieldLines(read.spans, read.names, read.form.m_strTypeId, AttributeLinesOf(read.attributes), context);
     if (read.Ok()) strText += "\n" + ItemSummary(read, context);
     for (const std::string& strNote : read.notes) strText += "note: " + strNote + "\n";
     return strText;
-}
-
-json RecordJson(const ItemRead& read, const ExplainContext& context) {
-    json document = json::object();
-    if (read.Ok()) {
-        document["item"] = ItemDescriptionOf(read, context.catalogue);
-    } else {
-        document["error"] = *read.error;
-    }
-    document["fields"] = FieldsJson(read.spans);
-    document["notes"] = read.notes;
-    return document;
 }
 
 // Standard input read as ReadItemFileAt reads a file, with the same limit.
@@ -119,20 +108,12 @@ int InspectFile(const std::string& strFile, ItemFileRead file, const InspectOpti
     for (const ItemRead& gem : file.gems) bAllRead = bAllRead && gem.Ok();
 
     if (options.bJson) {
-        json document = RecordJson(file.item, context);
-        json gems = json::array();
-        for (const ItemRead& gem : file.gems) gems.push_back(RecordJson(gem, context));
-        json notes = std::move(document["notes"]);
-        document.erase("notes");
-        document["gems"] = std::move(gems);
-        for (const std::string& strNote : file.notes) notes.push_back(strNote);
-        document["notes"] = std::move(notes);
         // One line per file (JSON Lines), the file's name first. Bytes that
         // are no UTF-8 (a type code of any 8-bit values) are replaced rather
         // than refused.
         json line = json::object();
         line["file"] = strFile;
-        line.update(document);
+        line.update(InspectJson(file, context));
         std::cout << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
     } else {
         std::string strText = RecordText(file.item, context);
@@ -171,7 +152,10 @@ int SummarizeFile(const std::string& strFile, const ItemFileRead& file, const Ex
 
 int RunInspect(const InspectOptions& options, const CommandContext& command) {
     // The catalogues are read once for all the files.
-    const ExplainContext context = LoadExplainContext(command.Catalogues(options.strCatalogueDir));
+    const CatalogueLocator catalogues = command.Catalogues(options.strCatalogueDir);
+    // Entries of the list files beside the catalogue name the list rows read.
+    UseSkillListFiles(catalogues);
+    const ExplainContext context = LoadExplainContext(catalogues);
     const bool bHeaders = options.files.size() > 1 && !options.bJson && !options.bSummary;
     int nStatus = kExitOk;
     bool bFirst = true;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "encoding/encoded_attribute.h"
+#include "attributes/encoded_attribute.h"
 
 namespace relicsmith {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "attributes/attribute_encoding.h"
-#include "io/atomic_file.h"
-#include "io/file_handle.h"
 #include "description/json_number.h"
+#include "io/file_handle.h"
+#include "io/file_reading.h"
 
 namespace relicsmith {
 
@@ -17,15 +17,15 @@ using nlohmann::json;
 // One of the attribute window's three drop-down lists.
 struct ListKind {
     uint8_t nKind;
-    const char* szFile;  // its rows, one a line, empty rows included
+    SkillList list;  // its rows
     int32_t nCount;
     ListSelection AttributeInputs::*pSelection;
 };
 
 constexpr ListKind kLists[] = {
-    {kKindSkill, "skills.txt", kSkillCount, &AttributeInputs::skill},
-    {kKindSkillTab, "skill_tabs.txt", kSkillTabCount, &AttributeInputs::skillTab},
-    {kKindTimeOfDay, "times_of_day.txt", kTimeOfDayCount, &AttributeInputs::timeOfDay},
+    {kKindSkill, SkillList::Skills, kSkillCount, &AttributeInputs::skill},
+    {kKindSkillTab, SkillList::SkillTabs, kSkillTabCount, &AttributeInputs::skillTab},
+    {kKindTimeOfDay, SkillList::TimesOfDay, kTimeOfDayCount, &AttributeInputs::timeOfDay},
 };
 
 const ListKind* ListOf(uint8_t nKind) {
@@ -33,23 +33,6 @@ const ListKind* ListOf(uint8_t nKind) {
         if (list.nKind == nKind) return &list;
     }
     return nullptr;
-}
-
-// Splits a list file into rows, one a line, empty rows included; a final
-// line feed ends the last row and makes none of its own.
-std::vector<std::string> SplitRows(const std::vector<uint8_t>& bytes) {
-    std::vector<std::string> rows;
-    size_t nStart = 0;
-    while (nStart < bytes.size()) {
-        size_t nEnd = nStart;
-        while (nEnd < bytes.size() && bytes[nEnd] != '\n') ++nEnd;
-        std::string strRow(bytes.begin() + static_cast<std::ptrdiff_t>(nStart),
-                           bytes.begin() + static_cast<std::ptrdiff_t>(nEnd));
-        if (strRow.ends_with('\r')) strRow.pop_back();
-        rows.push_back(std::move(strRow));
-        nStart = nEnd + 1;
-    }
-    return rows;
 }
 
 // The text of a typed parameter input, or an error. A number, or a text
@@ -86,27 +69,24 @@ std::optional<int32_t> ListIndex(const json& value, const ListKind& list, Catalo
                    " or an entry's text";
         return std::nullopt;
     }
-    const auto& rows = source.ListRows(list.szFile, strError);
+    const std::span<const std::string_view> rows = source.ListRows(list.list, strError);
     if (!strError.empty()) {
         strError = strKey + ": " + strError;
         return std::nullopt;
     }
-    if (!rows) {
-        strError = strKey + ": entry texts need " + list.szFile + " in the catalogue folder or its skills/ folder";
-        return std::nullopt;
-    }
     const std::string strText = value.get<std::string>();
-    for (size_t i = 0; i < rows->size() && i < static_cast<size_t>(list.nCount); ++i) {
-        if ((*rows)[i] == strText) return static_cast<int32_t>(i);
+    for (size_t i = 0; i < rows.size() && i < static_cast<size_t>(list.nCount); ++i) {
+        if (rows[i] == strText) return static_cast<int32_t>(i);
     }
-    strError = strKey + ": no entry of " + list.szFile + " reads \"" + strText + "\"";
+    strError = strKey + ": no entry of " + std::string(SkillListFileName(list.list)) + " reads \"" + strText + "\"";
     return std::nullopt;
 }
 
 }  // namespace
 
-CatalogueSource::CatalogueSource(CatalogueLocator catalogues, std::set<std::string> codes)
-    : m_catalogues(std::move(catalogues)), m_codes(std::move(codes)) {}
+CatalogueSource::CatalogueSource(CatalogueLocator catalogues, std::set<std::string> codes,
+                                 SkillListErrors listErrors)
+    : m_catalogues(std::move(catalogues)), m_codes(std::move(codes)), m_listErrors(std::move(listErrors)) {}
 
 void CatalogueSource::LoadCatalogue() {
     m_bLoaded = true;
@@ -135,24 +115,9 @@ std::optional<PropertyDef> CatalogueSource::RowWithCode(const std::string& strCo
     return it->second;
 }
 
-const std::optional<std::vector<std::string>>& CatalogueSource::ListRows(const std::string& strFile,
-                                                                          std::string& strError) {
-    auto it = m_lists.find(strFile);
-    if (it == m_lists.end()) {
-        ListFile list;
-        if (const std::optional<std::filesystem::path> path =
-                m_catalogues.Find({std::filesystem::path("skills") / strFile, strFile})) {
-            const std::optional<FileBytes> file = ReadFileLimited(*path, kListFileLimit);
-            if (file && file->bTooLarge) {
-                list.strError = TooLargeMessage(strFile, kListFileLimit);
-            } else if (file) {
-                list.rows = SplitRows(file->bytes);
-            }
-        }
-        it = m_lists.emplace(strFile, std::move(list)).first;
-    }
-    strError = it->second.strError;
-    return it->second.rows;
+std::span<const std::string_view> CatalogueSource::ListRows(SkillList list, std::string& strError) const {
+    strError = m_listErrors[static_cast<size_t>(list)];
+    return SkillListRows(list);
 }
 
 CatalogueAttribute ResolveCatalogueAttribute(const json& value, CatalogueSource& source, const std::string& strKey) {
@@ -217,16 +182,16 @@ CatalogueAttribute ResolveCatalogueAttribute(const json& value, CatalogueSource&
         selection.nIndex = *nIndex;
     }
     // The entries' texts only make up the list line, which a file does not
-    // hold; they are filled in where the list files are at hand.
+    // hold.
     for (const ListKind& list : kLists) {
         ListSelection& selection = inputs.*list.pSelection;
-        const auto& rows = source.ListRows(list.szFile, strError);
+        const std::span<const std::string_view> rows = source.ListRows(list.list, strError);
         if (!strError.empty()) {
             strError = strKey + ": " + strError;
             return result;
         }
-        if (rows && static_cast<size_t>(selection.nIndex) < rows->size()) {
-            selection.strText = (*rows)[static_cast<size_t>(selection.nIndex)];
+        if (static_cast<size_t>(selection.nIndex) < rows.size()) {
+            selection.strText = rows[static_cast<size_t>(selection.nIndex)];
         }
     }
 

@@ -5,14 +5,16 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "catalogue/property_catalogue.h"
-#include "encoding/encoded_attribute.h"
+#include "attributes/encoded_attribute.h"
 #include "io/catalogue_locator.h"
+#include "names/skill_list_files.h"
 
 namespace relicsmith {
 
@@ -23,38 +25,33 @@ struct CatalogueAttribute {
     std::string strError;
 };
 
-/// Properties.txt and the three list files, found by a CatalogueLocator, each
-/// opened and read at most once however many attributes use them. The
-/// catalogue is read in one pass that keeps only the rows of the codes a
-/// description asks for.
+/// Properties.txt, found by a CatalogueLocator and read at most once however
+/// many attributes use it, in one pass that keeps only the rows of the codes a
+/// description asks for; and the skill lists in use.
 class CatalogueSource {
 public:
-    /// `codes`: every code the description gives; the first row of each is kept.
-    CatalogueSource(CatalogueLocator catalogues, std::set<std::string> codes);
+    /// `codes`: every code the description gives; the first row of each is
+    /// kept. `listErrors`: why a list file found beside the catalogue could
+    /// not be used (UseSkillListFiles), given to the attributes that use it.
+    CatalogueSource(CatalogueLocator catalogues, std::set<std::string> codes, SkillListErrors listErrors = {});
 
     /// The first row with `code`; nullopt with `strError` set when the
     /// catalogue cannot be read, or with `strError` empty when no row has it.
     std::optional<PropertyDef> RowWithCode(const std::string& strCode, std::string& strError);
 
-    /// The rows of a list file, looked for in `skills/` inside each catalogue
-    /// folder and in the folder itself: nullopt when it is found nowhere. A file over its limit
-    /// gives nullopt and the message in `strError`.
-    const std::optional<std::vector<std::string>>& ListRows(const std::string& strFile, std::string& strError);
+    /// The rows of a skill list in use; empty with `strError` set when its
+    /// file could not be used.
+    std::span<const std::string_view> ListRows(SkillList list, std::string& strError) const;
 
 private:
-    struct ListFile {
-        std::optional<std::vector<std::string>> rows;
-        std::string strError;
-    };
-
     void LoadCatalogue();
 
     CatalogueLocator m_catalogues;
     std::set<std::string> m_codes;
+    SkillListErrors m_listErrors;
     bool m_bLoaded = false;
     std::string m_strCatalogueError;
     std::map<std::string, PropertyDef, std::less<>> m_rows;
-    std::map<std::string, ListFile, std::less<>> m_lists;
 };
 
 /// Resolves {"code": "...", "params": [...]} against the catalogue.

@@ -9,7 +9,7 @@
 
 #include "description/catalogue_attribute.h"
 #include "encoding/item_text.h"
-#include "io/atomic_file.h"
+#include "io/file_reading.h"
 #include "io/file_handle.h"
 #include "description/json_number.h"
 #include "names/name_lists.h"
@@ -134,7 +134,8 @@ std::unique_ptr<EncodedAttribute> BitStringAttribute(const std::string& strBits,
 
 }  // namespace
 
-ItemDescription ParseItemDescription(const json& document, const CatalogueLocator& catalogues) {
+ItemDescription ParseItemDescription(const json& document, const CatalogueLocator& catalogues,
+                                     const SkillListErrors& listErrors) {
     ItemDescription item;
     std::string& strError = item.strError;
     if (!document.is_object()) {
@@ -218,7 +219,7 @@ ItemDescription ParseItemDescription(const json& document, const CatalogueLocato
             strError = "attributes: expected an array";
             return item;
         }
-        CatalogueSource source(catalogues, CodesAskedFor(*it));
+        CatalogueSource source(catalogues, CodesAskedFor(*it), listErrors);
         for (size_t i = 0; i < it->size(); ++i) {
             const json& element = (*it)[i];
             const std::string strKey = "attributes[" + std::to_string(i) + "]";
@@ -243,7 +244,7 @@ ItemDescription ParseItemDescription(const json& document, const CatalogueLocato
 }
 
 ItemDescription ParseItemDescriptionText(std::string_view text, std::string_view strName,
-                                         const CatalogueLocator& catalogues) {
+                                         const CatalogueLocator& catalogues, const SkillListErrors& listErrors) {
     ItemDescription item;
     // The reader keeps the last of two equal keys; a description that gives
     // one twice is refused instead, naming it.
@@ -292,10 +293,11 @@ ItemDescription ParseItemDescriptionText(std::string_view text, std::string_view
         item.strError = strDuplicate + ": the key is given twice";
         return item;
     }
-    return ParseItemDescription(document, catalogues);
+    return ParseItemDescription(document, catalogues, listErrors);
 }
 
-ItemDescription ReadItemDescription(const std::filesystem::path& path, const CatalogueLocator& catalogues) {
+ItemDescription ReadItemDescription(const std::filesystem::path& path, const CatalogueLocator& catalogues,
+                                    const SkillListErrors& listErrors) {
     const std::u8string strPath = path.u8string();
     const std::string strName(strPath.begin(), strPath.end());
     std::error_code error;
@@ -314,7 +316,7 @@ ItemDescription ReadItemDescription(const std::filesystem::path& path, const Cat
         return item;
     }
     const std::string_view text(reinterpret_cast<const char*>(file->bytes.data()), file->bytes.size());
-    return ParseItemDescriptionText(text, strName, catalogues);
+    return ParseItemDescriptionText(text, strName, catalogues, listErrors);
 }
 
 }  // namespace relicsmith

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "catalogue/display_text.h"
 #include "names/name_lists.h"
 #include "names/quality_rules.h"
 
@@ -11,81 +12,15 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-// A character as it can be printed on one line.
-std::string CharText(uint32_t nCode) {
-    if (nCode >= 0x20 && nCode < 0x7F) return std::string("'") + static_cast<char>(nCode) + "'";
-    char szText[8];
-    std::snprintf(szText, sizeof szText, "0x%02X", nCode);
-    return szText;
-}
-
-std::string RowText(NameList list, int64_t nRow) {
-    if (nRow < 0 || nRow >= NameListSize(list)) return "no row " + std::to_string(nRow) + " in the list";
-    const std::string_view text = NameListRow(list, static_cast<int32_t>(nRow));
-    return text.empty() ? "(empty row " + std::to_string(nRow) + ")" : Quoted(text);
-}
-
-std::string YesNo(uint32_t nValue) { return nValue != 0 ? "yes" : "no"; }
-
-std::string AttributeText(const ReadAttribute& attribute) {
-    if (!attribute.nRow || !attribute.def) return "bits " + attribute.BitString() + " (no catalogue row gives them)";
-    std::string strText = attribute.def->szCode + "(";
-    for (size_t i = 0; i < attribute.params.size(); ++i) {
-        if (i > 0) strText += ", ";
-        strText += std::to_string(attribute.params[i]);
-    }
-    return strText + "): " + Quoted(attribute.strLine);
-}
-
-const TypeNode* FindType(const std::vector<TypeNode>& nodes, std::string_view strTypeId) {
-    for (const TypeNode& node : nodes) {
-        if (node.children.empty()) {
-            if (TypeCodeOf(&node) == strTypeId) return &node;
-        } else if (const TypeNode* pFound = FindType(node.children, strTypeId)) {
-            return pFound;
-        }
-    }
-    return nullptr;
-}
-
-std::string Meaning(const FieldSpan& span, const NameSelections& names, std::string_view strTypeId,
-                    std::span<const ReadAttribute> attributes, const ExplainContext& context) {
-    const std::string_view name = span.szName;
-    if (name == "magic byte 1" || name == "magic byte 2" || name == "name character") return CharText(span.nValue);
-    if (name == "type code") {
-        if (span.nIndex == 3) return "a blank";
-        std::string strText = CharText(span.nValue);
-        if (span.nIndex == 2) {
-            const std::string strName = TypeNameOf(context.types, strTypeId);
-            strText += " (type " + Quoted(strTypeId) + (strName.empty() ? "" : ", " + strName) + ")";
-        }
-        return strText;
-    }
-    if (name == "identified" || name == "socketed" || name == "starter" || name == "ethereal" ||
-        name == "personalized" || name == "picture flag") {
-        return YesNo(span.nValue);
-    }
-    if (name == "location") return span.nValue == 6 ? "in a socket" : span.nValue == 0 ? "the item's own" : "";
-    if (name == "gem count") return std::to_string(span.nValue) + " gem" + (span.nValue == 1 ? "" : "s") + " inside";
-    if (name == "quality") {
-        const std::string_view text = NameListRow(NameList::Quality, static_cast<int32_t>(span.nValue) - 1);
-        return text.empty() ? "no quality of the list" : Quoted(text);
-    }
-    if (name == "low quality kind") return RowText(NameList::LowQuality, span.nValue);
-    if (name == "magic prefix") return RowText(NameList::MagicPrefix, span.nValue);
-    if (name == "magic suffix") return RowText(NameList::MagicSuffix, span.nValue);
-    if (name == "rare first name") return RowText(NameList::RarePrefix, int64_t{span.nValue} - names.nRareSuffixCount);
-    if (name == "rare second name") return RowText(NameList::RareSuffix, span.nValue);
-    if (name == "unique name") return RowText(NameList::Unique, span.nValue);
-    if (name == "defense") return "defence " + std::to_string(static_cast<int64_t>(span.nValue) - 10);
-    if (name == "name end") return "end of the name";
-    if (name == "end marker") return "end of the record";
-    if (name == "attribute" && span.nIndex >= 0 && static_cast<size_t>(span.nIndex) < attributes.size()) {
-        return AttributeText(attributes[static_cast<size_t>(span.nIndex)]);
-    }
-    return {};
+// Appended piece by piece: GCC 12 warns wrongly (-Wrestrict, its bug 105329)
+// about `"..." + std::string` when optimising.
+std::string Quoted(std::string_view text) {
+    std::string strQuoted;
+    strQuoted.reserve(text.size() + 2);
+    strQuoted += '"';
+    strQuoted += text;
+    strQuoted += '"';
+    return strQuoted;
 }
 
 }  // namespace
@@ -99,13 +34,17 @@ ExplainContext LoadExplainContext(const CatalogueLocator& catalogues) {
     return context;
 }
 
-std::string TypeNameOf(const TypeCatalogue& types, std::string_view strTypeId) {
-    const TypeNode* pNode = FindType(types.roots, strTypeId);
-    return pNode ? DisplayNameOf(pNode->strLabel) : std::string();
+std::vector<std::string> AttributeLinesOf(std::span<const ReadAttribute> attributes) {
+    std::vector<std::string> lines;
+    lines.reserve(attributes.size());
+    for (const ReadAttribute& attribute : attributes) lines.push_back(attribute.strLine);
+    return lines;
 }
 
 std::string FieldLines(std::span<const FieldSpan> spans, const NameSelections& names, std::string_view strTypeId,
-                       std::span<const ReadAttribute> attributes, const ExplainContext& context) {
+                       std::span<const std::string> attributeLines, const ExplainContext& context) {
+    const std::string strTypeName = CutForDisplay(TypeNameOf(context.types, strTypeId));
+    const FieldWordsContext words{names, strTypeId, strTypeName, attributeLines};
     std::string strText;
     char szLine[96];
     std::snprintf(szLine, sizeof szLine, "%9s %6s  %-22s %s\n", "first bit", "width", "field", "value  meaning");
@@ -114,7 +53,7 @@ std::string FieldLines(std::span<const FieldSpan> spans, const NameSelections& n
         std::snprintf(szLine, sizeof szLine, "%9u %6u  %-22s %u", span.nFirstBit, span.nWidth,
                       span.Label().c_str(), span.nValue);
         strText += szLine;
-        const std::string strMeaning = Meaning(span, names, strTypeId, attributes, context);
+        const std::string strMeaning = FieldWords(span, words);
         if (!strMeaning.empty()) strText += "  " + strMeaning;
         strText += '\n';
     }
@@ -125,14 +64,14 @@ std::string ItemSummary(const ItemRead& item, const ExplainContext& context) {
     const ItemForm& form = item.form;
     const NameSelections& names = item.names;
     std::string strText;
-    const std::string strTypeName = TypeNameOf(context.types, form.m_strTypeId);
+    const std::string strTypeName = CutForDisplay(TypeNameOf(context.types, form.m_strTypeId));
     strText += "type:       " + Quoted(form.m_strTypeId) + (strTypeName.empty() ? "" : " " + strTypeName) + "\n";
     const std::string_view quality = NameListRow(NameList::Quality, names.nQuality);
     strText += "quality:    " + (quality.empty() ? "value " + std::to_string(names.nQuality + 1) : std::string(quality));
     if (const QualityRule* pRule = QualityRuleOf(names.nQuality)) {
         for (const NameList list : pRule->lists) {
             int64_t nRow = NameSelectionOf(names, list);
-            strText += ", " + RowText(list, nRow);
+            strText += ", " + NameRowWords(list, nRow);
         }
     }
     strText += "\n";
@@ -219,6 +158,34 @@ json ItemDescriptionOf(const ItemRead& item, std::span<const PropertyDef> catalo
         }
     }
     document["attributes"] = std::move(attributes);
+    return document;
+}
+
+namespace {
+
+json RecordJson(const ItemRead& read, const ExplainContext& context) {
+    json document = json::object();
+    if (read.Ok()) {
+        document["item"] = ItemDescriptionOf(read, context.catalogue);
+    } else {
+        document["error"] = *read.error;
+    }
+    document["fields"] = FieldsJson(read.spans);
+    document["notes"] = read.notes;
+    return document;
+}
+
+}  // namespace
+
+json InspectJson(const ItemFileRead& file, const ExplainContext& context) {
+    json document = RecordJson(file.item, context);
+    json gems = json::array();
+    for (const ItemRead& gem : file.gems) gems.push_back(RecordJson(gem, context));
+    json notes = std::move(document["notes"]);
+    document.erase("notes");
+    document["gems"] = std::move(gems);
+    for (const std::string& strNote : file.notes) notes.push_back(strNote);
+    document["notes"] = std::move(notes);
     return document;
 }
 

@@ -26,14 +26,15 @@ struct ExplainContext {
 /// missing file leaves its part empty.
 ExplainContext LoadExplainContext(const CatalogueLocator& catalogues);
 
-/// The name TypeID.txt gives the type code, or empty.
-std::string TypeNameOf(const TypeCatalogue& types, std::string_view strTypeId);
+/// The list line of each attribute, in order.
+std::vector<std::string> AttributeLinesOf(std::span<const ReadAttribute> attributes);
 
-/// One line per field: first bit, width, field, value and its meaning.
-/// `attributes` describes the attribute fields in order; `names` and
-/// `strTypeId` the values that name rows and types.
+/// One line per field: first bit, width, field, value and the words that
+/// explain it (FieldWords). `attributeLines` holds the list line of each
+/// attribute field in order; `names` and `strTypeId` the values that name
+/// rows and types.
 std::string FieldLines(std::span<const FieldSpan> spans, const NameSelections& names, std::string_view strTypeId,
-                       std::span<const ReadAttribute> attributes, const ExplainContext& context);
+                       std::span<const std::string> attributeLines, const ExplainContext& context);
 
 /// The summary of a read item: type, quality and names, flags and numbers,
 /// the attribute list lines, bits used of 8192.
@@ -46,5 +47,9 @@ nlohmann::ordered_json ItemDescriptionOf(const ItemRead& item, std::span<const P
 
 /// The fields as [{"name", "index", "firstBit", "width", "value"}, ...].
 nlohmann::ordered_json FieldsJson(std::span<const FieldSpan> spans);
+
+/// A read file as `inspect --json` gives it: {"item" (or "error"), "fields",
+/// "gems" (each {"item" or "error", "fields", "notes"}), "notes"}.
+nlohmann::ordered_json InspectJson(const ItemFileRead& file, const ExplainContext& context);
 
 }  // namespace relicsmith

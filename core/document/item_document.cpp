@@ -4,37 +4,140 @@
 #include <utility>
 
 #include "encoding/item_reader.h"
+#include "encoding/record_layout.h"
+#include "io/file_identity.h"
+#include "io/pipe_ends.h"
+#include "names/quality_rules.h"
 
 namespace relicsmith {
 
 void ItemDocument::SetForm(const ItemForm& form) {
     if (form == m_form) return;
+    RememberForUndo();
     m_form = form;
     Notify(DocumentChange::Form);
 }
 
 void ItemDocument::SetNames(const NameSelections& names) {
     if (names == m_names) return;
+    RememberForUndo();
     m_names = names;
     Notify(DocumentChange::Form);
 }
 
 bool ItemDocument::AddAttribute(std::unique_ptr<EncodedAttribute> pNode, std::string strLine) {
-    if (!m_attributes.Add(std::move(pNode), std::move(strLine))) return false;
+    if (!pNode) return false;
+    RememberForUndo();
+    m_attributes.Add(std::move(pNode), std::move(strLine));
     Notify(DocumentChange::Attributes);
     return true;
 }
 
 AttributeRemoval ItemDocument::RemoveAttributeAt(std::optional<size_t> nSelected) {
+    if (nSelected && *nSelected < m_attributes.Size()) RememberForUndo();
     AttributeRemoval removal = m_attributes.RemoveAt(nSelected);
     if (removal.bRemoved) Notify(DocumentChange::Attributes);
     return removal;
 }
 
 void ItemDocument::RemoveAllAttributes() {
-    const bool bHadAny = !m_attributes.Empty();
+    if (m_attributes.Empty()) return;
+    RememberForUndo();
     m_attributes.RemoveAll();
-    if (bHadAny) Notify(DocumentChange::Attributes);
+    Notify(DocumentChange::Attributes);
+}
+
+ItemDocument::Snapshot ItemDocument::Take() const {
+    Snapshot snapshot;
+    snapshot.form = m_form;
+    snapshot.names = m_names;
+    snapshot.lines = m_attributes.Lines();
+    snapshot.attributeBits.reserve(m_attributes.Size());
+    for (const EncodedAttribute* pNode = m_attributes.Head(); pNode; pNode = pNode->pNext.get()) {
+        snapshot.attributeBits.emplace_back(pNode->pBits, pNode->nBitCount);
+    }
+    snapshot.nRevision = m_nRevision;
+    return snapshot;
+}
+
+void ItemDocument::Restore(const Snapshot& snapshot) {
+    AttributeListModel attributes;
+    for (size_t i = 0; i < snapshot.attributeBits.size() && i < snapshot.lines.size(); ++i) {
+        auto pNode = EncodedAttribute::WithBits(snapshot.attributeBits[i].second);
+        pNode->pBits = snapshot.attributeBits[i].first;
+        attributes.Add(std::move(pNode), snapshot.lines[i]);
+    }
+    m_form = snapshot.form;
+    m_names = snapshot.names;
+    m_attributes = std::move(attributes);
+    m_nRevision = snapshot.nRevision;
+}
+
+void ItemDocument::RememberForUndo() {
+    m_undo.push_back(Take());
+    if (m_undo.size() > kUndoDepth) m_undo.erase(m_undo.begin());
+    m_redo.clear();
+    m_nRevision = m_nNextRevision++;
+}
+
+bool ItemDocument::Undo() {
+    if (m_undo.empty()) return false;
+    m_redo.push_back(Take());
+    Restore(m_undo.back());
+    m_undo.pop_back();
+    Notify(DocumentChange::Everything);
+    return true;
+}
+
+bool ItemDocument::Redo() {
+    if (m_redo.empty()) return false;
+    m_undo.push_back(Take());
+    Restore(m_redo.back());
+    m_redo.pop_back();
+    Notify(DocumentChange::Everything);
+    return true;
+}
+
+void ItemDocument::MarkClean(bool bForgetHistory) {
+    m_nCleanRevision = m_nRevision;
+    if (bForgetHistory) {
+        m_undo.clear();
+        m_redo.clear();
+    }
+}
+
+void ItemDocument::Reset(const NameSelections& startNames) {
+    m_form = ItemForm{};
+    m_names = startNames;
+    m_attributes.RemoveAll();
+    m_strFileName.clear();
+    m_nGemsInFile = 0;
+    m_nRevision = m_nNextRevision++;
+    MarkClean(true);
+    Notify(DocumentChange::Everything);
+}
+
+std::string SaveSummary(const DocumentSave& save) {
+    if (!save.bWritten) return {};
+    const size_t nSlash = save.strFileName.find_last_of("/\\");
+    const std::string strBase = nSlash == std::string::npos ? save.strFileName : save.strFileName.substr(nSlash + 1);
+    std::string strSummary = "Saved " + strBase + ": " + std::to_string(save.nBytes) + " bytes, " +
+                             std::to_string(save.nBits) + " of " + std::to_string(kRecordBits) + " bits used.";
+    if (!save.leftOut.empty()) {
+        strSummary += " Left out for space: ";
+        for (size_t i = 0; i < save.leftOut.size(); ++i) {
+            if (i > 0) strSummary += "; ";
+            strSummary += save.leftOut[i];
+        }
+        strSummary += ".";
+    }
+    return strSummary;
+}
+
+std::string ProposedFileName(const NameSelections& names, std::string_view typeLabel) {
+    std::string strName = ProposedNamePart(names);
+    if (!typeLabel.empty()) strName += DisplayNameOf(typeLabel);
+    return strName;
 }
 
 ItemInputs ItemDocument::Inputs() const {
@@ -46,7 +149,10 @@ ItemInputs ItemDocument::Inputs() const {
 }
 
 uint32_t ItemDocument::GemsLostBySavingTo(const std::string& strFileName) const {
-    return strFileName == m_strFileName ? m_nGemsInFile : 0;
+    // By identity, not by spelling: a linked folder, a link to the file or a
+    // hard link reach the same file by another name.
+    if (m_nGemsInFile == 0) return 0;
+    return IsSameFile(strFileName, m_strFileName) ? m_nGemsInFile : 0;
 }
 
 DocumentSave ItemDocument::Save(uint32_t nSeed) {
@@ -67,11 +173,22 @@ DocumentSave ItemDocument::Save(uint32_t nSeed) {
         m_nGemsInFile = 0;
     }
     if (outcome.bWritten && outcome.record) {
+        save.strFileName = outcome.strFileName;
+        save.nBytes = outcome.record->ByteCount();
+        save.nBits = outcome.record->nRecordBits;
+        const std::vector<std::string>& lines = m_attributes.Lines();
+        for (size_t i = outcome.record->nAttributesWritten; i < lines.size(); ++i) save.leftOut.push_back(lines[i]);
         // The file now holds this item alone: any gems behind it are gone.
         m_nGemsInFile = 0;
         m_byRecord = outcome.record->byRecord;
         m_nRecordBits = outcome.record->nRecordBits;
         SetForm(outcome.record->form);
+        const bool bWasModified = IsModified();
+        MarkClean(false);
+        if (bFileChanged) Notify(DocumentChange::FileName);
+        // The windows drop their unsaved-changes marks.
+        if (bWasModified) Notify(DocumentChange::History);
+        return save;
     }
     if (bFileChanged) Notify(DocumentChange::FileName);
     return save;
@@ -79,8 +196,9 @@ DocumentSave ItemDocument::Save(uint32_t nSeed) {
 
 DocumentSave ItemDocument::SaveAs(const std::string& strFileName, uint32_t nSeed) {
     if (strFileName != m_strFileName) {
+        // Another name for the opened file still holds its gems.
+        if (m_nGemsInFile != 0 && !IsSameFile(strFileName, m_strFileName)) m_nGemsInFile = 0;
         m_strFileName = strFileName;
-        m_nGemsInFile = 0;
         Notify(DocumentChange::FileName);
     }
     return Save(nSeed);
@@ -93,11 +211,15 @@ void ItemDocument::Replace(const ItemForm& form, const NameSelections& names, At
     m_attributes = std::move(attributes);
     m_strFileName = std::move(strFileName);
     m_nGemsInFile = nGemsInFile;
+    m_nRevision = m_nNextRevision++;
+    MarkClean(true);
     Notify(DocumentChange::Everything);
 }
 
 std::optional<std::string> ItemDocument::Open(const std::string& strFileName,
                                               std::span<const PropertyDef> catalogue) {
+    // The form opens files only: a FIFO or a device is named, never waited on.
+    if (std::optional<std::string> refusal = NotAFileRefusal(strFileName)) return refusal;
     const ItemFileRead read = ReadItemFileAt(strFileName, catalogue);
     if (read.error) return read.error;
     if (read.item.error) return read.item.error;

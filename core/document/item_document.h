@@ -11,6 +11,7 @@
 
 #include "attributes/attribute_list_model.h"
 #include "catalogue/property_catalogue.h"
+#include "catalogue/type_catalogue.h"
 #include "encoding/item_file.h"
 #include "encoding/item_form.h"
 #include "encoding/item_record.h"
@@ -22,8 +23,14 @@ enum class DocumentChange {
     Form,        ///< the form's values or the list selections
     Attributes,  ///< the attribute list
     FileName,    ///< the current file
-    Everything,  ///< a whole item was put in place (an opened file)
+    Everything,  ///< a whole item was put in place (an opened file, undo, redo, a new item)
+    History,     ///< only the unsaved-changes state or the undo history changed
 };
+
+/// How many edits Undo can take back. A step holds a copy of the item (its
+/// form, selections and attribute bits, at most a few kilobytes even for a
+/// full record), so the history stays within a megabyte or so.
+inline constexpr size_t kUndoDepth = 100;
 
 /// What a save leaves for the windows to show.
 struct DocumentSave {
@@ -34,7 +41,22 @@ struct DocumentSave {
     /// True when the window's title should now name FileName(), or no file
     /// when that is empty.
     bool bRetitle = false;
+    /// What was written: the file, its bytes and the bits used before the
+    /// padding, and the lines of the attributes left out for space.
+    std::string strFileName;
+    uint32_t nBytes = 0;
+    uint32_t nBits = 0;
+    std::vector<std::string> leftOut;
 };
+
+/// The words a window shows after a written save: "Saved ring.vli: 23
+/// bytes, 178 of 8192 bits used." and, when attributes did not fit, "Left
+/// out for space: " and their lines. Empty for a save that wrote nothing.
+std::string SaveSummary(const DocumentSave& save);
+
+/// The file name Save As offers: the quality's names (see ProposedNamePart)
+/// and the display name of the type's label (`typeLabel`, empty for none).
+std::string ProposedFileName(const NameSelections& names, std::string_view typeLabel);
 
 /// The item being edited: the form, the selections of the quality and name
 /// lists, the attribute list with one line per attribute, and the file it
@@ -59,8 +81,23 @@ public:
     /// would drop them. 0 for a new item.
     uint32_t GemsInFile() const { return m_nGemsInFile; }
 
+    /// True when the item differs from what was last opened, saved or
+    /// started afresh.
+    bool IsModified() const { return m_nRevision != m_nCleanRevision; }
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    /// Takes back the last edit (of the form, the selections or the
+    /// attributes), or brings back the last edit taken back. False when
+    /// there is none.
+    bool Undo();
+    bool Redo();
+
+    /// An empty item as at start-up: the default form, `startNames`, no
+    /// attributes, no file; nothing to undo and nothing unsaved.
+    void Reset(const NameSelections& startNames);
+
     /// Replace the form or the selections; observers hear of it only when
-    /// something changed.
+    /// something changed. Each change is one step of the undo history.
     void SetForm(const ItemForm& form);
     void SetNames(const NameSelections& names);
 
@@ -114,6 +151,22 @@ public:
     void Unobserve(ObserverId nId);
 
 private:
+    /// The item as one undo step holds it.
+    struct Snapshot {
+        ItemForm form;
+        NameSelections names;
+        std::vector<std::pair<std::vector<uint8_t>, int32_t>> attributeBits;
+        std::vector<std::string> lines;
+        uint64_t nRevision = 0;
+    };
+    Snapshot Take() const;
+    void Restore(const Snapshot& snapshot);
+    /// Called before every edit of the item: keeps the item as it was for
+    /// Undo and forgets what Redo could bring back.
+    void RememberForUndo();
+    /// The item now matches its file (or a fresh start): nothing unsaved,
+    /// and with `bForgetHistory` nothing to undo.
+    void MarkClean(bool bForgetHistory);
     void Notify(DocumentChange change);
 
     ItemForm m_form;
@@ -123,6 +176,13 @@ private:
     uint32_t m_nGemsInFile = 0;
     std::array<uint8_t, kRecordBytes> m_byRecord{};
     uint32_t m_nRecordBits = 0;
+    std::vector<Snapshot> m_undo;
+    std::vector<Snapshot> m_redo;
+    /// Every edit gives the item a new revision; the clean one is the
+    /// revision last opened, saved or started.
+    uint64_t m_nRevision = 0;
+    uint64_t m_nNextRevision = 1;
+    uint64_t m_nCleanRevision = 0;
     std::vector<std::pair<ObserverId, Observer>> m_observers;
     ObserverId m_nNextObserver = 1;
 };

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "encoding/bit_writer.h"
+#include "bits/bit_writer.h"
 #include "encoding/item_text.h"
 #include "encoding/record_walk.h"
-#include "io/atomic_file.h"
+#include "io/file_reading.h"
 #include "names/name_lists.h"
 #include "names/quality_rules.h"
 
@@ -26,7 +26,7 @@ constexpr std::array<RecordGates, 8> kGateOrder{{
     {true, true, true},
 }};
 
-constexpr uint32_t kIdentifierBits = 9;
+constexpr uint32_t kIdentifierBits = kAttributeIdBits;
 constexpr uint32_t kEndMarkerValue = layout::kEnd[0].nConstant;
 constexpr uint32_t kEndMarkerBits = layout::kEnd[0].nWidth;
 
@@ -110,7 +110,7 @@ public:
         // The bit before the gated groups: from here on the layouts differ.
         if (&field == layout::kZero.data()) m_attempt.bReachedGates = true;
         Apply(field, nValue);
-        Span(field.szName, field.nIndex, field.nWidth, nValue);
+        Span(field, field.nIndex, field.nWidth, nValue);
         return nValue;
     }
 
@@ -121,7 +121,7 @@ public:
             const uint32_t nValue = ReadField(m_bytes, m_nCursor, field.nWidth);
             if (nValue == 0) return true;  // the end of the name, read as its own field
             strName += static_cast<char>(nValue);
-            Span(field.szName, nChar, field.nWidth, nValue);
+            Span(field, nChar, field.nWidth, nValue);
         }
     }
 
@@ -165,7 +165,7 @@ public:
             }
             // Only where it lies: the bits are copied once a layout is taken.
             m_attempt.attributes.push_back({m_nCursor, nWidth, static_cast<uint16_t>(nId)});
-            Span(field.szName, nIndex, nWidth, nId);
+            Span(field, nIndex, nWidth, nId);
             if (nRow < 0) return true;
         }
     }
@@ -179,7 +179,7 @@ public:
         if (ReadField(m_bytes, m_nCursor, nRest) != 0) {
             return Fail("the bits after the end marker are not all 0");
         }
-        if (nRest > 0) Span(field.szName, field.nIndex, nRest, 0);
+        if (nRest > 0) Span(field, field.nIndex, nRest, 0);
         m_read.nRecordBytes = static_cast<uint32_t>(m_bytes.size());
         return true;
     }
@@ -199,8 +199,8 @@ private:
         return false;
     }
 
-    void Span(std::string_view szName, int32_t nIndex, uint32_t nWidth, uint32_t nValue) {
-        m_read.spans.push_back(FieldSpan{szName, nIndex, m_nCursor, nWidth, nValue});
+    void Span(const FieldDef& field, int32_t nIndex, uint32_t nWidth, uint32_t nValue) {
+        m_read.spans.push_back(FieldSpan{field.szName, nIndex, m_nCursor, nWidth, nValue, &field});
         m_nCursor += nWidth;
     }
 
@@ -258,40 +258,7 @@ private:
     }
 
     void Apply(const FieldDef& field, uint32_t nValue) {
-        ItemForm& form = m_read.form;
-        NameSelections& names = m_read.names;
-        const auto nSigned = static_cast<int32_t>(nValue);
-        switch (field.role) {
-        case FieldRole::Identified: form.m_bIdentified = nSigned; break;
-        case FieldRole::Socketed: form.m_bSocketed = nSigned; break;
-        case FieldRole::Starter: form.m_bStarterItem = nSigned; break;
-        case FieldRole::Ethereal: form.m_bEthereal = nSigned; break;
-        case FieldRole::Personalized: form.m_bAddName = nSigned; break;
-        case FieldRole::Location: m_read.free.nLocation = nValue; break;
-        case FieldRole::TypeChar: form.m_strTypeId[static_cast<size_t>(field.nIndex)] = static_cast<char>(nValue); break;
-        case FieldRole::GemCount:
-            form.m_nGems = nSigned;
-            form.m_bAddGems = nValue != 0;
-            break;
-        case FieldRole::RandomIdentifier: m_read.free.nIdentifier = nValue; break;
-        case FieldRole::RandomField: m_read.free.nRandomField = nValue; break;
-        case FieldRole::Quality: names.nQuality = nSigned - 1; break;
-        case FieldRole::PictureFlag: form.m_bRingAmuletJewelCharm = nSigned; break;
-        case FieldRole::Picture: m_read.free.nPicture = nValue; break;
-        case FieldRole::LowQualityKind: names.nLowQuality = nSigned; break;
-        case FieldRole::SuperiorKind: m_read.free.nSuperior = nValue; break;
-        case FieldRole::MagicPrefix: names.nMagicPrefix = nSigned; break;
-        case FieldRole::MagicSuffix: names.nMagicSuffix = nSigned; break;
-        case FieldRole::RareFirstName: names.nRarePrefix = nSigned - names.nRareSuffixCount; break;
-        case FieldRole::RareSecondName: names.nRareSuffix = nSigned; break;
-        case FieldRole::Unique: names.nUnique = nSigned; break;
-        case FieldRole::Defense: form.m_nDefense = nSigned - 10; break;
-        case FieldRole::MaxDurability: form.m_nMaxDurability = nSigned; break;
-        case FieldRole::Durability: form.m_nDurability = nSigned; break;
-        case FieldRole::Quantity: form.m_nQuantity = nSigned; break;
-        case FieldRole::Sockets: form.m_nSockets = nSigned; break;
-        default: break;
-        }
+        PutFieldValue(field, nValue, m_read.form, m_read.names, m_read.free);
     }
 
     std::span<const uint8_t> m_bytes;

@@ -10,7 +10,7 @@
 
 #include "attributes/attribute_encoding.h"
 #include "catalogue/property_catalogue.h"
-#include "encoding/encoded_attribute.h"
+#include "attributes/encoded_attribute.h"
 #include "encoding/item_form.h"
 #include "encoding/item_record.h"
 #include "encoding/record_layout.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "encoding/bit_stream.h"
-#include "encoding/bit_writer.h"
+#include "bits/bit_stream.h"
+#include "bits/bit_writer.h"
 #include "encoding/record_walk.h"
 #include "names/quality_rules.h"
 
@@ -20,20 +20,19 @@ public:
         if (m_bSpans) m_result.spans.reserve(64);
     }
 
-    RELICSMITH_ALWAYS_INLINE void Field(std::string_view szName, uint32_t nValue, uint32_t nWidth,
-                                        int32_t nIndex = -1) {
+    RELICSMITH_ALWAYS_INLINE void Field(const FieldDef& field, uint32_t nValue, uint32_t nWidth, int32_t nIndex) {
         if (m_bSpans) {
             const uint32_t nMasked = nWidth >= 32 ? nValue : (nValue & ((1u << nWidth) - 1u));
-            m_result.spans.push_back(FieldSpan{szName, nIndex, m_writer.Cursor(), nWidth, nMasked});
+            m_result.spans.push_back(FieldSpan{field.szName, nIndex, m_writer.Cursor(), nWidth, nMasked, &field});
         }
         m_writer.Put(nValue, nWidth);
     }
 
-    void Bits(std::string_view szName, int32_t nIndex, const EncodedAttribute& attribute) {
+    void Bits(const FieldDef& field, int32_t nIndex, const EncodedAttribute& attribute) {
         const auto nCount = static_cast<uint32_t>(attribute.nBitCount);
         if (m_bSpans) {
-            const uint32_t nHead = ReadBits(attribute.pBits, 0, std::min<uint32_t>(nCount, 9)) & 0x1FF;
-            m_result.spans.push_back(FieldSpan{szName, nIndex, m_writer.Cursor(), nCount, nHead});
+            const uint32_t nHead = ReadBits(attribute.pBits, 0, std::min(nCount, kAttributeIdBits));
+            m_result.spans.push_back(FieldSpan{field.szName, nIndex, m_writer.Cursor(), nCount, nHead, &field});
         }
         m_writer.PutBits(attribute.pBits, nCount);
     }
@@ -46,10 +45,6 @@ private:
     BitWriter m_writer;
     bool m_bSpans;
 };
-
-// A selection index goes into its field as an unsigned number, so -1 (no
-// selection) fills the field with ones.
-uint32_t SelectionBits(int32_t nSelection) { return static_cast<uint32_t>(nSelection); }
 
 // Where the random fields and the location come from: the generator, in
 // record order, or the values of a record that was read.
@@ -77,14 +72,14 @@ public:
             }
         }
         const uint32_t nValue = ValueOf(field);
-        m_writer.Field(field.szName, nValue, field.nWidth, field.nIndex);
+        m_writer.Field(field, nValue, field.nWidth, field.nIndex);
         return nValue;
     }
 
     bool NameCharacters(const FieldDef& field) {
         int32_t nChar = 0;
         for (const char c : m_form.m_strName) {
-            m_writer.Field(field.szName, static_cast<uint8_t>(c) & 0x7Fu, field.nWidth, nChar++);
+            m_writer.Field(field, static_cast<uint8_t>(c) & 0x7Fu, field.nWidth, nChar++);
         }
         return true;
     }
@@ -99,7 +94,7 @@ public:
                 m_result.messages.push_back(TooManyAttributesMessage());
                 break;
             }
-            m_writer.Bits(field.szName, nAttribute++, *pNode);
+            m_writer.Bits(field, nAttribute++, *pNode);
         }
         m_result.nAttributesWritten = static_cast<uint32_t>(nAttribute);
         return true;
@@ -108,71 +103,24 @@ public:
     bool Padding(const FieldDef& field) {
         m_result.nRecordBits = m_writer.Cursor();
         if (const uint32_t nRest = m_result.nRecordBits % 8; nRest != 0) {
-            m_writer.Field(field.szName, 0, 8 - nRest);
+            m_writer.Field(field, 0, 8 - nRest, field.nIndex);
         }
         return true;
     }
 
 private:
-    uint32_t Flag(int32_t bValue) const { return bValue != 0 ? 1u : 0u; }
-
-    uint32_t Draw(uint32_t RecordFreeFields::*pField, uint32_t nDraws) {
-        if (m_free.pFree) return m_free.pFree->*pField;
-        return m_free.pRng->DrawBits(nDraws);
-    }
-    uint32_t DrawModulo(uint32_t RecordFreeFields::*pField, int nModulus) {
-        if (m_free.pFree) return m_free.pFree->*pField;
-        return static_cast<uint32_t>(m_free.pRng->Next() % nModulus);
-    }
-
     RELICSMITH_ALWAYS_INLINE uint32_t ValueOf(const FieldDef& field) {
-        const ItemForm& form = m_form;
-        const NameSelections& names = m_inputs.names;
-        switch (field.role) {
-        case FieldRole::Constant:
-        case FieldRole::EndMarker:
-        case FieldRole::NameEnd:
-        case FieldRole::Padding: return field.nConstant;
-        case FieldRole::Identified: return Flag(form.m_bIdentified);
-        case FieldRole::Socketed: return Flag(form.m_bSocketed);
-        case FieldRole::Starter: return Flag(form.m_bStarterItem);
-        case FieldRole::Ethereal: return Flag(form.m_bEthereal);
-        case FieldRole::Personalized: return Flag(form.m_bAddName);
-        case FieldRole::Location: return m_free.pFree ? m_free.pFree->nLocation : 0;
-        // A character's code, sign-extended or not, keeps its low 8 bits.
-        case FieldRole::TypeChar: return static_cast<uint8_t>(form.m_strTypeId[static_cast<size_t>(field.nIndex)]);
-        case FieldRole::GemCount: return form.m_bAddGems != 0 ? static_cast<uint32_t>(form.m_nGems) & 7u : 0u;
-        case FieldRole::RandomIdentifier: return Draw(&RecordFreeFields::nIdentifier, 32);
-        case FieldRole::RandomField: return Draw(&RecordFreeFields::nRandomField, 7);
-        case FieldRole::Quality: return static_cast<uint32_t>(names.nQuality + 1);
-        case FieldRole::PictureFlag: return Flag(form.m_bRingAmuletJewelCharm);
-        case FieldRole::Picture: return DrawModulo(&RecordFreeFields::nPicture, PictureModulus(form.m_strTypeId));
-        case FieldRole::LowQualityKind: return SelectionBits(names.nLowQuality);
-        case FieldRole::SuperiorKind: return DrawModulo(&RecordFreeFields::nSuperior, 8);
-        case FieldRole::MagicPrefix: return SelectionBits(names.nMagicPrefix);
-        case FieldRole::MagicSuffix: return SelectionBits(names.nMagicSuffix);
-        case FieldRole::RareFirstName: return SelectionBits(names.nRarePrefix) + SelectionBits(names.nRareSuffixCount);
-        case FieldRole::RareSecondName: return SelectionBits(names.nRareSuffix);
-        case FieldRole::Unique: return SelectionBits(names.nUnique);
-        case FieldRole::NameCharacter: return 0;  // written by NameCharacters
-        case FieldRole::Defense:
-            m_form.m_nDefense = std::clamp(m_form.m_nDefense, 1, 1013);
-            return static_cast<uint32_t>(m_form.m_nDefense + 10);
-        case FieldRole::MaxDurability:
-            m_form.m_nMaxDurability = std::clamp(m_form.m_nMaxDurability, 0, 255);
-            return static_cast<uint32_t>(m_form.m_nMaxDurability);
-        case FieldRole::Durability:
-            m_form.m_nDurability = std::clamp(m_form.m_nDurability, 0, 255);
-            return static_cast<uint32_t>(m_form.m_nDurability);
-        case FieldRole::Quantity:
-            m_form.m_nQuantity = std::clamp(m_form.m_nQuantity, 1, 511);
-            return static_cast<uint32_t>(m_form.m_nQuantity);
-        case FieldRole::Sockets:
-            m_form.m_nSockets = std::clamp(m_form.m_nSockets, 0, 15);
-            return static_cast<uint32_t>(m_form.m_nSockets);
-        case FieldRole::Attribute: return 0;  // written by Attributes
+        switch (field.meaning) {
+        case FieldMeaning::Random:
+            if (m_free.pFree) return m_free.pFree->*field.pFree;
+            if (field.nModulus == 0) return m_free.pRng->DrawBits(field.nWidth);
+            return static_cast<uint32_t>(m_free.pRng->Next()) %
+                   (field.nModulus == kModulusOfType ? static_cast<uint32_t>(PictureModulus(m_form.m_strTypeId))
+                                                     : field.nModulus);
+        case FieldMeaning::Location: return m_free.pFree ? m_free.pFree->*field.pFree : 0;
+        case FieldMeaning::Attribute: return 0;  // written by Attributes
+        default: return FormValueOf(field, m_form, m_inputs.names);
         }
-        return 0;
     }
 
     const ItemInputs& m_inputs;
@@ -202,16 +150,6 @@ void Pack(const ItemInputs& inputs, PackResult& result, FreeSource free, SpanRec
 }
 
 }  // namespace
-
-std::string FieldSpan::Label() const {
-    std::string strLabel(szName);
-    if (nIndex >= 0) {
-        strLabel += '[';
-        strLabel += std::to_string(nIndex);
-        strLabel += ']';
-    }
-    return strLabel;
-}
 
 std::string TooManyAttributesMessage() {
     char szText[128];

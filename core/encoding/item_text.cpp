@@ -76,7 +76,14 @@ std::string DescribeCharacter(char32_t c) {
     char szCode[16];
     std::snprintf(szCode, sizeof szCode, "U+%04X", static_cast<unsigned>(c));
     if (IsControl(c) || !IsUnicodeScalar(c)) return szCode;
-    return "\"" + EncodeUtf8(c) + "\" (" + szCode + ")";
+    // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict, its bug
+    // 105329) about `"..." + std::string` when optimising.
+    std::string strText = "\"";
+    strText += EncodeUtf8(c);
+    strText += "\" (";
+    strText += szCode;
+    strText += ')';
+    return strText;
 }
 
 std::optional<std::string> PersonalNameRefusal(std::u32string_view name) {

@@ -1,12 +1,19 @@
 #include "encoding/record_layout.h"
 
+#include <cstdio>
+
 namespace relicsmith {
 
 namespace {
 
 std::string FieldLabel(const FieldDef& field) {
     std::string strLabel(field.szName);
-    if (field.nIndex >= 0) strLabel += " " + std::to_string(field.nIndex + 1);
+    // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict, its bug
+    // 105329) about `" " + std::string` when optimising.
+    if (field.nIndex >= 0) {
+        strLabel += ' ';
+        strLabel += std::to_string(field.nIndex + 1);
+    }
     return strLabel;
 }
 
@@ -16,7 +23,84 @@ std::string WidthText(const FieldDef& field, GroupRepeat repeat) {
     return std::to_string(field.nWidth);
 }
 
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// A character as it can be printed on one line.
+std::string CharacterWords(uint32_t nCode) {
+    if (nCode >= 0x20 && nCode < 0x7F) return std::string("'") + static_cast<char>(nCode) + "'";
+    char szText[8];
+    std::snprintf(szText, sizeof szText, "0x%02X", nCode);
+    return szText;
+}
+
+// `szWords` with "{}" replaced by the number and "{s}" by its plural ending.
+std::string NumberWords(std::string_view szWords, int64_t nNumber) {
+    std::string strText;
+    for (size_t i = 0; i < szWords.size(); ++i) {
+        if (szWords.substr(i, 2) == "{}") {
+            strText += std::to_string(nNumber);
+            ++i;
+        } else if (szWords.substr(i, 3) == "{s}") {
+            if (nNumber != 1) strText += 's';
+            i += 2;
+        } else {
+            strText += szWords[i];
+        }
+    }
+    return strText;
+}
+
 }  // namespace
+
+std::string NameRowWords(NameList list, int64_t nRow) {
+    if (nRow < 0 || nRow >= NameListSize(list)) return "no row " + std::to_string(nRow) + " in the list";
+    const std::string_view text = NameListRow(list, static_cast<int32_t>(nRow));
+    return text.empty() ? "(empty row " + std::to_string(nRow) + ")" : Quoted(text);
+}
+
+std::string FieldSpan::Label() const {
+    std::string strLabel(szName);
+    if (nIndex >= 0) {
+        strLabel += '[';
+        strLabel += std::to_string(nIndex);
+        strLabel += ']';
+    }
+    return strLabel;
+}
+
+std::string FieldWords(const FieldSpan& span, const FieldWordsContext& context) {
+    if (!span.pField) return {};
+    const FieldDef& field = *span.pField;
+    const int64_t nValue = span.nValue;
+    switch (field.meaning) {
+    case FieldMeaning::Constant: return std::string(field.szWords.empty() ? field.szDoc : field.szWords);
+    case FieldMeaning::Character: {
+        std::string strText = CharacterWords(span.nValue);
+        // The last character completes the type code: name the type.
+        if (field.text == FieldText::TypeId && field.nIndex == 2) {
+            strText += " (type " + Quoted(context.strTypeId);
+            if (!context.strTypeName.empty()) strText += ", " + std::string(context.strTypeName);
+            strText += ")";
+        }
+        return strText;
+    }
+    case FieldMeaning::Flag: return nValue != 0 ? "yes" : "no";
+    case FieldMeaning::Number: return NumberWords(field.szWords, nValue - field.nOffset);
+    case FieldMeaning::NameRow: {
+        const int64_t nOffsetCount = field.pOffsetCount ? context.names.*field.pOffsetCount : 0;
+        return NameRowWords(field.list, nValue - field.nOffset - nOffsetCount);
+    }
+    case FieldMeaning::Random: return std::string(field.szDoc);
+    case FieldMeaning::Location:
+        return nValue == 6 ? "in a socket" : nValue == 0 ? "the item's own" : "a place no tool writes";
+    case FieldMeaning::Attribute:
+        if (span.nIndex >= 0 && static_cast<size_t>(span.nIndex) < context.attributeLines.size()) {
+            return Quoted(context.attributeLines[static_cast<size_t>(span.nIndex)]);
+        }
+        return std::string(field.szDoc);
+    }
+    return {};
+}
 
 std::string RecordFormatTables() {
     std::string strText = "### Fixed part\n\n| First bit | Width | Field | Value |\n|---:|---:|---|---|\n";

@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 
 namespace relicsmith {
 
@@ -124,7 +124,7 @@ SocketingResult SocketingModel::AddGem(const std::filesystem::path& path) {
     const size_t nSize = file->bytes.size();
     GemBlock pBlock;
     try {
-        pBlock = std::make_unique_for_overwrite<uint8_t[]>(nSize);
+        pBlock = std::make_unique<uint8_t[]>(nSize);
     } catch (const std::bad_alloc&) {
         return Refuse(kMsgMemoryAllocation);
     }
@@ -178,7 +178,7 @@ SocketingResult SocketingModel::DuplicateGem(int nSelection) {
 
     GemBlock pBlock;
     try {
-        pBlock = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(nSize));
+        pBlock = std::make_unique<uint8_t[]>(static_cast<size_t>(nSize));
     } catch (const std::bad_alloc&) {
         return Refuse(kMsgMemoryAllocation);
     }

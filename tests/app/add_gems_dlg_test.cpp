@@ -18,7 +18,7 @@
 #include "app_test_support.h"
 #include "dlg_test_support.h"
 #include "dialog_units.h"
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 
 namespace relicsmith::testing_app {
 namespace {

@@ -405,12 +405,12 @@ TEST_F(RecordViewTest, FollowsEveryEditWithoutChangingWhatASaveDraws) {
     const QTreeWidgetItem* pUnique = Row(QStringLiteral("unique name"));
     ASSERT_NE(pUnique, nullptr);
     EXPECT_EQ(pUnique->text(3), QStringLiteral("1"));
-    EXPECT_EQ(pUnique->text(4), ui.cbUnique->itemText(1));
+    EXPECT_EQ(pUnique->text(4), QLatin1Char('"') + ui.cbUnique->itemText(1) + QLatin1Char('"'));
 
     // An attribute added in the attribute window shows with its line.
     QTest::mouseClick(ui.btnMagicAttributes, Qt::LeftButton);
     const AttributeWindowUi attributes = UiOf(AttributeWindowOf(Dlg()));
-    attributes.treeProperties->setCurrentItem(attributes.treeProperties->topLevelItem(0));
+    attributes.PickRow(0);
     attributes.cbParam1->setEditText(QStringLiteral("7"));
     QTest::mouseClick(attributes.btnAdd, Qt::LeftButton);
     ASSERT_NE(Row(QStringLiteral("attribute[0]")), nullptr);
@@ -474,7 +474,7 @@ TEST_F(RecordViewTest, TheBudgetWarnsHowManyAttributesASaveWouldLeaveOut) {
     View().show();
     QTest::mouseClick(UiOf(Dlg()).btnMagicAttributes, Qt::LeftButton);
     const AttributeWindowUi attributes = UiOf(AttributeWindowOf(Dlg()));
-    attributes.treeProperties->setCurrentItem(attributes.treeProperties->topLevelItem(0));
+    attributes.PickRow(0);
     // 17 bits each (9 identifier, 8 value): 500 cannot all fit.
     for (int i = 0; i < 500; ++i) QTest::mouseClick(attributes.btnAdd, Qt::LeftButton);
     RuntimeRandom rng;
@@ -523,7 +523,7 @@ TEST_F(RecordViewTest, RendersTheView) {
     QTest::mouseClick(ui.btnMagicAttributes, Qt::LeftButton);
     const AttributeWindowUi attributes = UiOf(AttributeWindowOf(Dlg()));
     for (const auto& [nRow, szValue] : {std::pair{0, "15"}, std::pair{2, "10"}, std::pair{3, "20"}}) {
-        attributes.treeProperties->setCurrentItem(attributes.treeProperties->topLevelItem(nRow));
+        attributes.PickRow(nRow);
         attributes.cbParam1->setEditText(QString::fromLatin1(szValue));
         QTest::mouseClick(attributes.btnAdd, Qt::LeftButton);
     }

@@ -10,7 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -20,7 +20,7 @@
 #include "app_test_support.h"
 #include "dlg_test_support.h"
 #include "dialog_units.h"
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 #include "magic_attributes_dlg.h"
 
 namespace relicsmith::testing_app {
@@ -104,9 +104,8 @@ protected:
 
     /// Selects a catalogue row as a click does (selected and current).
     void Pick(int nRow) {
-        QTreeWidgetItem* pItem = UiOf(Dlg()).treeProperties->topLevelItem(nRow);
-        ASSERT_NE(pItem, nullptr) << nRow;
-        UiOf(Dlg()).treeProperties->setCurrentItem(pItem);
+        ASSERT_LT(nRow, UiOf(Dlg()).treeProperties->model()->rowCount()) << nRow;
+        UiOf(Dlg()).PickRow(nRow);
     }
     std::array<QComboBox*, 4> Inputs() {
         return {UiOf(Dlg()).cbParam1, UiOf(Dlg()).cbParam2, UiOf(Dlg()).cbParam3, UiOf(Dlg()).cbParam4};
@@ -153,7 +152,7 @@ protected:
 
 TEST_F(AttributeWindowTest, ControlsAreBuiltAtTheFirstShowingWithTheCatalogueListed) {
     CMagicAttributesDlg& dlg = OpenUnbuilt();
-    EXPECT_EQ(dlg.findChild<QTreeWidget*>(QStringLiteral("treeProperties")), nullptr);
+    EXPECT_EQ(dlg.findChild<QTreeView*>(QStringLiteral("treeProperties")), nullptr);
     EXPECT_EQ(dlg.Catalogue().Count(), 6);
     // Handlers called before then find nothing selected.
     dlg.OnAddAttribute();
@@ -162,8 +161,8 @@ TEST_F(AttributeWindowTest, ControlsAreBuiltAtTheFirstShowingWithTheCatalogueLis
     EXPECT_TRUE(m_document.Attributes().Empty());
 
     dlg.show();
-    ASSERT_NE(dlg.findChild<QTreeWidget*>(QStringLiteral("treeProperties")), nullptr);
-    EXPECT_EQ(UiOf(dlg).treeProperties->topLevelItemCount(), 6);
+    ASSERT_NE(dlg.findChild<QTreeView*>(QStringLiteral("treeProperties")), nullptr);
+    EXPECT_EQ(UiOf(dlg).treeProperties->model()->rowCount(), 6);
     EXPECT_TRUE(UiOf(dlg).treeProperties->isVisible());
     EXPECT_TRUE(UiOf(dlg).btnAdd->isVisible());
     EXPECT_EQ(UiOf(dlg).cbSkill->currentIndex(), 0);
@@ -175,15 +174,15 @@ TEST_F(AttributeWindowTest, ListsTheCatalogueInFileOrderWithTheListsAtTheirFirst
     EXPECT_TRUE(m_prompts.messages.isEmpty());
     EXPECT_TRUE(Dlg().isHidden());
     EXPECT_EQ(Dlg().windowTitle(), QStringLiteral("Magische Attribute Hinzuf\u00fcgen"));
-    QTreeWidget* pList = UiOf(Dlg()).treeProperties;
-    ASSERT_EQ(pList->topLevelItemCount(), 6);
-    EXPECT_EQ(pList->headerItem()->text(0), QStringLiteral("name"));
-    EXPECT_EQ(pList->headerItem()->text(1), QStringLiteral("code"));
+    QTreeView* pList = UiOf(Dlg()).treeProperties;
+    ASSERT_EQ(pList->model()->rowCount(), 6);
+    EXPECT_EQ(pList->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("name"));
+    EXPECT_EQ(pList->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("code"));
     EXPECT_EQ(pList->columnWidth(0), 280);
     EXPECT_EQ(pList->columnWidth(1), 100);
     // Unsorted: "Tab and skill" stays before "By time of day".
-    EXPECT_EQ(pList->topLevelItem(kTabThenSkill)->text(0), QStringLiteral("Tab and skill"));
-    EXPECT_EQ(pList->topLevelItem(kTimeOfDayFirst)->text(1), QStringLiteral("daytime"));
+    EXPECT_EQ(UiOf(Dlg()).CellText(kTabThenSkill, 0), QStringLiteral("Tab and skill"));
+    EXPECT_EQ(UiOf(Dlg()).CellText(kTimeOfDayFirst, 1), QStringLiteral("daytime"));
     EXPECT_FALSE(pList->isSortingEnabled());
     EXPECT_EQ(pList->selectionMode(), QAbstractItemView::SingleSelection);
 
@@ -281,8 +280,8 @@ TEST_F(AttributeWindowTest, ActsOnlyWhenARowBecomesSelectedAndCurrent) {
 TEST_F(AttributeWindowTest, ClickingARowRunsTheSelectionStep) {
     Open();
     Dlg().show();
-    QTreeWidget* pList = UiOf(Dlg()).treeProperties;
-    const QRect rect = pList->visualItemRect(pList->topLevelItem(kTimeOfDayFirst));
+    QTreeView* pList = UiOf(Dlg()).treeProperties;
+    const QRect rect = pList->visualRect(pList->model()->index(kTimeOfDayFirst, 0));
     QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_EQ(UiOf(Dlg()).stParam2->text(), QStringLiteral("Amount"));
     EXPECT_EQ(VisibleList(), "time");
@@ -393,8 +392,8 @@ TEST_F(AttributeWindowTest, HidingAndShowingKeepsSelectionInputsAndList) {
     EXPECT_TRUE(Dlg().isHidden());
     Dlg().show();
 
-    EXPECT_EQ(UiOf(Dlg()).treeProperties->currentItem(), UiOf(Dlg()).treeProperties->topLevelItem(kTwoTyped));
-    EXPECT_TRUE(UiOf(Dlg()).treeProperties->topLevelItem(kTwoTyped)->isSelected());
+    EXPECT_EQ(UiOf(Dlg()).treeProperties->currentIndex().row(), kTwoTyped);
+    EXPECT_TRUE(UiOf(Dlg()).treeProperties->selectionModel()->isRowSelected(kTwoTyped, {}));
     EXPECT_EQ(UiOf(Dlg()).cbParam1->currentText(), QStringLiteral("1"));
     EXPECT_EQ(UiOf(Dlg()).cbParam2->currentText(), QStringLiteral("12"));
     EXPECT_EQ(Lines().size(), 1);
@@ -405,7 +404,7 @@ TEST_F(AttributeWindowTest, WithoutTheCatalogueTheWindowStaysEmptyAndInert) {
     fs::remove(Folder() / "Properties.txt");
     Open();
     EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Cannot Open Att Src File!")});
-    EXPECT_EQ(UiOf(Dlg()).treeProperties->topLevelItemCount(), 0);
+    EXPECT_EQ(UiOf(Dlg()).treeProperties->model()->rowCount(), 0);
     for (QComboBox* pInput : Inputs()) EXPECT_FALSE(pInput->isEnabled());
     for (QComboBox* pList : {UiOf(Dlg()).cbSkill, UiOf(Dlg()).cbSkillTab, UiOf(Dlg()).cbTimeOfDay}) {
         EXPECT_TRUE(pList->isHidden());
@@ -582,10 +581,11 @@ TEST_F(AttributeWindowTest, RendersTheWindow) {
                  : std::array<RenderPick, 3>{
                        {{"dmg", {"15", "3", ""}}, {"wide", {"20", "", ""}}, {"oskill", {"", "3", ""}}}};
     for (const RenderPick& pick : picks) {
-        const QList<QTreeWidgetItem*> rows =
-            UiOf(Dlg()).treeProperties->findItems(QString::fromUtf8(pick.szCode), Qt::MatchExactly, 1);
+        const QAbstractItemModel* pModel = UiOf(Dlg()).treeProperties->model();
+        const QModelIndexList rows = pModel->match(pModel->index(0, 1), Qt::DisplayRole, QString::fromUtf8(pick.szCode), 1,
+                                                   Qt::MatchExactly);
         ASSERT_FALSE(rows.isEmpty()) << pick.szCode;
-        Pick(UiOf(Dlg()).treeProperties->indexOfTopLevelItem(rows.front()));
+        Pick(rows.front().row());
         UiOf(Dlg()).cbSkill->setCurrentIndex(156);
         UiOf(Dlg()).cbTimeOfDay->setCurrentIndex(1);
         for (size_t i = 0; i < pick.values.size(); ++i) Inputs()[i]->setEditText(QString::fromUtf8(pick.values[i]));

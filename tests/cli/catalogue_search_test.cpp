@@ -42,7 +42,8 @@ TEST(CatalogueSearch, WorkingFolderBeatsProgramFolderBeatsInstalledData) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.szName);
-        WriteFile(step.addedCatalogue, "<" + std::string(step.szName) + ">\nrin Ring\n");
+        // Not `"<" + std::string(...)`: GCC 12 warns wrongly about it (-Wrestrict, its bug 105329).
+        WriteFile(step.addedCatalogue, std::string("<").append(step.szName).append(">\nrin Ring\n"));
         const auto run = cli.Run(step.args, work.Path());
         EXPECT_EQ(run.nExitCode, 0) << run.strErr;
         EXPECT_EQ(run.strOut, std::string(step.szName) + "\n  rin Ring\n");

@@ -46,8 +46,12 @@ inline CliRun RunCli(const std::vector<std::string>& args, const std::filesystem
                      const std::filesystem::path& input = "/dev/null") {
     const std::filesystem::path out = workDir / ".cli-stdout";
     const std::filesystem::path err = workDir / ".cli-stderr";
-    std::string strCommand = "cd " + Quote(workDir.string()) + " && " + Quote(program.string());
-    for (const std::string& strArg : args) strCommand += " " + Quote(strArg);
+    std::string strCommand = "cd ";
+    strCommand += Quote(workDir.string()) + " && " + Quote(program.string());
+    for (const std::string& strArg : args) {
+        strCommand += ' ';
+        strCommand += Quote(strArg);
+    }
     strCommand += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " <" + Quote(input.string());
     const int nStatus = std::system(strCommand.c_str());
     CliRun run;

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "catalogue/property_catalogue.h"
+#include "catalogue/type_catalogue.h"
 #include "cli_runner.h"
+#include "document/item_document.h"
+#include "document/record_preview.h"
 #include "names/name_lists.h"
 
 namespace relicsmith {
@@ -79,6 +83,55 @@ TEST(InspectCommand, PlainRingNamesEveryField) {
                                "type:       \"rin\" Ring", "flags:      identified",
                                "bits:       166 of 8192 (21 bytes)"}) {
         EXPECT_NE(run.strOut.find(szText), std::string::npos) << szText << "\n" << run.strOut;
+    }
+}
+
+// inspect and the record view explain every field in the same words: a file
+// opened into the document and previewed gives, field by field, the words
+// inspect prints after each value (random fields hold other values, but
+// their words say what they are).
+TEST(InspectCommand, SaysTheSameWordsAsTheRecordView) {
+    TempFolder folder;
+    Create(folder,
+           R"({"type": "rin", "quality": 6, "rarePrefix": 3, "rareSuffix": 5, "magicPrefix": 7, "magicSuffix": 2,
+               "addName": true, "name": "Ada", "picture": true, "socketed": true, "sockets": 1, "ethereal": true,
+               "defenseEnabled": true, "defense": 152, "addGems": true, "gems": 2,
+               "attributes": [{"code": "str", "params": [7]}, {"code": "dmg-pois", "params": [510, 149, 77]}]})",
+           "ring.vli");
+    const auto run = RunCli({"inspect", "ring.vli", "--catalogue-dir", kDataDir}, folder.Path());
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    // "first bit, width, field (22 wide), value" and then the words.
+    std::map<std::string, std::string> inspectWords;
+    std::istringstream lines(run.strOut);
+    std::string strLine;
+    std::getline(lines, strLine);
+    while (std::getline(lines, strLine) && !strLine.empty()) {
+        uint32_t nFirst = 0;
+        std::istringstream(strLine) >> nFirst;
+        std::string strField = strLine.substr(18, 22);
+        strField.erase(strField.find_last_not_of(' ') + 1);
+        std::istringstream rest(strLine.substr(41));
+        uint32_t nValue = 0;
+        rest >> nValue;
+        std::string strWords;
+        std::getline(rest, strWords);
+        inspectWords[std::to_string(nFirst) + " " + strField] = strWords.size() > 2 ? strWords.substr(2) : "";
+    }
+
+    const PropertyCatalogue catalogue = PropertyCatalogue::Open(kDataDir + "/Properties.txt");
+    ItemDocument document;
+    ASSERT_FALSE(document.Open((folder.Path() / "ring.vli").string(), catalogue));
+    const TypeCatalogueLoad types = LoadTypeCatalogue(kDataDir + "/TypeID.txt");
+    RecordPreviewer previewer;
+    const RecordPreview& preview =
+        previewer.Update(document, TypeNameOf(types.catalogue, document.Form().m_strTypeId));
+    ASSERT_FALSE(preview.refusal);
+    ASSERT_EQ(preview.rows.size(), inspectWords.size()) << run.strOut;
+    for (const PreviewRow& row : preview.rows) {
+        const auto found = inspectWords.find(std::to_string(row.nFirstBit) + " " + row.strField);
+        ASSERT_NE(found, inspectWords.end()) << row.strField << " at " << row.nFirstBit << "\n" << run.strOut;
+        EXPECT_FALSE(row.strMeaning.empty()) << row.strField;
+        EXPECT_EQ(found->second, row.strMeaning) << row.strField << " at " << row.nFirstBit;
     }
 }
 
@@ -238,8 +291,8 @@ TEST(InspectCommand, RandomDescriptionsCreateTheSameBytesAgain) {
     }
 }
 
-// --explain shows each attribute's parameters and its list line, not only
-// its identifier.
+// --explain shows each attribute's list line (the parameters as the
+// attribute window shows them), not only its identifier.
 TEST(CreateExplain, PrintsEachAttributesParameters) {
     TempFolder folder;
     folder.WriteText("item.json", R"({"type": "amu", "attributes": [{"code": "daytime", "params": [2, -3]}]})");
@@ -247,7 +300,7 @@ TEST(CreateExplain, PrintsEachAttributesParameters) {
                              RELICSMITH_TEST_DATA_DIR "/attributes"},
                             folder.Path());
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
-    EXPECT_NE(run.strOut.find("attribute[0]           32  daytime(2, -3): \"-3 "), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find("attribute[0]           32  \"-3 "), std::string::npos) << run.strOut;
 }
 
 }  // namespace

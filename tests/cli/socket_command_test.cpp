@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli_runner.h"
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 #include "encoding/item_record.h"
 #include "encoding/runtime_random.h"
 

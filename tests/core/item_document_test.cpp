@@ -1,5 +1,7 @@
 #include "document/item_document.h"
 
+#include "names/quality_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +10,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace relicsmith {
 namespace {
@@ -92,7 +98,9 @@ TEST_F(ItemDocumentTest, SaveAsWritesTheRecordKeepsTheClampedFormAndNamesTheFile
     EXPECT_TRUE(save.messages.empty());
     EXPECT_EQ(m_doc.FileName(), strPath);
     EXPECT_EQ(m_doc.Form().m_nQuantity, 511);
-    EXPECT_EQ(m_changes, (std::vector<DocumentChange>{DocumentChange::FileName, DocumentChange::Form}));
+    EXPECT_EQ(m_changes, (std::vector<DocumentChange>{DocumentChange::FileName, DocumentChange::Form,
+                                                       DocumentChange::History}));
+    EXPECT_FALSE(m_doc.IsModified());
 
     RuntimeRandom rng;
     const PackResult expected = PackItemRecord(m_doc.Inputs(), 77, rng);
@@ -140,6 +148,215 @@ TEST_F(ItemDocumentTest, GemsInTheOpenedFileAreLostOnlyBySavingOverThatFile) {
     m_doc.Replace(form, NameSelections{}, AttributeListModel{}, strCombined, 3);
     ASSERT_TRUE(m_doc.Save(1).bWritten);
     EXPECT_EQ(m_doc.GemsLostBySavingTo(strCombined), 0u);
+}
+
+#ifndef _WIN32
+// Open takes files only: a FIFO nobody writes would otherwise hold the form
+// in open() for good, and a device or a folder is no item either.
+TEST_F(ItemDocumentTest, OpenRefusesWhatIsNotAFile) {
+    const fs::path fifo = m_folder / "fifo.vli";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(m_folder / "folder.vli");
+    fs::create_symlink(fifo, m_folder / "link-to-fifo.vli");
+    for (const fs::path& path : {fifo, m_folder / "folder.vli", m_folder / "link-to-fifo.vli", fs::path("/dev/null")}) {
+        const std::optional<std::string> error = m_doc.Open(path.string(), std::span<const PropertyDef>{});
+        ASSERT_TRUE(error) << path;
+        EXPECT_EQ(*error, path.filename().string() + " is not a file!\nCannot open file!");
+    }
+    EXPECT_EQ(m_doc.FileName(), "");
+}
+#endif
+
+// "Is this the file I opened?" asked of the same file reached by other names,
+// and of a different file with the same name. Comparing the names as text
+// let a linked folder, a link to the file and a hard link past the question.
+struct SameFileRow {
+    const char* szName;
+    fs::path target;  // relative to the folder
+    uint32_t nGemsLost;
+};
+
+TEST_F(ItemDocumentTest, GemsAreCountedForEveryNameOfTheOpenedFile) {
+    fs::create_directories(m_folder / "c");
+    fs::create_directories(m_folder / "elsewhere");
+    const fs::path combined = m_folder / "c" / "combo.vli";
+    std::ofstream(combined, std::ios::binary) << "JM placeholder";
+    std::ofstream(m_folder / "elsewhere" / "combo.vli", std::ios::binary) << "JM another";
+    fs::create_directory_symlink(m_folder / "c", m_folder / "alias");
+    fs::create_symlink(combined, m_folder / "link.vli");
+    fs::create_hard_link(combined, m_folder / "hard.vli");
+
+    const SameFileRow rows[] = {
+        {"the same path", "c/combo.vli", 2},
+        {"the same path spelled with ..", "elsewhere/../c/combo.vli", 2},
+        {"a linked folder", "alias/combo.vli", 2},
+        {"a link to the file", "link.vli", 2},
+        {"a hard link", "hard.vli", 2},
+        {"a different file with the same name elsewhere", "elsewhere/combo.vli", 0},
+        {"a file not yet written", "c/new.vli", 0},
+    };
+    ItemForm form;
+    form.m_strTypeId = "rin";
+    for (const SameFileRow& row : rows) {
+        m_doc.Replace(form, NameSelections{}, AttributeListModel{}, combined.string(), 2);
+        EXPECT_EQ(m_doc.GemsLostBySavingTo((m_folder / row.target).string()), row.nGemsLost) << row.szName;
+    }
+
+// ------------------------------------------------------- unsaved changes, undo
+
+/// One edit of each kind the windows make, each checked by its own fact.
+struct EditCase {
+    const char* szName;
+    void (*edit)(ItemDocument&);
+    bool (*shows)(const ItemDocument&);
+};
+
+const EditCase kEdits[] = {
+    {"form", [](ItemDocument& doc) { ItemForm form = doc.Form(); form.m_bEthereal = 1; doc.SetForm(form); },
+     [](const ItemDocument& doc) { return doc.Form().m_bEthereal == 1; }},
+    {"names", [](ItemDocument& doc) { NameSelections names = doc.Names(); names.nMagicPrefix = 7; doc.SetNames(names); },
+     [](const ItemDocument& doc) { return doc.Names().nMagicPrefix == 7; }},
+    {"add", [](ItemDocument& doc) { doc.AddAttribute(EncodedAttribute::WithBits(12), "new"); },
+     [](const ItemDocument& doc) { return doc.Attributes().Size() == 2; }},
+    {"remove", [](ItemDocument& doc) { doc.RemoveAttributeAt(0); },
+     [](const ItemDocument& doc) { return doc.Attributes().Empty(); }},
+    {"remove all", [](ItemDocument& doc) { doc.RemoveAllAttributes(); },
+     [](const ItemDocument& doc) { return doc.Attributes().Empty(); }},
+};
+
+class DocumentEditTest : public ItemDocumentTest, public testing::WithParamInterface<EditCase> {
+protected:
+    /// An opened-like item: a ring with one attribute whose bits are 1 0 1.
+    void SetUp() override {
+        ItemDocumentTest::SetUp();
+        ItemForm form;
+        form.m_strTypeId = "rin";
+        AttributeListModel attributes;
+        auto pNode = EncodedAttribute::WithBits(3);
+        pNode->pBits[0] = 0b101;
+        attributes.Add(std::move(pNode), "+1 Strength");
+        m_doc.Replace(form, NameSelections{}, std::move(attributes), "ring.vli", 0);
+        m_changes.clear();
+    }
+};
+
+TEST_P(DocumentEditTest, MarksUnsavedChangesAndUndoRedoBringsItBackBitForBit) {
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_FALSE(m_doc.CanUndo());
+    GetParam().edit(m_doc);
+    ASSERT_TRUE(GetParam().shows(m_doc));
+    EXPECT_TRUE(m_doc.IsModified());
+    ASSERT_TRUE(m_doc.CanUndo());
+
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_FALSE(GetParam().shows(m_doc));
+    // Back at the opened item: nothing unsaved, the attribute's bits intact.
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_EQ(m_doc.Form().m_strTypeId, "rin");
+    ASSERT_EQ(m_doc.Attributes().Size(), 1u);
+    EXPECT_EQ(m_doc.Attributes().Head()->nBitCount, 3);
+    EXPECT_EQ(m_doc.Attributes().Head()->pBits[0], 0b101);
+    EXPECT_EQ(m_doc.Attributes().Lines()[0], "+1 Strength");
+    EXPECT_FALSE(m_doc.CanUndo());
+
+    ASSERT_TRUE(m_doc.Redo());
+    EXPECT_TRUE(GetParam().shows(m_doc));
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_FALSE(m_doc.Redo());
+    EXPECT_EQ(m_changes.back(), DocumentChange::Everything);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, DocumentEditTest, testing::ValuesIn(kEdits),
+                         [](const auto& testInfo) {
+                             std::string strName = testInfo.param.szName;
+                             std::erase(strName, ' ');
+                             return strName;
+                         });
+
+TEST_F(ItemDocumentTest, AnEditAfterUndoForgetsTheRedoAndTheHistoryIsBounded) {
+    for (int i = 1; i <= static_cast<int>(kUndoDepth) + 20; ++i) {
+        ItemForm form = m_doc.Form();
+        form.m_nQuantity = i;
+        m_doc.SetForm(form);
+    }
+    int nUndone = 0;
+    while (m_doc.Undo()) ++nUndone;
+    EXPECT_EQ(nUndone, static_cast<int>(kUndoDepth));
+    EXPECT_EQ(m_doc.Form().m_nQuantity, 20) << "the oldest steps are the ones dropped";
+    // Still not the start: the steps beyond the depth are gone.
+    EXPECT_TRUE(m_doc.IsModified());
+
+    ASSERT_TRUE(m_doc.Redo());
+    ItemForm form = m_doc.Form();
+    form.m_bEthereal = 1;
+    m_doc.SetForm(form);
+    EXPECT_FALSE(m_doc.CanRedo());
+}
+
+TEST_F(ItemDocumentTest, SavingMarksTheItemSavedAndUndoPastTheSaveMarksItUnsavedAgain) {
+    SetRing();
+    ASSERT_TRUE(m_doc.IsModified());
+    ASSERT_TRUE(m_doc.SaveAs((m_folder / "ring.vli").string(), 1).bWritten);
+    EXPECT_FALSE(m_doc.IsModified());
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_TRUE(m_doc.IsModified());
+    ASSERT_TRUE(m_doc.Redo());
+    EXPECT_FALSE(m_doc.IsModified()) << "the saved state again";
+
+    // A save to the same file with nothing clamped still tells the windows.
+    ItemForm form = m_doc.Form();
+    form.m_bEthereal = 1;
+    m_doc.SetForm(form);
+    m_changes.clear();
+    ASSERT_TRUE(m_doc.Save(1).bWritten);
+    EXPECT_EQ(m_changes, std::vector<DocumentChange>{DocumentChange::History});
+}
+
+TEST_F(ItemDocumentTest, ResetGivesAnEmptyItemWithNothingToUndo) {
+    SetRing();
+    ASSERT_TRUE(m_doc.AddAttribute(EncodedAttribute::WithBits(9), "a"));
+    ASSERT_TRUE(m_doc.SaveAs((m_folder / "ring.vli").string(), 1).bWritten);
+    NameSelections start;
+    start.nRareSuffixCount = 3;
+    m_doc.Reset(start);
+    EXPECT_EQ(m_doc.Form(), ItemForm{});
+    EXPECT_EQ(m_doc.Names(), start);
+    EXPECT_TRUE(m_doc.Attributes().Empty());
+    EXPECT_EQ(m_doc.FileName(), "");
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_FALSE(m_doc.CanUndo());
+    EXPECT_EQ(m_changes.back(), DocumentChange::Everything);
+}
+
+TEST_F(ItemDocumentTest, AWrittenSaveSaysWhatItWroteAndNamesWhatWasLeftOut) {
+    SetRing();
+    // 300 attributes of 30 bits cannot all fit in 8192 bits.
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(m_doc.AddAttribute(EncodedAttribute::WithBits(30), "line " + std::to_string(i)));
+    }
+    const DocumentSave save = m_doc.SaveAs((m_folder / "full.vli").string(), 1);
+    ASSERT_TRUE(save.bWritten);
+    ASSERT_FALSE(save.leftOut.empty());
+    EXPECT_EQ(save.leftOut.back(), "line 299");
+    EXPECT_LT(save.leftOut.size(), 300u);
+    const std::string strSummary = SaveSummary(save);
+    EXPECT_TRUE(strSummary.starts_with("Saved full.vli: " + std::to_string(Read(m_folder / "full.vli").size()) +
+                                       " bytes, " + std::to_string(save.nBits) + " of 8192 bits used. Left out for space: line "))
+        << strSummary;
+    EXPECT_TRUE(strSummary.ends_with("; line 299."));
+
+    EXPECT_EQ(SaveSummary(m_doc.SaveAs((m_folder / "missing" / "x.vli").string(), 1)), "");
+}
+
+TEST(ProposedFileName, NamesOfTheQualityThenTheTypesName) {
+    NameSelections names;
+    names.nQuality = kQualityRare;
+    names.nRarePrefix = 45;
+    names.nRareSuffix = 155;
+    names.nMagicPrefix = 2;
+    names.nMagicSuffix = 1;
+    EXPECT_EQ(ProposedFileName(names, "rin Ring"), ProposedNamePart(names) + "Ring");
+    EXPECT_EQ(ProposedFileName(NameSelections{}, ""), "");
 }
 
 }  // namespace

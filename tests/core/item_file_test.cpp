@@ -13,7 +13,7 @@
 #include <sys/resource.h>
 #endif
 
-#include "io/atomic_file.h"
+#include "io/file_reading.h"
 #include "temp_folder.h"
 
 namespace relicsmith {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "attributes/attribute_encoding.h"
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 #include "encoding/item_text.h"
 #include "names/name_lists.h"
 

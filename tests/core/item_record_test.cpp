@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 
 namespace relicsmith {
 namespace {

@@ -1,4 +1,4 @@
-#include "encoding/encoded_attribute.h"
+#include "attributes/encoded_attribute.h"
 
 #include <utility>
 

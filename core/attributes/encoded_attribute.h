@@ -7,6 +7,9 @@
 
 namespace relicsmith {
 
+/// Every attribute begins with its identifier in this many bits.
+inline constexpr uint32_t kAttributeIdBits = 9;
+
 /// One magic attribute already packed to bits: bit i is bit (i mod 8) of
 /// byte i / 8 of `pBits`. A node of a singly linked list kept in the order of
 /// adding.
