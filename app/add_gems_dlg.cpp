@@ -9,6 +9,7 @@
 #include "dialog_units.h"
 #include "io/pipe_ends.h"
 #include "prompts.h"
+#include "socketing/socket_check.h"
 
 namespace relicsmith {
 
@@ -20,6 +21,7 @@ std::filesystem::path PathOf(const QString& strPath) { return {strPath.toStdU16S
 
 /// The open dialog of an item or gem file.
 FileDialogRequest OpenRequest(const QString& strKind) {
+    if (!ConfirmGemsFitSockets()) return;
     FileDialogRequest request;
     request.strDefaultExtension = QStringLiteral("vli");
     request.strFilter = strKind + QStringLiteral(" (*.vli *.itm *.item);;Any File (*)");
@@ -166,6 +168,7 @@ void CAddGemsDlg::OnSaveItem() {
         m_prompts.ShowMessage(this, FromUtf8(*refusal));
         return;
     }
+    if (!ConfirmGemsFitSockets()) return;
     FileDialogRequest request;
     request.strDefaultExtension = QStringLiteral("vli");
     request.strInitialName = FromUtf8(m_model.DefaultSaveName());
@@ -174,6 +177,15 @@ void CAddGemsDlg::OnSaveItem() {
     const std::optional<QString> chosen = m_prompts.SaveFile(this, request);
     if (!chosen) return;
     Report(m_model.SaveItem(PathOf(*chosen)));
+}
+
+bool CAddGemsDlg::ConfirmGemsFitSockets() {
+    const std::vector<PropertyDef> rows = m_pCatalogue ? m_pCatalogue->ReadAllRows() : std::vector<PropertyDef>{};
+    const std::optional<SocketShortfall> shortfall = GemsBeyondSockets(m_model, rows);
+    if (!shortfall) return true;
+    QString strText = FromUtf8(GemsBeyondSocketsText(*shortfall));
+    strText[0] = strText[0].toUpper();
+    return m_prompts.AskYesNo(this, strText + QStringLiteral(".\nSave all the gems anyway?"));
 }
 
 void CAddGemsDlg::OnDuplicateGem() {

@@ -687,8 +687,10 @@ void CRelicsmithDlg::OnShowRecord() {
 
 void CRelicsmithDlg::OnAddGems() {
     // Modal: the form is disabled while the socketing window runs, and the
-    // window starts afresh at every opening. It takes nothing from the form.
+    // window starts afresh at every opening. It takes only the catalogue,
+    // to count the sockets of the item it loads.
     CAddGemsDlg dlg(m_prompts, this);
+    dlg.SetCatalogue(&m_dlgAttributes.Catalogue());
     dlg.exec();
 }
 

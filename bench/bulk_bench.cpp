@@ -1,7 +1,8 @@
 // 10,000 items created and inspected with relicsmith-cli both ways, on a
 // scratch folder: one process per item, and one batch (create --batch,
 // inspect over all the files). Prints the time per item, and whether the
-// cost per item grows from the first thousand to the last. Goals:
+// processor time per item grows from the first thousand to the last (the
+// elapsed time of a flush swings with the disk's other work). Goals:
 //   batch create   <= 1.2 x the floor: 10,000 files of 1 KB, each written
 //                     to a temporary file, flushed and renamed, the folder
 //                     flushed once at the end (what the batch must do)
@@ -80,9 +81,9 @@ double FloorMs(const fs::path& folder, int nItems) {
     return static_cast<double>(MonotonicNs() - nStart) / 1e6;
 }
 
-/// One process per item: wall time per item of each thousand.
+/// One process per item: processor time per item of each thousand.
 struct PerProcess {
-    std::vector<double> wallPerThousand;
+    std::vector<double> cpuPerThousand;
     double dWallMs = 0;
     double dCpuMs = 0;
     bool bOk = true;
@@ -101,9 +102,9 @@ PerProcess RunPerItem(int nItems, const fs::path& workDir, ArgsOf argsOf) {
         }
         result.dWallMs += run->dWallMs;
         result.dCpuMs += run->dCpuMs;
-        dGroup += run->dWallMs;
+        dGroup += run->dCpuMs;
         if (++nInGroup == 1000 || i == nItems - 1) {
-            result.wallPerThousand.push_back(dGroup / nInGroup);
+            result.cpuPerThousand.push_back(dGroup / nInGroup);
             dGroup = 0;
             nInGroup = 0;
         }
@@ -113,7 +114,7 @@ PerProcess RunPerItem(int nItems, const fs::path& workDir, ArgsOf argsOf) {
 
 void PrintGrowth(const char* szLabel, double dFirst, double dLast) {
     const double dRatio = dLast / dFirst;
-    std::printf("  %-44s first thousand %.3f ms/item, last %.3f ms/item: %.2f x (goal: no growth, at most %.2f) %s\n",
+    std::printf("  %-44s first thousand %.3f ms CPU/item, last %.3f: %.2f x (goal: no growth, at most %.2f) %s\n",
                 szLabel, dFirst, dLast, dRatio, kGrowthLimit, dRatio <= kGrowthLimit ? "met" : "NOT MET");
 }
 
@@ -215,8 +216,8 @@ int main(int argc, char** argv) {
                 dCreateRatio, kCreateGoal, dCreateRatio <= kCreateGoal ? "met" : "NOT MET",
                 singles.dWallMs / batch->dWallMs);
     std::printf("  %d of %d batch files equal the single create with the derived seed\n", nEqual, nItems);
-    PrintGrowth("batch (1,000-line batch against the whole):", smallBatch->dWallMs / 1000.0, batch->dWallMs / dItems);
-    PrintGrowth("one process per item:", singles.wallPerThousand.front(), singles.wallPerThousand.back());
+    PrintGrowth("batch (1,000-line batch against the whole):", smallBatch->dCpuMs / 1000.0, batch->dCpuMs / dItems);
+    PrintGrowth("one process per item:", singles.cpuPerThousand.front(), singles.cpuPerThousand.back());
 
     std::printf("inspect --json, ms per item\n");
     std::printf("  one batch                                   %8.3f wall, %.3f CPU\n", inspect->dWallMs / dItems,
@@ -228,6 +229,6 @@ int main(int argc, char** argv) {
                 dInspectCpu, kInspectGoalMs, dInspectCpu <= kInspectGoalMs ? "met" : "NOT MET",
                 singleInspects.dWallMs / inspect->dWallMs);
     PrintGrowth("batch (1,000 files against the whole):", smallInspect->dCpuMs / 1000.0, dInspectCpu);
-    PrintGrowth("one process per item:", singleInspects.wallPerThousand.front(), singleInspects.wallPerThousand.back());
+    PrintGrowth("one process per item:", singleInspects.cpuPerThousand.front(), singleInspects.cpuPerThousand.back());
     return nEqual == nItems ? 0 : 1;
 }

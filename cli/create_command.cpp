@@ -40,7 +40,7 @@ int RunCreate(const CreateOptions& options, const CommandContext& context) {
     // The list files beside the catalogue are the lists of every use below:
     // entry texts, the list lines and the explanation.
     const SkillListErrors listErrors = UseSkillListFiles(catalogues);
-    ItemDescription item = ReadItemDescription(options.strItem, catalogues, listErrors);
+    ItemDescription item = ReadItemDescription(PathFromUtf8(options.strItem), catalogues, listErrors);
     if (!item.strError.empty()) {
         std::cerr << item.strError << '\n';
         return kExitMalformed;

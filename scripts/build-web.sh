@@ -18,9 +18,11 @@ if [[ ! -d "$EM_CACHE/sysroot" && -d /usr/share/emscripten/cache/sysroot ]]; the
     cp -r /usr/share/emscripten/cache/. "$EM_CACHE/"
 fi
 
-# The JSON reader throws, so exceptions are on; -Os keeps the module small.
+# The JSON reader throws, so exceptions are on, as WebAssembly's own exceptions
+# (the emulated ones make every call that may throw a detour through
+# JavaScript, ten times slower); -Os keeps the module small.
 emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-    -DCMAKE_CXX_FLAGS="-fexceptions" -DRELICSMITH_BUILD_APP=OFF -DRELICSMITH_BUILD_TESTS=OFF \
+    -DCMAKE_CXX_FLAGS="-fwasm-exceptions" -DRELICSMITH_BUILD_APP=OFF -DRELICSMITH_BUILD_TESTS=OFF \
     -DRELICSMITH_WERROR=ON
 cmake --build "$build" -j "${JOBS:-2}" --target relicsmith_web
 

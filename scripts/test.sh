@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test suite twice
 # (plain, with warnings as errors; then under AddressSanitizer and
-# UndefinedBehaviorSanitizer), runs each fuzz target for a while, then
+# UndefinedBehaviorSanitizer) with the browser version's tests between the
+# two (scripts/test-web.sh), runs each fuzz target for a while, then
 # builds the Debian package and checks it (scripts/check-package.sh).
 # FUZZ_SECONDS sets how long each fuzz target runs (default 60).
 set -euo pipefail
@@ -14,6 +15,9 @@ echo "== Build and test (warnings are errors)"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELICSMITH_WERROR=ON -DRELICSMITH_BUILD_BENCH=ON
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+echo "== Browser version: WebAssembly build against relicsmith-cli, the page in headless Chromium"
+RELICSMITH_CLI="$PWD/build/test/bin/relicsmith-cli" JOBS="$jobs" scripts/test-web.sh
 
 echo "== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRELICSMITH_WERROR=ON -DRELICSMITH_SANITIZE=ON

@@ -797,9 +797,11 @@ function wire() {
 async function start() {
   lang = pickLanguage(localStorage.getItem('relicsmith.language'), navigator.languages);
   core = await loadCore();
+  performance.mark('relicsmith-core');
   $('#version').textContent = `${core.version().version}`;
   wire();
   catalogues = restoreCatalogues();
+  performance.mark('relicsmith-catalogues');
   renderTypeTree();
   renderQualities();
   renderCatalogueList();
@@ -807,6 +809,7 @@ async function start() {
   $('#loading').hidden = true;
   $('#main').hidden = false;
   applyLanguage();
+  window.relicsmithReadyAt = performance.now();
   document.body.dataset.ready = 'true';
 }
 

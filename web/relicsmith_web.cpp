@@ -108,6 +108,8 @@ struct Loaded {
     std::vector<PropertyDef> rows;
     std::optional<std::string> propertiesError;
     SkillListErrors listErrors;
+    /// Lines of the catalogues that were skipped, named by file and line.
+    std::vector<std::string> notes;
 };
 
 std::optional<Loaded>& Cache() {
@@ -124,20 +126,23 @@ const Loaded& Current() {
         const PropertyCatalogue properties = PropertyCatalogue::Open(catalogues.Locate("Properties.txt"));
         if (properties.Error()) cache->propertiesError = *properties.Error();
         cache->rows = properties.ReadAllRows();
+        cache->notes = cache->types.catalogue.Notes().Lines("TypeID.txt");
+        for (std::string& strNote : properties.Notes().Lines("Properties.txt")) cache->notes.push_back(std::move(strNote));
         cache->listErrors = UseSkillListFiles(catalogues);
     }
     return *cache;
 }
 
-json TypeTree(const std::vector<TypeNode>& nodes) {
+json TypeTree(const TypeCatalogue& types, std::span<const TypeCatalogue::NodeId> nodes) {
     json tree = json::array();
-    for (const TypeNode& node : nodes) {
-        json entry = {{"label", node.strLabel}};
-        if (node.children.empty()) {
-            entry["code"] = TypeCodeOf(&node);
-            entry["name"] = DisplayNameOf(node.strLabel);
+    for (const TypeCatalogue::NodeId node : nodes) {
+        const std::string_view label = types.Label(node);
+        json entry = {{"label", label}};
+        if (types.HasChildren(node)) {
+            entry["children"] = TypeTree(types, types.Children(node));
         } else {
-            entry["children"] = TypeTree(node.children);
+            entry["code"] = types.TypeCodeOf(node);
+            entry["name"] = DisplayNameOf(label);
         }
         tree.push_back(std::move(entry));
     }
@@ -240,13 +245,14 @@ EMSCRIPTEN_KEEPALIVE char* rs_catalogues() {
     for (const std::string& strError : loaded.listErrors) {
         if (!strError.empty()) messages.push_back(strError);
     }
+    for (const std::string& strNote : loaded.notes) messages.push_back(strNote);
     json own = json::array();
     std::error_code error;
     for (const char* szFile : kCatalogueFiles) {
         if (fs::exists(kOwnFolder / szFile, error)) own.push_back(szFile);
     }
     json reply = ListsJson();
-    reply["types"] = TypeTree(loaded.types.catalogue.roots);
+    reply["types"] = TypeTree(loaded.types.catalogue, loaded.types.catalogue.Roots());
     reply["attributes"] = AttributeRows(loaded.rows);
     reply["own"] = std::move(own);
     reply["messages"] = std::move(messages);

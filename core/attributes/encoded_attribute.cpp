@@ -1,6 +1,8 @@
 #include "attributes/encoded_attribute.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace relicsmith {
 
@@ -55,6 +57,44 @@ bool EncodedAttributeList::RemoveAt(size_t nIndex) {
         // The node before the removed one is the new tail.
         m_pTail = nullptr;
         for (EncodedAttribute* pNode = m_pAttributes.get(); pNode; pNode = pNode->pNext.get()) m_pTail = pNode;
+    }
+    return true;
+}
+
+namespace {
+
+void SwapBits(EncodedAttribute& a, EncodedAttribute& b) {
+    std::swap(a.nBitCount, b.nBitCount);
+    std::swap(a.pBits, b.pBits);
+}
+
+}  // namespace
+
+bool EncodedAttributeList::ReplaceAt(size_t nIndex, std::unique_ptr<EncodedAttribute> pNode) {
+    if (!pNode) return false;
+    EncodedAttribute* pTarget = m_pAttributes.get();
+    for (size_t i = 0; pTarget && i < nIndex; ++i) pTarget = pTarget->pNext.get();
+    if (!pTarget) return false;
+    SwapBits(*pTarget, *pNode);
+    return true;
+}
+
+bool EncodedAttributeList::Move(size_t nFrom, size_t nTo) {
+    const size_t nFirst = std::min(nFrom, nTo);
+    const size_t nLast = std::max(nFrom, nTo);
+    // The nodes keep their places in the chain; their bits travel. Moving
+    // down is a run of swaps with the next node, moving up the same run
+    // walked back.
+    std::vector<EncodedAttribute*> span;
+    EncodedAttribute* pNode = m_pAttributes.get();
+    for (size_t i = 0; pNode && i <= nLast; ++i, pNode = pNode->pNext.get()) {
+        if (i >= nFirst) span.push_back(pNode);
+    }
+    if (span.size() != nLast - nFirst + 1) return false;
+    if (nFrom < nTo) {
+        for (size_t i = 0; i + 1 < span.size(); ++i) SwapBits(*span[i], *span[i + 1]);
+    } else {
+        for (size_t i = span.size() - 1; i > 0; --i) SwapBits(*span[i], *span[i - 1]);
     }
     return true;
 }

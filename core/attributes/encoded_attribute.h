@@ -43,6 +43,14 @@ public:
     void Append(std::unique_ptr<EncodedAttribute> pNode);
     /// Unlinks and frees node `nIndex`; false when there is no such node.
     bool RemoveAt(size_t nIndex);
+    /// Gives node `nIndex` the bits of `pNode` (the node stays where it is
+    /// in the list); false, changing nothing, when there is no such node or
+    /// `pNode` is null.
+    bool ReplaceAt(size_t nIndex, std::unique_ptr<EncodedAttribute> pNode);
+    /// Moves the bits of node `nFrom` to node `nTo`; the nodes between
+    /// shift by one towards `nFrom`. False, changing nothing, when either
+    /// index is past the end.
+    bool Move(size_t nFrom, size_t nTo);
     void Clear();
 
 private:

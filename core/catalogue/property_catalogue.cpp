@@ -149,6 +149,11 @@ const PropertyDef* PropertyIndex::FirstDefOf(uint16_t nId) const {
     return nSlot >= 0 ? &m_defs[static_cast<size_t>(nSlot)] : nullptr;
 }
 
+size_t PropertyFieldCount(std::string_view line) {
+    if (const size_t nFeed = line.find(kLineFeed); nFeed != std::string_view::npos) line = line.substr(0, nFeed);
+    return static_cast<size_t>(std::count(line.begin(), line.end(), kTab)) + 1;
+}
+
 PropertyCatalogue PropertyCatalogue::Open(const std::filesystem::path& path) {
     PropertyCatalogue catalogue;
     // Binary mode: the text-mode rules (CR LF, Ctrl-Z) are applied by
@@ -173,6 +178,10 @@ PropertyCatalogue PropertyCatalogue::Open(const std::filesystem::path& path) {
     while (ReadDataLine(reader, strLine, nLine, &catalogue.m_notes)) {
         if (nRow % kRowsPerBlock == 0) {
             catalogue.m_blocks.push_back(Block{static_cast<uint32_t>(catalogue.m_texts.size()), nOffset});
+        }
+        if (const size_t nFields = PropertyFieldCount(strLine); nFields < kPropertyFields) {
+            catalogue.m_notes.Add(nLine, std::to_string(nFields) + " of " + std::to_string(kPropertyFields) +
+                                             " fields (fields are separated by tabs); the rest read as empty");
         }
         const ListedFields listed = ListedFieldsOf(strLine);
         catalogue.m_texts += listed.code;

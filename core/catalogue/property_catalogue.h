@@ -57,6 +57,13 @@ inline constexpr std::string_view kMsgPropertiesMissing = "Cannot Open Att Src F
 /// identifier character other than "1" reads as a 0 digit.
 PropertyDef ParsePropertyLine(std::string_view line);
 
+/// Fields a row of Properties.txt holds.
+inline constexpr size_t kPropertyFields = 21;
+
+/// The number of fields in a data line (TAB-separated; the line end is
+/// not part of the last field).
+size_t PropertyFieldCount(std::string_view line);
+
 /// What the catalogue list shows of one row.
 struct PropertyListing {
     std::string_view szName;
@@ -120,7 +127,9 @@ public:
     PropertyListing Listing(int32_t nRow) const;
     /// The message of a failed open, if any.
     const std::optional<std::string>& Error() const { return m_error; }
-    /// Lines that were skipped, named by their line numbers.
+    /// Lines that were skipped, and rows with fewer than the 21 fields a row
+    /// has (written with blanks instead of tabs, say; listed all the same,
+    /// their missing fields empty), named by their line numbers.
     const CatalogueNotes& Notes() const { return m_notes; }
     /// The first row of every identifier, for reading records.
     const PropertyIndex& Index() const { return m_index; }

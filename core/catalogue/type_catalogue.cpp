@@ -83,6 +83,22 @@ std::optional<NodeId> TypeCatalogue::FindEntry(std::string_view strCode) const {
     return std::nullopt;
 }
 
+namespace {
+
+/// What an entry label lacks, if anything: the code is its first three
+/// characters, the fourth a separator, the name the rest.
+std::optional<std::string> EntryProblem(std::string_view label) {
+    constexpr size_t kCodeLength = 3;
+    constexpr size_t kQuoted = 40;
+    const std::string strQuoted =
+        '"' + std::string(label.substr(0, kQuoted)) + (label.size() > kQuoted ? "...\"" : "\"");
+    if (label.size() < kCodeLength) return "the entry " + strQuoted + " has no three-character type code";
+    if (label.size() <= kCodeLength + 1) return "the entry " + strQuoted + " has no name after its type code";
+    return std::nullopt;
+}
+
+}  // namespace
+
 TypeCatalogue ParseTypeCatalogue(std::string_view text) {
     TypeCatalogue catalogue;
     // Every node takes at least one character and one more to end it (but
@@ -142,6 +158,8 @@ TypeCatalogue ParseTypeCatalogue(std::string_view text) {
             if (HoldsControlCharacters(label)) {
                 catalogue.m_notes.Add(nLine, kControlCharactersNote);
             } else {
+                // Kept all the same: only the missing field is empty.
+                if (const std::optional<std::string> problem = EntryProblem(label)) catalogue.m_notes.Add(nLine, *problem);
                 add(nLevel, nLevel + 1, label);
             }
             if (nEnd != std::string_view::npos) ++nLine;

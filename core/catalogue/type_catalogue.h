@@ -77,7 +77,8 @@ struct TypeCatalogueLoad {
 /// level (the root at the bottom), and the root is never replaced. An entry
 /// or category whose label holds control characters (other than TAB, and
 /// line feeds inside a category) is skipped and named in the notes by the
-/// line it begins on.
+/// line it begins on. An entry without a whole type code, or without a name
+/// after it, is kept and named in the notes too.
 TypeCatalogue ParseTypeCatalogue(std::string_view text);
 
 /// Loads TypeID.txt from `path` in text mode (see TextModeReader). A file

@@ -7,8 +7,10 @@
 #include <set>
 #include <vector>
 
+#include "attributes/attribute_decoding.h"
 #include "description/catalogue_attribute.h"
 #include "encoding/item_text.h"
+#include "encoding/record_layout.h"
 #include "io/file_reading.h"
 #include "io/file_handle.h"
 #include "description/json_number.h"
@@ -115,16 +117,26 @@ std::string ParseErrorText(std::string_view text, const json::parse_error& error
 
 std::unique_ptr<EncodedAttribute> BitStringAttribute(const std::string& strBits, const std::string& strKey,
                                                      std::string& strError) {
-    if (strBits.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
-        strError = strKey + ": too long";
+    if (strBits.find_first_not_of("01") != std::string::npos) {
+        strError = strKey + ": an attribute bit string holds only the characters 0 and 1";
+        return nullptr;
+    }
+    // A whole attribute: its 9-bit identifier at least, and no more than a
+    // record holds beside its shortest fixed and variable parts.
+    constexpr size_t kLeast = kAttributeIdBits;
+    constexpr size_t kMost = kRecordBits - FixedPartBits() - layout::kZero[0].nWidth - layout::kEnd[0].nWidth;
+    if (strBits.size() < kLeast) {
+        strError = strKey + ": a bit string of " + std::to_string(strBits.size()) + " bits; an attribute has at least " +
+                   std::to_string(kLeast) + " (its identifier)";
+        return nullptr;
+    }
+    if (strBits.size() > kMost) {
+        strError = strKey + ": a bit string of " + std::to_string(strBits.size()) + " bits; a record holds at most " +
+                   std::to_string(kMost) + " bits of attributes";
         return nullptr;
     }
     auto pNode = EncodedAttribute::WithBits(static_cast<int32_t>(strBits.size()));
     for (size_t i = 0; i < strBits.size(); ++i) {
-        if (strBits[i] != '0' && strBits[i] != '1') {
-            strError = strKey + ": an attribute bit string holds only the characters 0 and 1";
-            return nullptr;
-        }
         if (strBits[i] == '1') {
             pNode->pBits[i / 8] = static_cast<uint8_t>(pNode->pBits[i / 8] | (1u << (i % 8)));
         }
@@ -155,7 +167,8 @@ ItemDescription ParseItemDescription(const json& document, const CatalogueLocato
         }
         // JSON text is UTF-8: the code is counted and checked as characters,
         // not bytes. Its length is the save's own refusal; a character
-        // outside ASCII makes the description malformed.
+        // beyond U+00FF makes the description malformed. Each character is
+        // the byte of its value, as inspect --json gives record bytes.
         item.form.m_strTypeId = it->get<std::string>();
         const std::optional<std::u32string> code = DecodeUtf8(item.form.m_strTypeId);
         if (!code) {
@@ -168,6 +181,8 @@ ItemDescription ParseItemDescription(const json& document, const CatalogueLocato
                 return item;
             }
             item.refusal = *refusal;
+        } else {
+            item.form.m_strTypeId.assign(code->begin(), code->end());
         }
     }
     if (const auto it = document.find("name"); it != document.end()) {

@@ -13,17 +13,69 @@ namespace {
 using json = nlohmann::ordered_json;
 
 // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict, its bug 105329)
-// about `"..." + std::string` when optimising.
+// about `"..." + std::string` when optimising. The text is escaped: nothing
+// a file or a catalogue holds reaches the terminal raw.
 std::string Quoted(std::string_view text) {
     std::string strQuoted;
     strQuoted.reserve(text.size() + 2);
     strQuoted += '"';
-    strQuoted += text;
+    for (const char c : TerminalText(text)) {
+        if (c == '"') strQuoted += '\\';
+        strQuoted += c;
+    }
     strQuoted += '"';
     return strQuoted;
 }
 
+// Record bytes as the characters U+0000 to U+00FF, so that JSON keeps
+// every byte (and `create` takes them back one byte per character).
+std::string BytesAsUtf8(std::string_view bytes) {
+    std::string strText;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            strText += c;
+        } else {
+            strText += static_cast<char>(0xC0 | (byte >> 6));
+            strText += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return strText;
+}
+
+json LayoutJson(const RecordGates& gates) {
+    json numbers = json::array();
+    if (gates.bDefense) numbers.push_back("defense");
+    if (gates.bDurability) numbers.push_back("durability");
+    if (gates.bQuantity) numbers.push_back("quantity");
+    return numbers;
+}
+
 }  // namespace
+
+std::string TerminalText(std::string_view text) {
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    std::string strOut;
+    strOut.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\\': strOut += "\\\\"; break;
+        case '\n': strOut += "\\n"; break;
+        case '\r': strOut += "\\r"; break;
+        case '\t': strOut += "\\t"; break;
+        default:
+            if (byte < 0x20 || byte >= 0x7F) {
+                strOut += "\\x";
+                strOut += kHex[byte >> 4];
+                strOut += kHex[byte & 0x0F];
+            } else {
+                strOut += c;
+            }
+        }
+    }
+    return strOut;
+}
 
 ExplainContext LoadExplainContext(const CatalogueLocator& catalogues) {
     ExplainContext context;
@@ -43,8 +95,13 @@ std::vector<std::string> AttributeLinesOf(std::span<const ReadAttribute> attribu
 
 std::string FieldLines(std::span<const FieldSpan> spans, const NameSelections& names, std::string_view strTypeId,
                        std::span<const std::string> attributeLines, const ExplainContext& context) {
-    const std::string strTypeName = CutForDisplay(TypeNameOf(context.types, strTypeId));
-    const FieldWordsContext words{names, strTypeId, strTypeName, attributeLines};
+    // Texts from the file and the catalogues are escaped before they are words.
+    const std::string strTypeName = TerminalText(CutForDisplay(TypeNameOf(context.types, strTypeId)));
+    const std::string strTypeText = TerminalText(strTypeId);
+    std::vector<std::string> lines;
+    lines.reserve(attributeLines.size());
+    for (const std::string& strLine : attributeLines) lines.push_back(TerminalText(strLine));
+    const FieldWordsContext words{names, strTypeText, strTypeName, lines};
     std::string strText;
     char szLine[96];
     std::snprintf(szLine, sizeof szLine, "%9s %6s  %-22s %s\n", "first bit", "width", "field", "value  meaning");
@@ -64,7 +121,7 @@ std::string ItemSummary(const ItemRead& item, const ExplainContext& context) {
     const ItemForm& form = item.form;
     const NameSelections& names = item.names;
     std::string strText;
-    const std::string strTypeName = CutForDisplay(TypeNameOf(context.types, form.m_strTypeId));
+    const std::string strTypeName = TerminalText(CutForDisplay(TypeNameOf(context.types, form.m_strTypeId)));
     strText += "type:       " + Quoted(form.m_strTypeId) + (strTypeName.empty() ? "" : " " + strTypeName) + "\n";
     const std::string_view quality = NameListRow(NameList::Quality, names.nQuality);
     strText += "quality:    " + (quality.empty() ? "value " + std::to_string(names.nQuality + 1) : std::string(quality));
@@ -101,7 +158,7 @@ std::string ItemSummary(const ItemRead& item, const ExplainContext& context) {
     number("gems " + std::to_string(form.m_nGems));
     strText += "numbers:    " + strNumbers + "\n";
     strText += "attributes: " + std::to_string(item.attributes.size()) + "\n";
-    for (const ReadAttribute& attribute : item.attributes) strText += "  " + attribute.strLine + "\n";
+    for (const ReadAttribute& attribute : item.attributes) strText += "  " + TerminalText(attribute.strLine) + "\n";
     strText += "bits:       " + std::to_string(item.nRecordBits) + " of " + std::to_string(kRecordBits) + " (" +
                std::to_string(item.nRecordBytes) + " bytes)\n";
     return strText;
@@ -111,7 +168,7 @@ json ItemDescriptionOf(const ItemRead& item, std::span<const PropertyDef> catalo
     const ItemForm& form = item.form;
     const NameSelections& names = item.names;
     json document = json::object();
-    document["type"] = form.m_strTypeId;
+    document["type"] = BytesAsUtf8(form.m_strTypeId);
     const std::pair<const char*, int32_t> flags[] = {
         {"identified", form.m_bIdentified}, {"starter", form.m_bStarterItem},   {"ethereal", form.m_bEthereal},
         {"socketed", form.m_bSocketed},     {"addName", form.m_bAddName},       {"addGems", form.m_bAddGems},
@@ -125,7 +182,7 @@ json ItemDescriptionOf(const ItemRead& item, std::span<const PropertyDef> catalo
         {"maxDurability", form.m_nMaxDurability}, {"quantity", form.m_nQuantity},
     };
     for (const auto& [szKey, nValue] : numbers) document[szKey] = nValue;
-    if (form.m_bAddName) document["name"] = form.m_strName;
+    if (form.m_bAddName) document["name"] = BytesAsUtf8(form.m_strName);
     document["quality"] = names.nQuality + 1;
     const std::pair<NameList, const char*> lists[] = {
         {NameList::LowQuality, "lowQuality"},   {NameList::MagicPrefix, "magicPrefix"},
@@ -166,7 +223,15 @@ namespace {
 json RecordJson(const ItemRead& read, const ExplainContext& context) {
     json document = json::object();
     if (read.Ok()) {
+        if (const std::vector<std::string> warnings = read.Warnings(); !warnings.empty()) document["warnings"] = warnings;
         document["item"] = ItemDescriptionOf(read, context.catalogue);
+        json alsoReadsAs = json::array();
+        for (const RecordGates& gates : read.otherGates) alsoReadsAs.push_back(LayoutJson(gates));
+        document["layout"] = {{"numbers", LayoutJson(read.gates)},
+                              {"reason", read.reason == LayoutReason::Type    ? "type"
+                                         : read.reason == LayoutReason::Asked ? "asked"
+                                                                              : "fewest first"},
+                              {"alsoReadsAs", std::move(alsoReadsAs)}};
     } else {
         document["error"] = *read.error;
     }

@@ -15,6 +15,12 @@
 
 namespace relicsmith {
 
+/// Any text taken from an item file or a catalogue, fit for a terminal:
+/// control characters, DEL and every byte of 0x80 and above as escapes
+/// (\n, \r, \t, \xHH) and a backslash doubled, so that nothing but printable
+/// ASCII reaches the terminal.
+std::string TerminalText(std::string_view text);
+
 /// What the explanations draw on: the attribute catalogue and the item
 /// type tree (either may be empty).
 struct ExplainContext {

@@ -36,6 +36,8 @@ const RecordPreview& RecordPreviewer::Update(const ItemDocument& document, std::
         row.nFirstBit = span.nFirstBit;
         row.nWidth = span.nWidth;
         row.strField = span.Label();
+        row.szName = span.szName;
+        row.nIndex = span.nIndex;
         const FieldMeaning meaning = span.pField ? span.pField->meaning : FieldMeaning::Constant;
         if (meaning == FieldMeaning::Random) {
             row.strValue = kDrawnWhenSaved;

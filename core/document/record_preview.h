@@ -21,6 +21,9 @@ struct PreviewRow {
     uint32_t nWidth = 0;
     /// The field's name with its index ("type code[1]", "attribute[0]").
     std::string strField;
+    /// The declared name and the index apart, for words of another language.
+    std::string_view szName;
+    int32_t nIndex = -1;
     /// The value in the bits, or "drawn when saved" for a random field.
     std::string strValue;
     /// What the value stands for, in the words every tool uses for it

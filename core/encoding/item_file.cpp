@@ -4,6 +4,7 @@
 #include <span>
 
 #include "io/atomic_file.h"
+#include "io/path_text.h"
 
 namespace relicsmith {
 
@@ -34,7 +35,8 @@ SaveOutcome SaveItemFile(const SaveRequest& request, RuntimeRandom& rng) {
     }
 
     const auto bytes = std::span<const uint8_t>(record.byRecord).first(record.ByteCount());
-    switch ((request.bInBatch ? WriteFileAtomicallyInBatch : WriteFileAtomically)(outcome.strFileName, bytes)) {
+    switch ((request.bInBatch ? WriteFileAtomicallyInBatch : WriteFileAtomically)(PathFromUtf8(outcome.strFileName),
+                                                                                  bytes)) {
     case WriteStatus::CannotCreate:
         outcome.messages.emplace_back(kMsgErrorCreatingFile);
         outcome.strFileName.clear();

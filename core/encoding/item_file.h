@@ -17,7 +17,7 @@ inline constexpr std::string_view kMsgErrorWritingFile = "Error Writing File!";
 /// What a save needs besides the item: the current file name and the clock.
 struct SaveRequest {
     ItemInputs inputs;
-    /// The file to write; empty means "Test.vli" in the working folder.
+    /// The file to write, as UTF-8; empty means "Test.vli" in the working folder.
     std::string strFileName;
     /// The seed; when empty, the current calendar time in seconds.
     std::optional<uint32_t> nSeed;

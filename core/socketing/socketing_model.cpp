@@ -5,15 +5,11 @@
 #include <utility>
 
 #include "bits/bit_stream.h"
+#include "io/path_text.h"
 
 namespace relicsmith {
 
 namespace {
-
-std::string PathAsUtf8(const std::filesystem::path& path) {
-    const std::u8string strText = path.u8string();
-    return {strText.begin(), strText.end()};
-}
 
 SocketingResult Refuse(std::string_view strMessage) { return {std::string(strMessage)}; }
 

@@ -117,7 +117,7 @@ struct AttributeWindowUi {
           stParam2(Child<QLabel>(dlg, "stParam2")), stParam1(Child<QLabel>(dlg, "stParam1")),
           lbAttributes(Child<QListWidget>(dlg, "lbAttributes")), btnAdd(Child<QPushButton>(dlg, "btnAdd")),
           btnRemove(Child<QPushButton>(dlg, "btnRemove")), btnRemoveAll(Child<QPushButton>(dlg, "btnRemoveAll")),
-          btnClose(Child<QPushButton>(dlg, "btnClose")), stLimitNote(Child<QLabel>(dlg, "stLimitNote")) {}
+          btnClose(Child<QPushButton>(dlg, "btnClose")), stBudget(Child<QLabel>(dlg, "stBudget")) {}
 
     QComboBox* cbTimeOfDay;
     QComboBox* cbSkillTab;
@@ -143,7 +143,7 @@ struct AttributeWindowUi {
     QPushButton* btnRemove;
     QPushButton* btnRemoveAll;
     QPushButton* btnClose;
-    QLabel* stLimitNote;
+    QLabel* stBudget;
 };
 
 /// The controls of the socketing window, found by their names.

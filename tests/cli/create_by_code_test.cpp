@@ -134,7 +134,7 @@ class CreateByCodeRefusal : public testing::TestWithParam<ByCodeRefusal> {};
 // A refused attribute names its key, exits with 2 and writes nothing.
 TEST_P(CreateByCodeRefusal, NamesTheKeyAndWritesNothing) {
     TempFolder folder;
-    folder.WriteText("item.json", R"({"type": "amu", "attributes": ["111", )" + GetParam().strAttribute + "]}");
+    folder.WriteText("item.json", R"({"type": "amu", "attributes": ["111000000", )" + GetParam().strAttribute + "]}");
     const auto run =
         RunCli({"create", "item.json", "--out", "x.vli", "--catalogue-dir", kCatalogueDir}, folder.Path());
     EXPECT_EQ(run.nExitCode, 2);

@@ -99,5 +99,20 @@ TEST(TypesCommand, DefaultCatalogueNestsClassesUnderCategories) {
     EXPECT_EQ(run.strOut.find(" nec "), std::string::npos);
 }
 
+// Entries without a whole type code, or without a name, are named with their
+// line on standard error; the tree is printed all the same, status 0.
+TEST(TypesCommand, EntriesMissingFieldsAreNamedByLine) {
+    TempFolder folder;
+    folder.WriteText("TypeID.txt", "<Rings>\nrin Ring\n\nab\n<Misc\nlabel>\nxyz\namu Amulet\n");
+    const auto run = RunCli({"types"}, folder.Path());
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_EQ(run.strErr,
+              "TypeID.txt line 4: the entry \"ab\" has no three-character type code\n"
+              "TypeID.txt line 7: the entry \"xyz\" has no name after its type code\n");
+    EXPECT_NE(run.strOut.find("  amu Amulet\n"), std::string::npos) << run.strOut;
+
+    const auto clean = RunCli({"types", "--catalogue-dir", RELICSMITH_DEFAULT_DATA_DIR}, folder.Path());
+    EXPECT_EQ(clean.strErr, "") << "the default catalogue has no such entry";
+}
 }  // namespace
 }  // namespace relicsmith

@@ -349,5 +349,24 @@ TEST(DefaultProperties, EveryRowIsWellFormed) {
     EXPECT_EQ(static_cast<int32_t>(ids.size()), catalogue.Count());
 }
 
+// Rows short of fields are named with their file line (blank lines count,
+// CR LF ends do not add fields) and still listed, so row numbers stay.
+TEST(PropertyNotes, ShortRowsAreNamedByLineAndListed) {
+    const std::string strRow = "000000001\tstr\tStrength\t1\t0\t-32\t7\tValue\t0\t0\t0\t\t0\t0\t0\t\t0\t0\t0\t\t+#1\r\n";
+    testing_support::TempFolder folder("relicsmith-problems");
+    folder.WriteText("Properties.txt", "header\r\n" + strRow + "\r\n000000010 dex Dexterity\r\n" + strRow +
+                                           "a\tb\tc\n" + strRow.substr(0, strRow.rfind('\t')) + "\n");
+    const PropertyCatalogue catalogue = PropertyCatalogue::Open(folder.Path() / "Properties.txt");
+    ASSERT_FALSE(catalogue.Error());
+    EXPECT_EQ(catalogue.Count(), 5);
+    EXPECT_EQ(catalogue.Listing(1).szCode, "") << "read as before: one field, the rest empty";
+    const std::string strRest = " fields (fields are separated by tabs); the rest read as empty";
+    EXPECT_EQ(catalogue.Notes().Lines("Properties.txt"),
+              (std::vector<std::string>{"Properties.txt line 4: 1 of 21" + strRest,
+                                        "Properties.txt line 6: 3 of 21" + strRest,
+                                        "Properties.txt line 7: 20 of 21" + strRest}));
+    EXPECT_EQ(PropertyFieldCount(strRow), 21u);
+}
+
 }  // namespace
 }  // namespace relicsmith

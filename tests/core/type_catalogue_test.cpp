@@ -344,6 +344,18 @@ TEST(DefaultTypeCatalogue, EveryEntryHasAThreeCharacterCodeAndAName) {
     EXPECT_GT(leaves.size(), 300u);
 }
 
+// Entries short of a field are kept and named with the line they start
+// on; a category spanning lines moves the count on.
+TEST(ParseTypeCatalogue, EntriesWithoutCodeOrNameAreNamedByTheirLine) {
+    const TypeCatalogue types = ParseTypeCatalogue("<A>\nrin Ring\n\nr\n<Two\nlines> rin\n{\n  amu \nxyz Name\n");
+    EXPECT_EQ(types.Notes().Lines("TypeID.txt"),
+              (std::vector<std::string>{"TypeID.txt line 4: the entry \"r\" has no three-character type code",
+                                        "TypeID.txt line 6: the entry \"rin\" has no name after its type code",
+                                        "TypeID.txt line 8: the entry \"amu \" has no name after its type code"}));
+    EXPECT_EQ(TreeOf(types), Tree({Node("A", {Node("rin Ring"), Node("r")}),
+                                   Node("Two\nlines", {Node("rin", {Node("amu "), Node("xyz Name")})})}));
+}
+
 }  // namespace
 }  // namespace relicsmith
 
