@@ -104,7 +104,9 @@ int main(int argc, char** argv) {
             for (size_t nKind : order) {
                 Kind& kind = kinds[nKind];
                 const std::optional<ProcessRun> run = RunProcess(kind.args, scratch.Path());
-                if (!run || run->nExitStatus != 0) {
+                // inspect warns (4) of the ring's attribute, which no row of
+                // the default catalogue explains; only a failure stops.
+                if (!run || (run->nExitStatus != 0 && run->nExitStatus != 4)) {
                     std::fprintf(stderr, "%s: the process failed (status %d)\n", kind.szLabel,
                                  run ? run->nExitStatus : -1);
                     return 1;

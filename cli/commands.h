@@ -46,6 +46,25 @@ inline constexpr std::string_view kInspectStatusHelp =
     "  4  read, but with a warning first in the summary: bits that no row of Properties.txt explains, or the "
     "numbers of the item's type do not fit; the file may be cut off, or made with another catalogue";
 
+/// The worse of two statuses, for a command over many files: a usage error
+/// outweighs a failure, a failure a warning (a status of its own, such as
+/// attributes left out), and a warning success.
+inline int WorseStatus(int nFirst, int nSecond) {
+    const auto rank = [](int nStatus) {
+        switch (nStatus) {
+        case kExitOk:
+            return 0;
+        case kExitFailed:
+            return 1000;
+        case kExitMalformed:
+            return 1001;
+        default:
+            return nStatus;
+        }
+    };
+    return rank(nSecond) > rank(nFirst) ? nSecond : nFirst;
+}
+
 /// Shared by the subcommands: the process exit code they set, and the folder
 /// that holds the program, where the catalogues are looked for after the
 /// working folder.

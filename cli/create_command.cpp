@@ -4,6 +4,8 @@
 #include <string>
 
 #include "commands.h"
+#include "create_batch.h"
+#include "description/item_batch.h"
 #include "encoding/item_file.h"
 #include "description/item_description.h"
 #include "description/record_text.h"
@@ -76,18 +78,61 @@ int RunCreate(const CreateOptions& options, const CommandContext& context) {
 
 void RegisterCreateCommand(CLI::App& app, CommandContext& context) {
     auto options = std::make_shared<CreateOptions>();
-    CLI::App* pCommand = app.add_subcommand("create", "Pack an item described in JSON and write the item file");
-    pCommand->footer(std::string(kExitStatusHelp));
-    pCommand->add_option("item", options->strItem, "The item description (JSON)")->required();
-    pCommand->add_option("--out", options->strOut, "The item file to write")->required()->check(NonEmptyFileName);
-    pCommand->add_option("--seed", options->nSeed, "Seed of the random fields (default: the clock in seconds)");
-    pCommand->add_flag("--explain", options->bExplain,
-                       "Print every field written: first bit, width, name, value and its meaning (each attribute "
-                       "with its parameters)");
+    auto batch = std::make_shared<BatchOptions>();
+    CLI::App* pCommand = app.add_subcommand(
+        "create", "Pack an item described in JSON and write the item file (or one file per line of a batch)");
+    pCommand->footer(std::string(kExitStatusHelp) +
+                     "\n\nWith --batch, every line is checked and every file named before anything is written; the "
+                     "status is the worst of the items. Line L is packed with the seed (N + L * 2654435761) mod "
+                     "2^32, N being --seed (default: the clock in seconds), so create --seed with that value "
+                     "writes the same bytes.");
+    CLI::Option* pItem = pCommand->add_option("item", options->strItem, "The item description (JSON)");
+    CLI::Option* pOut =
+        pCommand->add_option("--out", options->strOut, "The item file to write")->check(NonEmptyFileName);
+    pCommand->add_option("--seed", options->nSeed,
+                         "Seed of the random fields (default: the clock in seconds); with --batch, the seed each "
+                         "line's seed is derived from");
+    CLI::Option* pExplain = pCommand->add_flag(
+        "--explain", options->bExplain,
+        "Print every field written: first bit, width, name, value and its meaning (each attribute with its "
+        "parameters)");
     pCommand->add_option("--catalogue-dir", options->strCatalogueDir,
                          CatalogueDirHelp("Properties.txt and the skill lists (skills.txt, skill_tabs.txt, "
-                                          "times_of_day.txt, also in its skills/) for attributes given by code"));
-    pCommand->callback([options, &context] { context.nExitCode = RunCreate(*options, context); });
+                                          "times_of_day.txt, also in its skills/) for attributes given by code, and "
+                                          "TypeID.txt for the {name} of --name-template"));
+    CLI::Option* pBatch = pCommand->add_option("--batch", batch->strItems,
+                                               "Item descriptions, one JSON object a line (JSON Lines): one file "
+                                               "is written for each")
+                              ->check(NonEmptyFileName);
+    CLI::Option* pOutDir = pCommand->add_option("--out-dir", batch->strOutDir,
+                                                "The folder the files of --batch go to (made when missing)")
+                               ->check(NonEmptyFileName);
+    CLI::Option* pTemplate = pCommand->add_option(
+        "--name-template", batch->strNameTemplate,
+        "File names of --batch, from {line} (the line number, with leading zeros), {type} (the type code) and "
+        "{name} (the name Save As proposes); default \"" + std::string(kDefaultNameTemplate) + "\"");
+    pBatch->excludes(pItem)->excludes(pOut)->excludes(pExplain);
+    pOutDir->needs(pBatch);
+    pTemplate->needs(pBatch);
+    pCommand->callback([options, batch, &context] {
+        if (!batch->strItems.empty()) {
+            if (batch->strOutDir.empty()) {
+                std::cerr << "create: --batch needs --out-dir\n";
+                context.nExitCode = kExitMalformed;
+                return;
+            }
+            batch->nSeed = options->nSeed;
+            batch->strCatalogueDir = options->strCatalogueDir;
+            context.nExitCode = RunCreateBatch(*batch, context);
+            return;
+        }
+        if (options->strItem.empty() || options->strOut.empty()) {
+            std::cerr << "create: give ITEM.json and --out FILE, or --batch ITEMS.jsonl and --out-dir DIR\n";
+            context.nExitCode = kExitMalformed;
+            return;
+        }
+        context.nExitCode = RunCreate(*options, context);
+    });
 }
 
 }  // namespace relicsmith::cli

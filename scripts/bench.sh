@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Release with the benchmarks and runs every
 # benchmark program: bench_* (the core), app_bench_* (the windows),
-# process_bench (relicsmith-cli as whole processes) and app_startup_bench
+# process_bench (relicsmith-cli as whole processes), bulk_bench (10,000 items
+# one process each and in one batch) and app_startup_bench
 # (start-up of the desktop tool, whole processes). Each
 # prints its baseline, measured in the same run, and its ratios against it.
 # Arguments are handed to app_startup_bench (e.g. --runs 31).
@@ -24,6 +25,10 @@ done
 if [[ -x ./process_bench ]]; then
     echo "== process_bench"
     ./process_bench || failed+=(process_bench)
+fi
+if [[ -x ./bulk_bench ]]; then
+    echo "== bulk_bench (10,000 items each way: several minutes)"
+    ./bulk_bench || failed+=(bulk_bench)
 fi
 if [[ -x ./app_startup_bench ]]; then
     echo "== app_startup_bench"

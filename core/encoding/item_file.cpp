@@ -37,7 +37,8 @@ SaveOutcome SaveItemFile(const SaveRequest& request, RuntimeRandom& rng) {
     }
 
     const auto bytes = std::span<const uint8_t>(record.byRecord).first(record.ByteCount());
-    switch (WriteFileAtomically(PathFromUtf8(outcome.strFileName), bytes)) {
+    switch ((request.bInBatch ? WriteFileAtomicallyInBatch : WriteFileAtomically)(PathFromUtf8(outcome.strFileName),
+                                                                                  bytes)) {
     case WriteStatus::CannotCreate:
         outcome.messages.emplace_back(kMsgErrorCreatingFile);
         outcome.strFileName.clear();

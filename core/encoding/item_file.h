@@ -24,6 +24,9 @@ struct SaveRequest {
     /// Whether the packed record notes its fields as spans: only for
     /// showing them (create --explain), never needed to write the file.
     SpanRecording spans = SpanRecording::Skip;
+    /// One of many files saved into one folder, which is flushed once after
+    /// the last (WriteFileAtomicallyInBatch, FlushFolder).
+    bool bInBatch = false;
 };
 
 /// What a save leaves for the window to show.

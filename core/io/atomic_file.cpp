@@ -65,8 +65,11 @@ native::File CreateTemporary(const fs::path& folder, bool bReplacing, fs::path& 
 
 enum class Replaced { Done, Failed, NoTemporary };
 
+/// When the folder that receives a saved file is flushed.
+enum class FolderFlush { EachSave, Deferred };
+
 Replaced ReplaceThroughTemporary(const fs::path& real, std::span<const uint8_t> bytes,
-                                 const native::NodeFacts* pOld) {
+                                 const native::NodeFacts* pOld, FolderFlush folderFlush) {
     const fs::path folder = real.parent_path();
     fs::path temp;
     native::File file = CreateTemporary(folder, pOld != nullptr, temp);
@@ -84,8 +87,10 @@ Replaced ReplaceThroughTemporary(const fs::path& real, std::span<const uint8_t> 
         fs::remove(temp, error);
         return Replaced::Failed;
     }
-    native::SyncFolder(folder);
-    RemoveStaleTemporaries(folder);
+    if (folderFlush == FolderFlush::EachSave) {
+        native::SyncFolder(folder);
+        RemoveStaleTemporaries(folder);
+    }
     return Replaced::Done;
 }
 
@@ -148,9 +153,7 @@ WriteStatus StatusOf(Replaced replaced) {
     return WriteStatus::CannotCreate;
 }
 
-}  // namespace
-
-WriteStatus WriteFileAtomically(const fs::path& target, std::span<const uint8_t> bytes) {
+WriteStatus WriteThroughTemporary(const fs::path& target, std::span<const uint8_t> bytes, FolderFlush folderFlush) {
     if (target.empty()) return WriteStatus::CannotCreate;
     const native::NodeFacts facts = native::Examine(target);
     switch (facts.kind) {
@@ -161,7 +164,7 @@ WriteStatus WriteFileAtomically(const fs::path& target, std::span<const uint8_t>
         return WriteDirectly(target, bytes);
     case native::NodeKind::Missing:
         // A new file, or a dangling link written through to the path it names.
-        return StatusOf(ReplaceThroughTemporary(FollowLinks(target), bytes, nullptr));
+        return StatusOf(ReplaceThroughTemporary(FollowLinks(target), bytes, nullptr, folderFlush));
     case native::NodeKind::Regular:
         break;
     }
@@ -175,8 +178,23 @@ WriteStatus WriteFileAtomically(const fs::path& target, std::span<const uint8_t>
     // A link that does not name a path of its own (as those under /proc may
     // not), or a file with further names: written where it is.
     if (!fs::equivalent(target, real, error) || error || facts.nLinks > 1) return WriteInPlace(target, bytes);
-    const Replaced replaced = ReplaceThroughTemporary(real, bytes, &facts);
+    const Replaced replaced = ReplaceThroughTemporary(real, bytes, &facts, folderFlush);
     return replaced == Replaced::NoTemporary ? WriteInPlace(target, bytes) : StatusOf(replaced);
+}
+
+}  // namespace
+
+WriteStatus WriteFileAtomically(const fs::path& target, std::span<const uint8_t> bytes) {
+    return WriteThroughTemporary(target, bytes, FolderFlush::EachSave);
+}
+
+WriteStatus WriteFileAtomicallyInBatch(const fs::path& target, std::span<const uint8_t> bytes) {
+    return WriteThroughTemporary(target, bytes, FolderFlush::Deferred);
+}
+
+void FlushFolder(const fs::path& folder) {
+    native::SyncFolder(folder);
+    RemoveStaleTemporaries(folder);
 }
 
 }  // namespace relicsmith

@@ -41,4 +41,17 @@ enum class WriteStatus {
 ///   there more than a day ago are removed (see RemoveStaleTemporaries).
 WriteStatus WriteFileAtomically(const std::filesystem::path& target, std::span<const uint8_t> bytes);
 
+/// As WriteFileAtomically, for one of many files saved into a folder: the
+/// folder is not flushed after the rename, but once by FlushFolder() after
+/// the last file. Each file's content is on disk before its rename all the
+/// same, so a power loss before the folder is flushed can only lose
+/// renames: a name then shows the old file or none (and a temporary file
+/// may be left), never a torn or half-old file.
+WriteStatus WriteFileAtomicallyInBatch(const std::filesystem::path& target, std::span<const uint8_t> bytes);
+
+/// Flushes a folder's entries (the names saves made in it) to disk. Not
+/// every system or file system can flush a folder; the names stand either
+/// way.
+void FlushFolder(const std::filesystem::path& folder);
+
 }  // namespace relicsmith

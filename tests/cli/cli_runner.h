@@ -83,17 +83,19 @@ inline std::string WithoutCarriageReturns(std::string strText) {
 #endif
 
 /// Runs the built relicsmith-cli (or the copy `program`) with `args` in the
-/// folder `workDir`, standard input empty; on Windows without a shell, through
+/// folder `workDir`, standard input read from `input`; on Windows without a shell, through
 /// CreateProcessW with the arguments as UTF-16.
 inline CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& workDir,
-                     const std::filesystem::path& program = RELICSMITH_CLI) {
+                     const std::filesystem::path& program = RELICSMITH_CLI,
+                     const std::filesystem::path& input = "/dev/null") {
     const std::filesystem::path out = workDir / ".cli-stdout";
     const std::filesystem::path err = workDir / ".cli-stderr";
     CliRun run;
 #ifdef _WIN32
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     const DWORD nShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    const HANDLE hIn = ::CreateFileW(L"NUL", GENERIC_READ, nShare, &inherit, OPEN_EXISTING, 0, nullptr);
+    const std::wstring strIn = input == "/dev/null" ? std::wstring(L"NUL") : input.wstring();
+    const HANDLE hIn = ::CreateFileW(strIn.c_str(), GENERIC_READ, nShare, &inherit, OPEN_EXISTING, 0, nullptr);
     const HANDLE hOut = ::CreateFileW(out.c_str(), GENERIC_WRITE, nShare, &inherit, CREATE_ALWAYS, 0, nullptr);
     const HANDLE hErr = ::CreateFileW(err.c_str(), GENERIC_WRITE, nShare, &inherit, CREATE_ALWAYS, 0, nullptr);
     std::wstring strCommand = QuoteArgument(program.wstring());
@@ -125,7 +127,7 @@ inline CliRun RunCli(const std::vector<std::string>& args, const std::filesystem
         strCommand += ' ';
         strCommand += Quote(strArg);
     }
-    strCommand += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
+    strCommand += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " <" + Quote(input.string());
     const int nStatus = std::system(strCommand.c_str());
     run.nExitCode = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
     run.strOut = Slurp(out);

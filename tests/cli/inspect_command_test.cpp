@@ -161,9 +161,9 @@ TEST(InspectCommand, SocketedFileShowsTheItemAndEachGem) {
 
     const auto json = RunCli({"inspect", "both.vli", "--json", "--catalogue-dir", kDataDir}, folder.Path());
     ASSERT_EQ(json.nExitCode, 0) << json.strErr;
-    const size_t nGems = json.strOut.find("\"gems\": [");
+    const size_t nGems = json.strOut.find("\"gems\":[");
     ASSERT_NE(nGems, std::string::npos);
-    EXPECT_NE(ItemObject(json.strOut.substr(nGems)).find("\"type\": \"gsv\""), std::string::npos);
+    EXPECT_NE(ItemObject(json.strOut.substr(nGems)).find("\"type\":\"gsv\""), std::string::npos);
 }
 
 struct UnreadableCase {
@@ -205,7 +205,7 @@ TEST(InspectCommand, UnreadableFilesGiveAMessageAndStatus1) {
 TEST(InspectCommand, UsageErrorsGiveStatus2) {
     TempFolder folder;
     EXPECT_EQ(RunCli({"inspect"}, folder.Path()).nExitCode, 2);
-    EXPECT_EQ(RunCli({"inspect", "a.vli", "b.vli"}, folder.Path()).nExitCode, 2);
+    EXPECT_EQ(RunCli({"inspect", "a.vli", "--json", "--summary"}, folder.Path()).nExitCode, 2);
     EXPECT_EQ(RunCli({"inspect", "a.vli", "--bogus"}, folder.Path()).nExitCode, 2);
 }
 
@@ -336,7 +336,7 @@ TEST(InspectCommand, ArmourReadsWithDefenceAndDurability) {
     EXPECT_EQ(RunCli({"inspect", "cap.vli", "--layout", "defence"}, folder.Path()).nExitCode, 2);
     const auto json = RunCli({"inspect", "cap.vli", "--json", "--catalogue-dir", kDataDir}, folder.Path());
     ASSERT_EQ(json.nExitCode, 0) << json.strErr;
-    EXPECT_NE(json.strOut.find(R"("reason": "type")"), std::string::npos) << json.strOut;
+    EXPECT_NE(json.strOut.find(R"("reason":"type")"), std::string::npos) << json.strOut;
 }
 
 // The combined file that was refused: the item reads at the first 4A 4D
@@ -409,7 +409,7 @@ TEST(InspectCommand, DoubtfulReadingsWarnFirstWithStatus4) {
         << run.strOut;
     const auto json = RunCli({"inspect", "odd.vli", "--json", "--catalogue-dir", kDataDir}, folder.Path());
     EXPECT_EQ(json.nExitCode, 4);
-    EXPECT_NE(json.strOut.find("\"warnings\": ["), std::string::npos) << json.strOut;
+    EXPECT_NE(json.strOut.find("\"warnings\":["), std::string::npos) << json.strOut;
 }
 
 // A personal name holding ESC, BEL and DEL, and a type code of bytes
@@ -437,8 +437,8 @@ TEST(InspectCommand, ControlCharactersAreEscaped) {
 
     const auto json = RunCli({"inspect", "odd.vli", "--json", "--catalogue-dir", kDataDir}, folder.Path());
     ASSERT_EQ(json.nExitCode, 0) << json.strErr;
-    EXPECT_NE(json.strOut.find(R"("type": "r\u00e9x")"), std::string::npos) << json.strOut;
-    EXPECT_NE(json.strOut.find(R"("name": "A\u001bc\u0007)"), std::string::npos) << json.strOut;
+    EXPECT_NE(json.strOut.find(R"("type":"r\u00e9x")"), std::string::npos) << json.strOut;
+    EXPECT_NE(json.strOut.find(R"("name":"A\u001bc\u0007)"), std::string::npos) << json.strOut;
 }
 
 }  // namespace

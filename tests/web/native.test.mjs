@@ -57,7 +57,10 @@ describe('the WebAssembly build writes and reads as relicsmith-cli does', () => 
         const inspect = runCli(['inspect', 'native.vli', '--json'], folder);
         assert.ok([0, 4].includes(inspect.status), inspect.stderr);
         const { lines, ...object } = core.inspect(native);
-        assert.deepEqual(object, JSON.parse(inspect.stdout));
+        // The command line names the file it read; the page reads bytes.
+        const { file, ...read } = JSON.parse(inspect.stdout);
+        assert.equal(file, 'native.vli');
+        assert.deepEqual(object, read);
         assert.equal(lines.length, object.item.attributes.length);
       }
     });
@@ -77,7 +80,9 @@ describe('the WebAssembly build writes and reads as relicsmith-cli does', () => 
       // The combined file reads back as relicsmith-cli reads it.
       const inspect = runCli(['inspect', 'out.vli', '--json'], folder);
       const { lines, ...object } = core.inspect(web.bytes);
-      assert.deepEqual(object, JSON.parse(inspect.stdout));
+      const { file, ...read } = JSON.parse(inspect.stdout);
+      assert.equal(file, 'out.vli');
+      assert.deepEqual(object, read);
     }
   });
 
