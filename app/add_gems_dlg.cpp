@@ -7,7 +7,9 @@
 #include <filesystem>
 
 #include "dialog_units.h"
+#include "io/pipe_ends.h"
 #include "prompts.h"
+#include "socketing/socket_check.h"
 
 namespace relicsmith {
 
@@ -131,9 +133,17 @@ bool CAddGemsDlg::Report(const SocketingResult& result) {
     return true;
 }
 
+bool CAddGemsDlg::RefuseUnlessFile(const QString& strPath) {
+    // Items and gems are files: a FIFO or a device is named, never waited on.
+    const std::optional<std::string> refusal = NotAFileRefusal(PathOf(strPath));
+    if (refusal) m_prompts.ShowMessage(this, FromUtf8(*refusal));
+    return refusal.has_value();
+}
+
 void CAddGemsDlg::OnOpenItem() {
     const std::optional<QString> chosen = m_prompts.OpenFile(this, OpenRequest(QStringLiteral("Item File")));
     if (!chosen) return;
+    if (RefuseUnlessFile(*chosen)) return;
     // The leading lines change, so a kept selection would point at another gem.
     if (Report(m_model.OpenItem(PathOf(*chosen)))) ShowModel(false);
 }
@@ -144,7 +154,7 @@ void CAddGemsDlg::OnAddGem() {
         return;
     }
     const std::optional<QString> chosen = m_prompts.OpenFile(this, OpenRequest(QStringLiteral("Gem File")));
-    if (!chosen) return;
+    if (!chosen || RefuseUnlessFile(*chosen)) return;
     if (Report(m_model.AddGem(PathOf(*chosen)))) ShowModel(true);
 }
 
@@ -157,6 +167,7 @@ void CAddGemsDlg::OnSaveItem() {
         m_prompts.ShowMessage(this, FromUtf8(*refusal));
         return;
     }
+    if (!ConfirmGemsFitSockets()) return;
     FileDialogRequest request;
     request.strDefaultExtension = QStringLiteral("vli");
     request.strInitialName = FromUtf8(m_model.DefaultSaveName());
@@ -165,6 +176,15 @@ void CAddGemsDlg::OnSaveItem() {
     const std::optional<QString> chosen = m_prompts.SaveFile(this, request);
     if (!chosen) return;
     Report(m_model.SaveItem(PathOf(*chosen)));
+}
+
+bool CAddGemsDlg::ConfirmGemsFitSockets() {
+    const std::vector<PropertyDef> rows = m_pCatalogue ? m_pCatalogue->ReadAllRows() : std::vector<PropertyDef>{};
+    const std::optional<SocketShortfall> shortfall = GemsBeyondSockets(m_model, rows);
+    if (!shortfall) return true;
+    QString strText = FromUtf8(GemsBeyondSocketsText(*shortfall));
+    strText[0] = strText[0].toUpper();
+    return m_prompts.AskYesNo(this, strText + QStringLiteral(".\nSave all the gems anyway?"));
 }
 
 void CAddGemsDlg::OnDuplicateGem() {

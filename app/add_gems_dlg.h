@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "catalogue/property_catalogue.h"
 #include "encoding/runtime_random.h"
 #include "socketing/socketing_model.h"
 
@@ -30,6 +31,11 @@ public:
     /// The state the window shows.
     const SocketingModel& Model() const { return m_model; }
 
+    /// The attribute catalogue that tells the loaded item's layout, so its
+    /// sockets can be counted before saving; none reads the item without
+    /// one. It must outlive the window.
+    void SetCatalogue(const PropertyCatalogue* pCatalogue) { m_pCatalogue = pCatalogue; }
+
     // Handlers, in the order the window connects them.
     void OnOpenItem();
     void OnAddGem();
@@ -50,10 +56,18 @@ private:
     void ShowModel(bool bKeepSelection);
     /// Shows a refusal; true when the operation was done.
     bool Report(const SocketingResult& result);
+    /// Shows why a chosen path is no file to load (a FIFO, a device, a
+    /// folder); true when it was refused.
+    bool RefuseUnlessFile(const QString& strPath);
     /// The selected line, -1 when none.
     int SelectedEntry() const;
 
+    /// False when the gems outnumber the item's sockets and the user does
+    /// not want to save them so.
+    bool ConfirmGemsFitSockets();
+
     Prompts& m_prompts;
+    const PropertyCatalogue* m_pCatalogue = nullptr;
     SocketingSeams m_seams;
     RuntimeRandom* m_pRandom;
     SocketingModel m_model;

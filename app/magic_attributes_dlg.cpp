@@ -4,12 +4,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QShortcut>
+#include <QTreeView>
 #include <algorithm>
 #include <memory>
 
 #include "dialog_units.h"
+#include "document/record_budget.h"
 #include "form_controls.h"
 #include "form_text.h"
 #include "name_tables.h"
@@ -34,6 +37,26 @@ void EmptyInput(QComboBox* pInput) {
     pInput->setEditText(QString());
 }
 
+/// Lines a warning names before it says how many more there are.
+constexpr size_t kNamedLeftOut = 4;
+
+const QString kWarningStyle = QStringLiteral("color: #b00000;");
+
+/// What an add makes of a text that is not stored as typed, in a few words
+/// for the place beside the input.
+QString ShortNote(const TypedInputCheck& check) {
+    switch (check.state) {
+    case TypedInputState::Below: return QStringLiteral("unter %1: wird %2").arg(check.range.nLow).arg(check.nStored);
+    case TypedInputState::Above: return QStringLiteral("\u00fcber %1: wird %2").arg(check.range.nHigh).arg(check.nStored);
+    case TypedInputState::NotANumber: return QStringLiteral("keine Zahl: wird %1").arg(check.nStored);
+    case TypedInputState::Trailing: return QStringLiteral("nur %1 gilt: wird %2").arg(check.nRead).arg(check.nStored);
+    case TypedInputState::Empty:
+        return QStringLiteral("%1 bis %2, leer: %3").arg(check.range.nLow).arg(check.range.nHigh).arg(check.nStored);
+    case TypedInputState::Fits: break;
+    }
+    return QStringLiteral("%1 bis %2").arg(check.range.nLow).arg(check.range.nHigh);
+}
+
 }  // namespace
 
 CMagicAttributesDlg::CMagicAttributesDlg(ItemDocument& document, Prompts& prompts, QWidget* pParent)
@@ -43,6 +66,8 @@ CMagicAttributesDlg::CMagicAttributesDlg(ItemDocument& document, Prompts& prompt
     // Lists put in place from elsewhere (an opened item) show here; the
     // window's own changes update the list box as they happen.
     m_nObserver = m_document.Observe([this](DocumentChange change) {
+        // The type, the quality and the names take bits too.
+        if (change != DocumentChange::FileName) ShowBudget();
         if (m_bChangingDocument) return;
         if (change == DocumentChange::Attributes || change == DocumentChange::Everything) ShowAttributeLines();
     });
@@ -67,6 +92,24 @@ void CMagicAttributesDlg::EnsureControls() {
     connect(m_btnRemove, &QPushButton::clicked, this, &CMagicAttributesDlg::OnRemoveAttribute);
     connect(m_btnRemoveAll, &QPushButton::clicked, this, &CMagicAttributesDlg::OnRemoveAllAttributes);
     connect(m_btnClose, &QPushButton::clicked, this, &CMagicAttributesDlg::OnCloseButton);
+    connect(m_btnReplace, &QPushButton::clicked, this, &CMagicAttributesDlg::OnReplaceAttribute);
+    connect(m_btnMoveUp, &QPushButton::clicked, this, &CMagicAttributesDlg::OnMoveAttributeUp);
+    connect(m_btnMoveDown, &QPushButton::clicked, this, &CMagicAttributesDlg::OnMoveAttributeDown);
+    auto* pUp = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), this);
+    auto* pDown = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down), this);
+    connect(pUp, &QShortcut::activated, this, &CMagicAttributesDlg::OnMoveAttributeUp);
+    connect(pDown, &QShortcut::activated, this, &CMagicAttributesDlg::OnMoveAttributeDown);
+    // A line chosen by the user loads into the inputs; the window's own
+    // selection changes (after a removal or a move) leave them alone.
+    connect(m_lbAttributes, &QListWidget::itemSelectionChanged, this, [this] {
+        const bool bSelected = SelectedLine().has_value();
+        for (QPushButton* pButton : {m_btnReplace, m_btnMoveUp, m_btnMoveDown}) pButton->setEnabled(bSelected);
+        if (!m_bChangingDocument) OnAttributeLineSelected();
+    });
+    const auto inputs = ParamInputs();
+    for (size_t j = 0; j < inputs.size(); ++j) {
+        connect(inputs[j], &QComboBox::editTextChanged, this, [this, j] { ShowRangeNote(j); });
+    }
     // A row becomes selected and current in either order; both changes are
     // watched and the handler acts once the row holds both states.
     QItemSelectionModel* pSelection = m_treeProperties->selectionModel();
@@ -75,6 +118,8 @@ void CMagicAttributesDlg::EnsureControls() {
 
     FillCatalogueList();
     ShowAttributeLines();
+    for (QPushButton* pButton : {m_btnReplace, m_btnMoveUp, m_btnMoveDown}) pButton->setEnabled(false);
+    ShowBudget();
 }
 
 void CMagicAttributesDlg::setVisible(bool bVisible) {
@@ -88,7 +133,7 @@ CMagicAttributesDlg::~CMagicAttributesDlg() { m_document.Unobserve(m_nObserver);
 void CMagicAttributesDlg::CreateControls() {
     setFont(DialogFont());
     const DialogUnits units(font());
-    setFixedSize(units.Size(285, 313));
+    setFixedSize(units.Size(285, 345));
 
     auto button = [&](const QString& strText, int nX, int nY, int nWidth, int nHeight, bool bTabStop) {
         auto* pButton = new QPushButton(strText, this);
@@ -117,14 +162,19 @@ void CMagicAttributesDlg::CreateControls() {
     };
 
     // Creation order is the tab order.
-    m_btnAdd = button(QStringLiteral("Hinzuf\u00fcgen"), 230, 195, 50, 15, true);
+    m_btnAdd = button(QStringLiteral("Hinzuf\u00fcgen"), 230, 185, 50, 15, true);
     m_btnAdd->setDefault(true);
-    m_btnRemove = button(QStringLiteral("Entfernen"), 230, 220, 51, 15, true);
+    m_btnReplace = button(QStringLiteral("\u00c4ndern"), 230, 203, 50, 15, true);
+    m_btnRemove = button(QStringLiteral("Entfernen"), 230, 221, 51, 15, true);
     m_lbAttributes = new QListWidget(this);
-    units.Place(m_lbAttributes, 5, 120, 270, 60);
+    units.Place(m_lbAttributes, 5, 120, 220, 60);
     m_lbAttributes->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lbAttributes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_btnRemoveAll = button(QStringLiteral("Alles Entfernen"), 230, 245, 51, 15, false);
+    m_btnMoveUp = button(QStringLiteral("Nach oben"), 230, 120, 50, 15, true);
+    m_btnMoveUp->setToolTip(QStringLiteral("Strg+Pfeil nach oben"));
+    m_btnMoveDown = button(QStringLiteral("Nach unten"), 230, 138, 50, 15, true);
+    m_btnMoveDown->setToolTip(QStringLiteral("Strg+Pfeil nach unten"));
+    m_btnRemoveAll = button(QStringLiteral("Alles Entfernen"), 230, 239, 51, 15, false);
     m_stParam1 = label(QStringLiteral("Param1"), 5, 185, 120, 10);
     m_stParam2 = label(QStringLiteral("Param2"), 5, 210, 120, 10);
     m_stParam3 = label(QStringLiteral("Param3"), 5, 235, 120, 10);
@@ -132,10 +182,12 @@ void CMagicAttributesDlg::CreateControls() {
     m_cbParam2 = combo(5, 220, 70, 70, true);
     m_cbParam3 = combo(5, 245, 70, 70, true);
 
-    m_treeProperties = new QTreeWidget(this);
+    // A view over the catalogue itself: a list of millions of rows costs
+    // nothing per row.
+    m_treeProperties = new QTreeView(this);
+    m_pPropertyList = new PropertyListModel(m_treeProperties);
+    m_treeProperties->setModel(m_pPropertyList);
     units.Place(m_treeProperties, 5, 5, 270, 110);
-    m_treeProperties->setColumnCount(2);
-    m_treeProperties->setHeaderLabels({QStringLiteral("name"), QStringLiteral("code")});
     m_treeProperties->setRootIsDecorated(false);
     m_treeProperties->setItemsExpandable(false);
     m_treeProperties->setUniformRowHeights(true);
@@ -155,12 +207,25 @@ void CMagicAttributesDlg::CreateControls() {
     m_cbSkillTab = combo(80, 195, 145, 95, false);
     m_cbTimeOfDay = combo(80, 195, 145, 70, false);
     m_btnClose = button(QStringLiteral("Schliesen"), 230, 270, 52, 15, false);
-    m_stLimitNote = label(QString::fromUtf8(kAttributesLimitNote), 75, 296, 149, 9);
-    m_stLimitNote->setEnabled(false);
+    // Beside each input: its range, or what an add will store instead of
+    // the text typed.
+    for (size_t j = 0; j < m_stRanges.size(); ++j) {
+        m_stRanges[j] = label(QString(), 80, 196 + 25 * static_cast<int>(j), 145, 10);
+        m_stRanges[j]->setObjectName(QStringLiteral("stRange%1").arg(j + 1));
+    }
+    // How much of the record the item takes; the attributes a save would
+    // leave out are named here.
+    m_barBudget = new QProgressBar(this);
+    units.Place(m_barBudget, 5, 292, 275, 7);
+    m_barBudget->setRange(0, static_cast<int>(kRecordBits));
+    m_barBudget->setTextVisible(false);
+    m_stBudget = label(QString(), 5, 301, 275, 40);
+    m_stBudget->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_stBudget->setWordWrap(true);
 
     QWidget* const tabOrder[] = {
-        m_btnAdd,   m_btnRemove, m_lbAttributes, m_cbParam1,   m_cbParam2,    m_cbParam3,
-        m_treeProperties, m_cbParam4, m_cbSkill,   m_cbSkillTab, m_cbTimeOfDay,
+        m_btnAdd,   m_btnReplace, m_btnRemove, m_lbAttributes, m_btnMoveUp, m_btnMoveDown, m_cbParam1, m_cbParam2,
+        m_cbParam3, m_treeProperties, m_cbParam4, m_cbSkill,   m_cbSkillTab, m_cbTimeOfDay,
     };
     for (size_t i = 1; i < std::size(tabOrder); ++i) {
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
@@ -173,7 +238,9 @@ void CMagicAttributesDlg::CreateControls() {
         {m_stParam3, "stParam3"},       {m_stParam4, "stParam4"},         {m_cbParam1, "cbParam1"},
         {m_cbParam2, "cbParam2"},       {m_cbParam3, "cbParam3"},         {m_cbParam4, "cbParam4"},
         {m_treeProperties, "treeProperties"}, {m_cbSkill, "cbSkill"},     {m_cbSkillTab, "cbSkillTab"},
-        {m_cbTimeOfDay, "cbTimeOfDay"}, {m_btnClose, "btnClose"},         {m_stLimitNote, "stLimitNote"},
+        {m_cbTimeOfDay, "cbTimeOfDay"}, {m_btnClose, "btnClose"},         {m_btnReplace, "btnReplace"},
+        {m_btnMoveUp, "btnMoveUp"},     {m_btnMoveDown, "btnMoveDown"},   {m_barBudget, "barBudget"},
+        {m_stBudget, "stBudget"},
     };
     for (const auto& [pWidget, szName] : names) pWidget->setObjectName(QLatin1String(szName));
 
@@ -201,21 +268,18 @@ void CMagicAttributesDlg::OnInitDialog(const std::filesystem::path& propertiesPa
     if (const auto& error = m_catalogue.Error()) {
         m_prompts.ShowMessage(parentWidget(), FromFormBytes(*error));
     }
+    if (!m_catalogue.Notes().Empty()) {
+        m_prompts.ShowMessage(parentWidget(), FromFormBytes(JoinedLines(m_catalogue.Notes().Lines("Properties.txt"))));
+    }
     if (m_bControlsBuilt) FillCatalogueList();
 }
 
 void CMagicAttributesDlg::FillCatalogueList() {
-    m_treeProperties->clear();
+    m_pPropertyList->SetCatalogue(nullptr);
     m_nSelectedFocusedRow = -1;
     if (!m_catalogue.IsOpen()) return;
 
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(static_cast<qsizetype>(m_catalogue.Listing().size()));
-    for (const PropertyListing& listing : m_catalogue.Listing()) {
-        // The tree takes ownership of its rows.
-        rows.append(new QTreeWidgetItem(QStringList{FromFormBytes(listing.szName), FromFormBytes(listing.szCode)}));
-    }
-    m_treeProperties->addTopLevelItems(rows);
+    m_pPropertyList->SetCatalogue(&m_catalogue);
 
     for (QComboBox* pList : {m_cbSkill, m_cbSkillTab, m_cbTimeOfDay}) {
         pList->setCurrentIndex(pList->count() > 0 ? 0 : -1);
@@ -223,21 +287,21 @@ void CMagicAttributesDlg::FillCatalogueList() {
 }
 
 std::optional<int> CMagicAttributesDlg::SelectedPropertyRow() const {
-    const QList<QTreeWidgetItem*> selected = m_treeProperties->selectedItems();
+    const QModelIndexList selected = m_treeProperties->selectionModel()->selectedRows();
     if (selected.isEmpty()) return std::nullopt;
-    return m_treeProperties->indexOfTopLevelItem(selected.front());
+    return selected.front().row();
 }
 
 void CMagicAttributesDlg::ShowOnlyList(QComboBox* pList) {
     for (QComboBox* pEach : {m_cbSkill, m_cbSkillTab, m_cbTimeOfDay}) pEach->setVisible(pEach == pList);
 }
 
-void CMagicAttributesDlg::OnAddAttribute() {
-    if (!m_bControlsBuilt) return;  // nothing can be selected before the window is built
+std::optional<AttributeEncoding> CMagicAttributesDlg::EncodeSelectedRow() {
+    if (!m_bControlsBuilt) return std::nullopt;  // nothing can be selected before the window is built
     const std::optional<int> row = SelectedPropertyRow();
-    if (!row || *row < 0 || *row >= m_catalogue.Count()) return;
+    if (!row || *row < 0 || *row >= m_catalogue.Count()) return std::nullopt;
     const std::optional<PropertyDef> def = m_catalogue.ReadPropertyRow(*row);
-    if (!def) return;
+    if (!def) return std::nullopt;
 
     const auto inputs = ParamInputs();
     AttributeInputs values;
@@ -246,20 +310,154 @@ void CMagicAttributesDlg::OnAddAttribute() {
     values.skillTab = SelectionOf(m_cbSkillTab);
     values.timeOfDay = SelectionOf(m_cbTimeOfDay);
 
+    // What each typed text becomes, said beside it once the inputs show the
+    // stored values.
+    std::array<std::optional<TypedInputCheck>, 4> checks;
+    for (size_t j = 0; j < inputs.size(); ++j) {
+        if (m_typedParams[j]) checks[j] = CheckTypedInput(*m_typedParams[j], values.strParams[j]);
+    }
     AttributeEncoding encoding = EncodeAttribute(*def, values, *m_pAllocator);
     if (!encoding.Ok()) {
         m_prompts.ShowMessage(this, FromFormBytes(encoding.strError));
-        return;
+        return std::nullopt;
     }
     // The inputs show what was encoded.
     for (size_t j = 0; j < inputs.size(); ++j) {
         if (encoding.inputTexts[j]) inputs[j]->setEditText(FromFormBytes(*encoding.inputTexts[j]));
     }
-    const QString strLine = FromFormBytes(encoding.strLine);
+    ShowStoredNotes(checks);
+    return encoding;
+}
+
+void CMagicAttributesDlg::OnAddAttribute() {
+    std::optional<AttributeEncoding> encoding = EncodeSelectedRow();
+    if (!encoding) return;
+    const QString strLine = FromFormBytes(encoding->strLine);
     m_bChangingDocument = true;
-    const bool bAdded = m_document.AddAttribute(std::move(encoding.pNode), std::move(encoding.strLine));
+    const bool bAdded = m_document.AddAttribute(std::move(encoding->pNode), std::move(encoding->strLine));
     m_bChangingDocument = false;
     if (bAdded) m_lbAttributes->addItem(strLine);
+}
+
+void CMagicAttributesDlg::OnReplaceAttribute() {
+    const std::optional<size_t> line = SelectedLine();
+    if (!line) return;
+    std::optional<AttributeEncoding> encoding = EncodeSelectedRow();
+    if (!encoding) return;
+    const QString strLine = FromFormBytes(encoding->strLine);
+    m_bChangingDocument = true;
+    const bool bReplaced =
+        m_document.ReplaceAttributeAt(*line, std::move(encoding->pNode), std::move(encoding->strLine));
+    if (bReplaced) m_lbAttributes->item(static_cast<int>(*line))->setText(strLine);
+    m_bChangingDocument = false;
+}
+
+std::optional<size_t> CMagicAttributesDlg::SelectedLine() const {
+    if (!m_bControlsBuilt) return std::nullopt;
+    const QList<QListWidgetItem*> selected = m_lbAttributes->selectedItems();
+    if (selected.isEmpty()) return std::nullopt;
+    const int nLine = m_lbAttributes->row(selected.front());
+    if (nLine < 0) return std::nullopt;
+    return static_cast<size_t>(nLine);
+}
+
+void CMagicAttributesDlg::OnMoveAttributeUp() { MoveSelectedLine(-1); }
+void CMagicAttributesDlg::OnMoveAttributeDown() { MoveSelectedLine(+1); }
+
+void CMagicAttributesDlg::MoveSelectedLine(int nDelta) {
+    const std::optional<size_t> line = SelectedLine();
+    if (!line) return;
+    const auto nTarget = static_cast<int>(*line) + nDelta;
+    if (nTarget < 0 || nTarget >= m_lbAttributes->count()) return;
+    m_bChangingDocument = true;
+    if (m_document.MoveAttribute(*line, static_cast<size_t>(nTarget))) {
+        QListWidgetItem* pItem = m_lbAttributes->takeItem(static_cast<int>(*line));
+        m_lbAttributes->insertItem(nTarget, pItem);
+        m_lbAttributes->setCurrentRow(nTarget);
+    }
+    m_bChangingDocument = false;
+}
+
+void CMagicAttributesDlg::OnAttributeLineSelected() {
+    const std::optional<size_t> line = SelectedLine();
+    if (!line) return;
+    const std::optional<ReadAttribute> described =
+        m_document.DescribeAttributeAt(*line, m_catalogue.ReadAllRows());
+    if (!described || !described->nRow || !described->def) return;
+    const QModelIndex row = m_pPropertyList->index(*described->nRow, 0);
+    if (!row.isValid()) return;
+    // Selecting the row prepares its inputs; then they take the line's values.
+    m_treeProperties->selectionModel()->setCurrentIndex(
+        row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_treeProperties->scrollTo(row);
+    const auto inputs = ParamInputs();
+    const PropertyDef& def = *described->def;
+    for (size_t j = 0; j < std::min<size_t>(def.nParams, inputs.size()); ++j) {
+        switch (def.params[j].nKind) {
+        case kKindSkill: m_cbSkill->setCurrentIndex(described->inputs.skill.nIndex); break;
+        case kKindSkillTab: m_cbSkillTab->setCurrentIndex(described->inputs.skillTab.nIndex); break;
+        case kKindTimeOfDay: m_cbTimeOfDay->setCurrentIndex(described->inputs.timeOfDay.nIndex); break;
+        default: inputs[j]->setEditText(FromFormBytes(described->inputs.strParams[j])); break;
+        }
+    }
+}
+
+void CMagicAttributesDlg::ShowRangeNote(size_t nParam) {
+    QLabel* pNote = m_stRanges[nParam];
+    const std::optional<PropertyParam>& param = m_typedParams[nParam];
+    // The first list kind's drop-down list lies where the note would be.
+    if (!param) {
+        pNote->clear();
+        pNote->setToolTip(QString());
+        return;
+    }
+    const TypedInputCheck check = CheckTypedInput(*param, ToFormBytes(ParamInputs()[nParam]->currentText()));
+    pNote->setText(ShortNote(check));
+    pNote->setStyleSheet(check.Changes() ? kWarningStyle : QString());
+    pNote->setToolTip(QStringLiteral("Bereich %1 bis %2; ein Wert au\u00dferhalb wird auf den Bereich gesetzt")
+                          .arg(check.range.nLow)
+                          .arg(check.range.nHigh));
+}
+
+void CMagicAttributesDlg::ShowStoredNotes(const std::array<std::optional<TypedInputCheck>, 4>& checks) {
+    for (size_t j = 0; j < checks.size(); ++j) {
+        if (!checks[j] || !checks[j]->Changes()) continue;
+        m_stRanges[j]->setText(QStringLiteral("als %1 gespeichert").arg(checks[j]->nStored));
+        m_stRanges[j]->setStyleSheet(kWarningStyle);
+    }
+}
+
+void CMagicAttributesDlg::ShowBudget() {
+    if (!m_bControlsBuilt) return;
+    const RecordBudget budget = RecordBudgetOf(m_document);
+    if (budget.refusal) {
+        m_barBudget->setValue(0);
+        m_stBudget->setText(FromFormBytes(*budget.refusal));
+        m_stBudget->setStyleSheet(QString());
+        return;
+    }
+    m_barBudget->setValue(static_cast<int>(std::min<uint32_t>(budget.nBitsUsed, kRecordBits)));
+    QString strText = QStringLiteral("%1 / %2 Bits belegt").arg(budget.nBitsUsed).arg(kRecordBits);
+    if (budget.leftOut.empty()) {
+        m_stBudget->setText(strText);
+        m_stBudget->setStyleSheet(QString());
+        return;
+    }
+    const auto& lines = m_document.Attributes().Lines();
+    QStringList named;
+    for (size_t i = 0; i < std::min(kNamedLeftOut, budget.leftOut.size()); ++i) {
+        named.append(QStringLiteral("\u201e%1\u201c").arg(FromFormBytes(lines[budget.leftOut[i]])));
+    }
+    QString strNamed = named.join(QStringLiteral(", "));
+    if (budget.leftOut.size() > kNamedLeftOut) {
+        strNamed += QStringLiteral(" und %1 weitere").arg(budget.leftOut.size() - kNamedLeftOut);
+    }
+    strText += budget.leftOut.size() == 1
+                   ? QStringLiteral(": 1 Attribut passt nicht und wird beim Speichern weggelassen: ")
+                   : QStringLiteral(": %1 Attribute passen nicht und werden beim Speichern weggelassen: ")
+                         .arg(budget.leftOut.size());
+    m_stBudget->setText(strText + strNamed);
+    m_stBudget->setStyleSheet(kWarningStyle);
 }
 
 void CMagicAttributesDlg::OnRemoveAttribute() {
@@ -270,8 +468,8 @@ void CMagicAttributesDlg::OnRemoveAttribute() {
     if (nLine < 0) return;
     m_bChangingDocument = true;
     const AttributeRemoval removal = m_document.RemoveAttributeAt(static_cast<size_t>(nLine));
-    m_bChangingDocument = false;
     if (!removal.strError.empty()) {
+        m_bChangingDocument = false;
         m_prompts.ShowMessage(this, FromFormBytes(removal.strError));
         return;
     }
@@ -281,13 +479,14 @@ void CMagicAttributesDlg::OnRemoveAttribute() {
     } else {
         m_lbAttributes->clearSelection();
     }
+    m_bChangingDocument = false;
 }
 
 void CMagicAttributesDlg::OnRemoveAllAttributes() {
     m_bChangingDocument = true;
     m_document.RemoveAllAttributes();
-    m_bChangingDocument = false;
     if (m_lbAttributes) m_lbAttributes->clear();
+    m_bChangingDocument = false;
 }
 
 void CMagicAttributesDlg::OnCloseButton() { hide(); }
@@ -295,8 +494,9 @@ void CMagicAttributesDlg::OnCloseButton() { hide(); }
 void CMagicAttributesDlg::OnPropertyItemChanged() {
     if (!m_bControlsBuilt) return;  // nothing can be selected before the window is built
     int nRow = -1;
-    if (QTreeWidgetItem* pCurrent = m_treeProperties->currentItem(); pCurrent && pCurrent->isSelected()) {
-        nRow = m_treeProperties->indexOfTopLevelItem(pCurrent);
+    if (const QModelIndex current = m_treeProperties->currentIndex();
+        current.isValid() && m_treeProperties->selectionModel()->isRowSelected(current.row(), {})) {
+        nRow = current.row();
     }
     if (nRow == m_nSelectedFocusedRow) return;
     m_nSelectedFocusedRow = nRow;
@@ -310,6 +510,7 @@ void CMagicAttributesDlg::OnPropertyItemChanged() {
     const auto inputs = ParamInputs();
     const auto labels = ParamLabels();
     const size_t nParams = std::min<size_t>(def->nParams, inputs.size());
+    m_typedParams = {};
     for (size_t j = 0; j < nParams; ++j) {
         const PropertyParam& param = def->params[j];
         labels[j]->setText(FromFormBytes(param.szLabel));
@@ -335,6 +536,7 @@ void CMagicAttributesDlg::OnPropertyItemChanged() {
         }
         // Every other kind is typed; offer the two ends of its range.
         const TypedRange range = TypedRangeOf(param.nMin, param.nBits);
+        m_typedParams[j] = param;
         inputs[j]->setEnabled(true);
         EmptyInput(inputs[j]);
         inputs[j]->addItem(FormatFormInteger(range.nLow));
@@ -351,6 +553,7 @@ void CMagicAttributesDlg::OnPropertyItemChanged() {
         EmptyInput(inputs[k]);
         inputs[k]->setEnabled(false);
     }
+    for (size_t j = 0; j < inputs.size(); ++j) ShowRangeNote(j);
 }
 
 }  // namespace relicsmith

@@ -6,14 +6,17 @@
 #include <optional>
 
 #include "attributes/attribute_encoding.h"
+#include "attributes/typed_input.h"
 #include "catalogue/property_catalogue.h"
 #include "document/item_document.h"
+#include "property_list_model.h"
 
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 
 namespace relicsmith {
 
@@ -21,7 +24,6 @@ class Prompts;
 
 /// Captions and texts of the attribute window.
 inline constexpr const char* kAttributesCaption = "Magische Attribute Hinzuf\u00fcgen";
-inline constexpr const char* kAttributesLimitNote = "Achtung: Maximale Anzahl an Attributen ist 24!";
 
 /// The magic attribute window: a modeless window beside the main form in
 /// which the user builds the attribute list of the item document. The main
@@ -59,6 +61,14 @@ public:
     void OnRemoveAllAttributes();
     void OnCloseButton();
     void OnPropertyItemChanged();
+    /// The selected line of the attribute list into the inputs: its
+    /// catalogue row selected, its values typed or picked.
+    void OnAttributeLineSelected();
+    /// The inputs replace the selected line, which keeps its place.
+    void OnReplaceAttribute();
+    /// The selected line one place up or down (Ctrl+Up, Ctrl+Down).
+    void OnMoveAttributeUp();
+    void OnMoveAttributeDown();
 
 private:
     void CreateControls();
@@ -74,6 +84,18 @@ private:
     void ShowOnlyList(QComboBox* pList);
     /// The list box's lines from the document.
     void ShowAttributeLines();
+    /// Packs the selected row with the inputs; shows an allocation failure
+    /// and gives nullopt then, or when no row is selected.
+    std::optional<AttributeEncoding> EncodeSelectedRow();
+    /// The selected line of the list box, if any.
+    std::optional<size_t> SelectedLine() const;
+    void MoveSelectedLine(int nDelta);
+    /// The range beside input `nParam` and what an add makes of its text.
+    void ShowRangeNote(size_t nParam);
+    /// After an add or a change: says where a text was not stored as typed.
+    void ShowStoredNotes(const std::array<std::optional<TypedInputCheck>, 4>& checks);
+    /// The bits the item takes of the record, and the lines a save leaves out.
+    void ShowBudget();
 
     ItemDocument& m_document;
     ItemDocument::ObserverId m_nObserver = 0;
@@ -88,6 +110,11 @@ private:
     /// The selection step runs only when a row newly reaches that state.
     int m_nSelectedFocusedRow = -1;
     bool m_bControlsBuilt = false;
+    /// Set while the window fills the inputs from a selected line.
+    bool m_bLoadingLine = false;
+    /// The typed parameters of the selected row by position; none for list
+    /// kinds and unused positions.
+    std::array<std::optional<PropertyParam>, 4> m_typedParams;
 
     // Controls.
     QComboBox* m_cbTimeOfDay = nullptr;
@@ -95,7 +122,8 @@ private:
     QComboBox* m_cbSkill = nullptr;
     QComboBox* m_cbParam4 = nullptr;
     QLabel* m_stParam4 = nullptr;
-    QTreeWidget* m_treeProperties = nullptr;  // the catalogue
+    QTreeView* m_treeProperties = nullptr;  // the catalogue
+    PropertyListModel* m_pPropertyList = nullptr;
     QComboBox* m_cbParam3 = nullptr;
     QComboBox* m_cbParam2 = nullptr;
     QComboBox* m_cbParam1 = nullptr;
@@ -108,7 +136,12 @@ private:
     QPushButton* m_btnRemove = nullptr;
     QPushButton* m_btnRemoveAll = nullptr;
     QPushButton* m_btnClose = nullptr;
-    QLabel* m_stLimitNote = nullptr;
+    QPushButton* m_btnReplace = nullptr;
+    QPushButton* m_btnMoveUp = nullptr;
+    QPushButton* m_btnMoveDown = nullptr;
+    std::array<QLabel*, 4> m_stRanges{};
+    QProgressBar* m_barBudget = nullptr;
+    QLabel* m_stBudget = nullptr;
 };
 
 }  // namespace relicsmith

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,10 +25,12 @@ namespace {
 /// RELICSMITH_QUIT_WHEN_SHOWN is set: closes the item form as soon as it has
 /// been painted once. A message box shown on the way (a missing catalogue,
 /// say) is written to standard error and answered at once, so the run can
-/// neither hang on it nor pass without a trace.
+/// neither hang on it nor pass without a trace. With the value "attributes"
+/// the attribute window is opened from the form first (its button clicked),
+/// and the program ends once that window has been painted.
 class QuitWhenShown : public QObject {
 public:
-    using QObject::QObject;
+    explicit QuitWhenShown(bool bOpenAttributes) : m_bOpenAttributes(bOpenAttributes) {}
 
     bool SawMessage() const { return m_bSawMessage; }
 
@@ -43,14 +46,26 @@ protected:
         }
         if (pEvent->type() == QEvent::Paint && !m_bDone) {
             if (auto* pDlg = qobject_cast<relicsmith::CRelicsmithDlg*>(pWatched)) {
+                if (!m_bOpenAttributes) {
+                    m_bDone = true;
+                    QMetaObject::invokeMethod(pDlg, &QDialog::reject, Qt::QueuedConnection);
+                } else if (!m_pForm) {
+                    m_pForm = pDlg;
+                    if (auto* pButton = pDlg->findChild<QPushButton*>(QStringLiteral("btnMagicAttributes"))) {
+                        QMetaObject::invokeMethod(pButton, &QPushButton::click, Qt::QueuedConnection);
+                    }
+                }
+            } else if (m_pForm && pWatched->objectName() == QLatin1String("attributeWindow")) {
                 m_bDone = true;
-                QMetaObject::invokeMethod(pDlg, &QDialog::reject, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(m_pForm, &QDialog::reject, Qt::QueuedConnection);
             }
         }
         return QObject::eventFilter(pWatched, pEvent);
     }
 
 private:
+    bool m_bOpenAttributes = false;
+    QDialog* m_pForm = nullptr;
     bool m_bDone = false;
     bool m_bSawMessage = false;
 };
@@ -106,8 +121,9 @@ int main(int argc, char* argv[]) {
     QApplication qtApp(argc, argv);
     QApplication::setApplicationVersion(QString::fromLatin1(relicsmith::kVersion));
     relicsmith::SetCatalogueProgramFolder(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-    QuitWhenShown quitWhenShown;
-    const bool bUnattended = std::getenv("RELICSMITH_QUIT_WHEN_SHOWN") != nullptr;
+    const char* szUnattended = std::getenv("RELICSMITH_QUIT_WHEN_SHOWN");
+    const bool bUnattended = szUnattended != nullptr;
+    QuitWhenShown quitWhenShown(bUnattended && std::strcmp(szUnattended, "attributes") == 0);
     if (bUnattended) {
         qtApp.installEventFilter(&quitWhenShown);
     }

@@ -1,11 +1,14 @@
 #include "record_view_dlg.h"
 
+#include <QCheckBox>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -14,7 +17,7 @@
 #include <algorithm>
 
 #include "dialog_units.h"
-#include "form_text.h"
+#include "document/field_names.h"
 
 namespace relicsmith {
 
@@ -35,6 +38,19 @@ QString HexText(std::span<const uint8_t> bytes) {
         strText += QChar(QLatin1Char(kDigits[bytes[i] >> 4]));
         strText += QChar(QLatin1Char(kDigits[bytes[i] & 0xF]));
     }
+    return strText;
+}
+
+/// Marks the rows of fields every record holds alike.
+constexpr int kFrameRole = Qt::UserRole;
+
+/// The record's words are UTF-8 ("Ätherisch"); a catalogue text that is not
+/// valid UTF-8 is taken as 8-bit text, one character per byte, rather than
+/// shown with replacement marks.
+QString DisplayText(std::string_view text) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString strText = decoder.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    if (decoder.hasError()) strText = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     return strText;
 }
 
@@ -70,6 +86,10 @@ void CRecordViewDlg::CreateControls() {
     const DialogUnits units(font());
     auto* pLayout = new QVBoxLayout(this);
 
+    m_stLayout = new QLabel(this);
+    m_stLayout->setObjectName(QStringLiteral("stLayout"));
+    m_stLayout->setWordWrap(true);
+    pLayout->addWidget(m_stLayout);
     m_stBudget = new QLabel(this);
     m_stBudget->setObjectName(QStringLiteral("stBudget"));
     m_stBudget->setWordWrap(true);
@@ -79,6 +99,12 @@ void CRecordViewDlg::CreateControls() {
     m_barBudget->setRange(0, static_cast<int>(kRecordBits));
     m_barBudget->setTextVisible(false);
     pLayout->addWidget(m_barBudget);
+    m_chkContentOnly = new QCheckBox(QStringLiteral("Nur Inhalt"), this);
+    m_chkContentOnly->setObjectName(QStringLiteral("chkContentOnly"));
+    m_chkContentOnly->setToolTip(
+        QStringLiteral("Blendet die Felder aus, die jeder Datensatz gleich enth\u00e4lt (Konstanten, Endmarke, "
+                       "Auff\u00fcllung)"));
+    pLayout->addWidget(m_chkContentOnly);
 
     m_stack = new QStackedWidget(this);
     auto* pRecordPage = new QWidget(m_stack);
@@ -93,11 +119,15 @@ void CRecordViewDlg::CreateControls() {
     m_treeFields->setUniformRowHeights(true);
     m_treeFields->setSelectionMode(QAbstractItemView::SingleSelection);
     m_treeFields->setAllColumnsShowFocus(true);
-    m_treeFields->setColumnWidth(kColFirstBit, units.X(22));
-    m_treeFields->setColumnWidth(kColWidth, units.X(22));
-    m_treeFields->setColumnWidth(kColField, units.X(75));
-    m_treeFields->setColumnWidth(kColValue, units.X(70));
-    m_treeFields->setMinimumSize(units.Size(280, 150));
+    // Each column as wide as its texts; the meaning takes the rest.
+    QHeaderView* pHeader = m_treeFields->header();
+    pHeader->setStretchLastSection(false);
+    for (const int nColumn : {kColFirstBit, kColWidth, kColField, kColValue}) {
+        pHeader->setSectionResizeMode(nColumn, QHeaderView::ResizeToContents);
+    }
+    pHeader->setSectionResizeMode(kColMeaning, QHeaderView::Interactive);
+    m_treeFields->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_treeFields->setMinimumSize(units.Size(120, 80));
     pRecordLayout->addWidget(m_treeFields, 3);
     m_editBytes = new QPlainTextEdit(pRecordPage);
     m_editBytes->setObjectName(QStringLiteral("editBytes"));
@@ -107,8 +137,11 @@ void CRecordViewDlg::CreateControls() {
     fixed.setPointSize(font().pointSize() + 1);
     m_editBytes->setFont(fixed);
     const QFontMetrics metrics(fixed);
-    m_editBytes->setMinimumWidth(metrics.horizontalAdvance(QString(kBytesPerLine * kCharsPerByte + 2, u'0')) +
-                                 m_editBytes->verticalScrollBar()->sizeHint().width());
+    // Wide enough for a line of bytes where there is room; narrower, it
+    // scrolls sideways.
+    const int nHexWidth = metrics.horizontalAdvance(QString(kBytesPerLine * kCharsPerByte + 2, u'0')) +
+                          m_editBytes->verticalScrollBar()->sizeHint().width();
+    m_editBytes->setMinimumWidth(units.X(60));
     m_editBytes->setMinimumHeight(metrics.lineSpacing() * 6);
     pRecordLayout->addWidget(m_editBytes, 1);
     m_stack->addWidget(pRecordPage);
@@ -119,6 +152,42 @@ void CRecordViewDlg::CreateControls() {
     m_stRefusal->setWordWrap(true);
     m_stack->addWidget(m_stRefusal);
     pLayout->addWidget(m_stack, 1);
+
+    connect(m_chkContentOnly, &QCheckBox::toggled, this, &CRecordViewDlg::ShowContentOnly);
+    connect(pHeader, &QHeaderView::sectionResized, this, [this](int nColumn) {
+        if (nColumn != kColMeaning) FitMeaningColumn();
+    });
+    m_treeFields->viewport()->installEventFilter(this);
+    // Opens wide enough for a line of bytes; it can be made narrower.
+    const QMargins margins = pLayout->contentsMargins();
+    resize(std::max(nHexWidth + margins.left() + margins.right(), units.X(300)), units.Y(320));
+}
+
+bool CRecordViewDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    // The list's visible width changes with the window and with its
+    // scroll bars.
+    if (pWatched == m_treeFields->viewport() && pEvent->type() == QEvent::Resize) FitMeaningColumn();
+    return QDialog::eventFilter(pWatched, pEvent);
+}
+
+void CRecordViewDlg::FitMeaningColumn() {
+    const QHeaderView* pHeader = m_treeFields->header();
+    int nOthers = 0;
+    for (const int nColumn : {kColFirstBit, kColWidth, kColField, kColValue}) nOthers += pHeader->sectionSize(nColumn);
+    const int nRoom = m_treeFields->viewport()->width() - nOthers;
+    // Asked through the view's public face: the tree keeps its own override
+    // protected.
+    const int nNeeded = static_cast<const QAbstractItemView*>(m_treeFields)->sizeHintForColumn(kColMeaning);
+    m_treeFields->setColumnWidth(kColMeaning, std::max(nRoom, nNeeded));
+}
+
+void CRecordViewDlg::ShowContentOnly() {
+    const bool bContentOnly = m_chkContentOnly->isChecked();
+    for (int i = 0; i < m_treeFields->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* pItem = m_treeFields->topLevelItem(i);
+        const bool bHide = bContentOnly && pItem->data(kColField, kFrameRole).toBool();
+        if (pItem->isHidden() != bHide) pItem->setHidden(bHide);
+    }
 }
 
 void CRecordViewDlg::showEvent(QShowEvent* pEvent) {
@@ -128,9 +197,19 @@ void CRecordViewDlg::showEvent(QShowEvent* pEvent) {
 
 void CRecordViewDlg::Refresh() {
     m_bStale = false;
+    // The layout an opened record was read with, and the others it fits.
+    QString strLayout;
+    if (const std::optional<OpenedLayout>& layout = m_document.Layout()) {
+        strLayout = QString::fromStdString(layout->Description());
+        for (const RecordGates& gates : layout->others) {
+            strLayout += QStringLiteral("\nAlso reads as %1.").arg(QString::fromStdString(LayoutText(gates)));
+        }
+    }
+    m_stLayout->setText(strLayout);
+    m_stLayout->setVisible(!strLayout.isEmpty());
     const RecordPreview& preview = m_previewer.Update(m_document);
     if (preview.refusal) {
-        m_stRefusal->setText(FromFormBytes(*preview.refusal));
+        m_stRefusal->setText(DisplayText(*preview.refusal));
         m_stack->setCurrentWidget(m_stRefusal);
         m_stBudget->setText(QString());
         m_barBudget->setValue(0);
@@ -173,10 +252,18 @@ void CRecordViewDlg::Refresh() {
         QTreeWidgetItem* pItem = m_treeFields->topLevelItem(i);
         SetText(pItem, kColFirstBit, QString::number(row.nFirstBit));
         SetText(pItem, kColWidth, QString::number(row.nWidth));
-        SetText(pItem, kColField, QString::fromStdString(row.strField));
-        SetText(pItem, kColValue, QString::fromStdString(row.strValue));
-        SetText(pItem, kColMeaning, FromFormBytes(row.strMeaning));
+        SetText(pItem, kColField, DisplayText(GermanFieldLabel(row.szName, row.nIndex)));
+        SetText(pItem, kColValue, DisplayText(row.strValue));
+        const QString strMeaning = DisplayText(row.strMeaning);
+        if (pItem->text(kColMeaning) != strMeaning) {
+            pItem->setText(kColMeaning, strMeaning);
+            pItem->setToolTip(kColMeaning, strMeaning);
+        }
+        const bool bFrame = IsFrameField(row.szName, row.nIndex);
+        if (pItem->data(kColField, kFrameRole).toBool() != bFrame) pItem->setData(kColField, kFrameRole, bFrame);
     }
+    ShowContentOnly();
+    FitMeaningColumn();
 
     const QString strHex = HexText(preview.bytes);
     if (strHex != m_strHex) {

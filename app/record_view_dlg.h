@@ -7,6 +7,7 @@
 #include "document/item_document.h"
 #include "document/record_preview.h"
 
+class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -19,9 +20,11 @@ inline constexpr const char* kRecordViewCaption = "Datensatz";
 
 /// The record view: a tool window beside the main form that shows the
 /// record a save of the item document would write, and follows every
-/// change to the document. It lists the record's fields, shows its bytes in
-/// hex with the selected field's bytes marked, and how much of the record's
-/// room the item takes. Items that cannot be saved show why instead.
+/// change to the document. It lists the record's fields under their German
+/// names, shows its bytes in hex with the selected field's bytes marked, and
+/// how much of the record's room the item takes. "Nur Inhalt" hides the
+/// fields every record holds alike. Items that cannot be saved show why
+/// instead.
 class CRecordViewDlg : public QDialog {
     Q_OBJECT
 public:
@@ -33,9 +36,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void CreateControls();
+    /// Hides or shows the rows of the fields every record holds, as "Nur
+    /// Inhalt" says.
+    void ShowContentOnly();
+    /// The meaning column takes the room the other columns leave, and at
+    /// least what its texts need (the list then scrolls sideways).
+    void FitMeaningColumn();
     void OnFieldSelected();
     /// The bytes in hex, the bytes of `nFirst` up to `nEnd` marked.
     void MarkBytes(uint32_t nFirst, uint32_t nEnd);
@@ -48,7 +58,9 @@ private:
     /// The hex text last shown, so an unchanged record is not laid out anew.
     QString m_strHex;
 
+    QLabel* m_stLayout = nullptr;  // which numbers an opened record was read with
     QLabel* m_stBudget = nullptr;
+    QCheckBox* m_chkContentOnly = nullptr;
     QProgressBar* m_barBudget = nullptr;
     QStackedWidget* m_stack = nullptr;
     QTreeWidget* m_treeFields = nullptr;

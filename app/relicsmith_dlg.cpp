@@ -620,7 +620,7 @@ bool CRelicsmithDlg::OpenItem(const QString& strPath) {
     m_takenForm = m_document.Form();
     m_session.Recent().Add(QFileInfo(strPath).absoluteFilePath());
     m_statusBar->showMessage(QStringLiteral("Opened %1.").arg(QFileInfo(strPath).fileName()), kNoticeTime);
-    if (!m_treeTypes->SelectedNode() || TypeCodeOf(m_treeTypes->SelectedNode()) != m_document.Form().m_strTypeId) {
+    if (m_treeTypes->SelectedCode() != m_document.Form().m_strTypeId || m_document.Form().m_strTypeId.empty()) {
         m_prompts.ShowMessage(this, TypeNotListedMessage(FromFormBytes(m_document.Form().m_strTypeId)));
     }
     return true;
@@ -738,9 +738,7 @@ void CRelicsmithDlg::OnFileSaveAs() {
     }
     FileDialogRequest request;
     request.strDefaultExtension = QStringLiteral("vli");
-    const TypeNode* pType = m_treeTypes->SelectedNode();
-    request.strInitialName = FromFormBytes(
-        ProposedFileName(ReadNameSelections(), pType ? std::string_view(pType->strLabel) : std::string_view()));
+    request.strInitialName = FromFormBytes(ProposedFileName(ReadNameSelections(), m_treeTypes->SelectedLabel()));
     request.strFilter = QStringLiteral("Item File (*.vli);;Any File (*)");
     request.bOverwritePrompt = true;
     const std::optional<QString> chosen = m_prompts.SaveFile(this, request);

@@ -14,11 +14,12 @@ namespace {
 /// Where a row keeps its node.
 constexpr int kNodeRole = Qt::UserRole;
 
-/// The path from a root of `nodes` down to `pTarget`, or empty.
-bool PathTo(const std::vector<TypeNode>& nodes, const TypeNode* pTarget, std::vector<const TypeNode*>& path) {
-    for (const TypeNode& node : nodes) {
-        path.push_back(&node);
-        if (&node == pTarget || PathTo(node.children, pTarget, path)) return true;
+/// The path from a root among `nodes` down to `nTarget`, or empty.
+bool PathTo(const TypeCatalogue& catalogue, std::span<const TypeCatalogue::NodeId> nodes,
+            TypeCatalogue::NodeId nTarget, std::vector<TypeCatalogue::NodeId>& path) {
+    for (const TypeCatalogue::NodeId nNode : nodes) {
+        path.push_back(nNode);
+        if (nNode == nTarget || PathTo(catalogue, catalogue.Children(nNode), nTarget, path)) return true;
         path.pop_back();
     }
     return false;
@@ -37,12 +38,17 @@ TypeTreeWidget::TypeTreeWidget(QWidget* pParent) : QTreeWidget(pParent) {
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(this, &QTreeWidget::itemCollapsed, this, &TypeTreeWidget::OnItemCollapsed);
     connect(this, &QTreeWidget::itemExpanded, this, &TypeTreeWidget::OnItemExpanded);
-    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { m_pHiddenSelection = nullptr; });
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { m_hiddenSelection.reset(); });
 }
 
-const TypeNode* TypeTreeWidget::NodeOf(const QTreeWidgetItem* pItem) {
-    if (!pItem) return nullptr;
-    return reinterpret_cast<const TypeNode*>(pItem->data(0, kNodeRole).value<quintptr>());
+std::optional<TypeCatalogue::NodeId> TypeTreeWidget::NodeOf(const QTreeWidgetItem* pItem) {
+    if (!pItem) return std::nullopt;
+    return static_cast<TypeCatalogue::NodeId>(pItem->data(0, kNodeRole).toUInt());
+}
+
+std::string TypeTreeWidget::SelectedLabel() const {
+    const std::optional<TypeCatalogue::NodeId> node = SelectedNode();
+    return node && m_pCatalogue ? std::string(m_pCatalogue->Label(*node)) : std::string();
 }
 
 void TypeTreeWidget::SetCatalogue(const TypeCatalogue& catalogue) {
@@ -52,24 +58,24 @@ void TypeTreeWidget::SetCatalogue(const TypeCatalogue& catalogue) {
     Rebuild();
 }
 
-QTreeWidgetItem* TypeTreeWidget::MakeItem(const TypeNode& node) const {
+QTreeWidgetItem* TypeTreeWidget::MakeItem(TypeCatalogue::NodeId nNode) const {
     auto* pItem = new QTreeWidgetItem;
-    pItem->setText(0, FromFormBytes(node.strLabel));
-    pItem->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(&node)));
-    if (!node.children.empty()) pItem->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    pItem->setText(0, FromFormBytes(m_pCatalogue->Label(nNode)));
+    pItem->setData(0, kNodeRole, QVariant::fromValue(static_cast<uint>(nNode)));
+    if (m_pCatalogue->HasChildren(nNode)) pItem->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return pItem;
 }
 
 void TypeTreeWidget::FillChildren(QTreeWidgetItem* pItem) {
-    const TypeNode* pNode = NodeOf(pItem);
-    if (!pNode || pItem->childCount() > 0) return;
+    const std::optional<TypeCatalogue::NodeId> node = NodeOf(pItem);
+    if (!node || !m_pCatalogue || pItem->childCount() > 0) return;
     // Below a category that leads to a match only the rows on the way are
     // shown; below a match (or unfiltered) every row.
-    const bool bPathOnly = !m_strFilter.isEmpty() && !m_search.matches.contains(pNode);
+    const bool bPathOnly = !m_strFilter.isEmpty() && !m_search.matches.contains(*node);
     QList<QTreeWidgetItem*> children;
-    for (const TypeNode& child : pNode->children) {
-        if (bPathOnly && !m_search.matches.contains(&child) && !m_search.paths.contains(&child)) continue;
-        children.append(MakeItem(child));
+    for (const TypeCatalogue::NodeId nChild : m_pCatalogue->Children(*node)) {
+        if (bPathOnly && !m_search.matches.contains(nChild) && !m_search.paths.contains(nChild)) continue;
+        children.append(MakeItem(nChild));
     }
     pItem->addChildren(children);
     pItem->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
@@ -78,16 +84,16 @@ void TypeTreeWidget::FillChildren(QTreeWidgetItem* pItem) {
 void TypeTreeWidget::OnItemExpanded(QTreeWidgetItem* pItem) { FillChildren(pItem); }
 
 void TypeTreeWidget::Rebuild() {
-    const TypeNode* pSelected = SelectedNode();
+    const std::optional<TypeCatalogue::NodeId> selected = SelectedNode();
     const QSignalBlocker blocker(this);
     clear();
     if (!m_pCatalogue) return;
     const bool bFiltered = !m_strFilter.isEmpty();
     // The rows are built apart from the view and handed over in one step.
     QList<QTreeWidgetItem*> roots;
-    for (const TypeNode& root : m_pCatalogue->roots) {
-        if (bFiltered && !m_search.matches.contains(&root) && !m_search.paths.contains(&root)) continue;
-        roots.append(MakeItem(root));
+    for (const TypeCatalogue::NodeId nRoot : m_pCatalogue->Roots()) {
+        if (bFiltered && !m_search.matches.contains(nRoot) && !m_search.paths.contains(nRoot)) continue;
+        roots.append(MakeItem(nRoot));
     }
     addTopLevelItems(roots);
     if (bFiltered) {
@@ -96,20 +102,20 @@ void TypeTreeWidget::Rebuild() {
         while (!open.empty()) {
             QTreeWidgetItem* pItem = open.back();
             open.pop_back();
-            if (!m_search.paths.contains(NodeOf(pItem))) continue;
+            if (!m_search.paths.contains(*NodeOf(pItem))) continue;
             FillChildren(pItem);
             pItem->setExpanded(true);
             for (int i = 0; i < pItem->childCount(); ++i) open.push_back(pItem->child(i));
         }
     }
     // A selection the filter hides comes back with the row.
-    m_pHiddenSelection = nullptr;
-    if (pSelected) {
-        if (QTreeWidgetItem* pItem = ItemOf(pSelected)) {
+    m_hiddenSelection.reset();
+    if (selected) {
+        if (QTreeWidgetItem* pItem = ItemOf(*selected)) {
             setCurrentItem(pItem);
             scrollToItem(pItem);
         } else {
-            m_pHiddenSelection = pSelected;
+            m_hiddenSelection = selected;
         }
     }
 }
@@ -122,19 +128,19 @@ void TypeTreeWidget::SetFilter(const QString& strText) {
     Rebuild();
 }
 
-QTreeWidgetItem* TypeTreeWidget::ItemOf(const TypeNode* pNode) {
-    std::vector<const TypeNode*> path;
-    if (!m_pCatalogue || !PathTo(m_pCatalogue->roots, pNode, path)) return nullptr;
+QTreeWidgetItem* TypeTreeWidget::ItemOf(TypeCatalogue::NodeId nNode) {
+    std::vector<TypeCatalogue::NodeId> path;
+    if (!m_pCatalogue || !PathTo(*m_pCatalogue, m_pCatalogue->Roots(), nNode, path)) return nullptr;
     QTreeWidgetItem* pItem = nullptr;
-    for (const TypeNode* pStep : path) {
+    for (const TypeCatalogue::NodeId nStep : path) {
         const int nCount = pItem ? pItem->childCount() : topLevelItemCount();
         QTreeWidgetItem* pNext = nullptr;
         for (int i = 0; i < nCount && !pNext; ++i) {
             QTreeWidgetItem* pChild = pItem ? pItem->child(i) : topLevelItem(i);
-            if (NodeOf(pChild) == pStep) pNext = pChild;
+            if (NodeOf(pChild) == nStep) pNext = pChild;
         }
         if (!pNext) return nullptr;
-        if (pStep != pNode) {
+        if (nStep != nNode) {
             FillChildren(pNext);
             pNext->setExpanded(true);
         }
@@ -143,14 +149,14 @@ QTreeWidgetItem* TypeTreeWidget::ItemOf(const TypeNode* pNode) {
     return pItem;
 }
 
-const TypeNode* TypeTreeWidget::SelectedNode() const {
+std::optional<TypeCatalogue::NodeId> TypeTreeWidget::SelectedNode() const {
     const QList<QTreeWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? m_pHiddenSelection : NodeOf(selected.front());
+    return selected.isEmpty() ? m_hiddenSelection : NodeOf(selected.front());
 }
 
 void TypeTreeWidget::SelectQuietly(QTreeWidgetItem* pItem) {
     const QSignalBlocker blocker(this);
-    m_pHiddenSelection = nullptr;
+    m_hiddenSelection.reset();
     if (pItem) {
         setCurrentItem(pItem);
         scrollToItem(pItem);
@@ -164,16 +170,20 @@ void TypeTreeWidget::SelectQuietly(QTreeWidgetItem* pItem) {
 
 bool TypeTreeWidget::SelectFirstEntryWithCode(std::string_view code) {
     // The row already selected may be one of several with the code.
-    if (const TypeNode* pSelected = SelectedNode(); pSelected && pSelected->children.empty() &&
-                                                    TypeCodeOf(pSelected) == code) {
-        return true;
-    }
-    const TypeNode* pNode = m_pCatalogue && !code.empty() ? FirstEntryWithCode(*m_pCatalogue, code) : nullptr;
-    if (!pNode) {
+    if (!m_pCatalogue || code.empty()) {
         SelectQuietly(nullptr);
         return false;
     }
-    QTreeWidgetItem* pItem = ItemOf(pNode);
+    if (const std::optional<TypeCatalogue::NodeId> selected = SelectedNode();
+        selected && !m_pCatalogue->HasChildren(*selected) && m_pCatalogue->TypeCodeOf(selected) == code) {
+        return true;
+    }
+    const std::optional<TypeCatalogue::NodeId> node = m_pCatalogue->FindEntry(code);
+    if (!node) {
+        SelectQuietly(nullptr);
+        return false;
+    }
+    QTreeWidgetItem* pItem = ItemOf(*node);
     if (!pItem) {
         // Hidden by the filter: the whole tree again, then the row.
         {
@@ -183,7 +193,7 @@ bool TypeTreeWidget::SelectFirstEntryWithCode(std::string_view code) {
             clear();
         }
         Rebuild();
-        pItem = ItemOf(pNode);
+        pItem = ItemOf(*node);
     }
     SelectQuietly(pItem);
     return pItem != nullptr;

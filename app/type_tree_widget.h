@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTreeWidget>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,10 +34,12 @@ public:
     const QString& Filter() const { return m_strFilter; }
 
     /// The catalogue node of the selected row (also while the filter hides
-    /// it); null when none is selected.
-    const TypeNode* SelectedNode() const;
+    /// it); none when none is selected.
+    std::optional<TypeCatalogue::NodeId> SelectedNode() const;
     /// The type code of the selected row (empty for a branch or no row).
-    std::string SelectedCode() const { return TypeCodeOf(SelectedNode()); }
+    std::string SelectedCode() const { return m_pCatalogue ? m_pCatalogue->TypeCodeOf(SelectedNode()) : std::string(); }
+    /// The label of the selected row (empty for none).
+    std::string SelectedLabel() const;
 
     /// Selects the first entry with `code` in reading order, opening the
     /// branches above it (and clearing a filter that hides it), without
@@ -45,7 +48,7 @@ public:
     bool SelectFirstEntryWithCode(std::string_view code);
 
     /// The node a row stands for.
-    static const TypeNode* NodeOf(const QTreeWidgetItem* pItem);
+    static std::optional<TypeCatalogue::NodeId> NodeOf(const QTreeWidgetItem* pItem);
 
 protected:
     void focusInEvent(QFocusEvent* pEvent) override;
@@ -56,21 +59,21 @@ private:
     void OnItemCollapsed(QTreeWidgetItem* pItem);
     void OnItemExpanded(QTreeWidgetItem* pItem);
     /// A row for `node`; its children come when it is opened.
-    QTreeWidgetItem* MakeItem(const TypeNode& node) const;
+    QTreeWidgetItem* MakeItem(TypeCatalogue::NodeId nNode) const;
     /// Adds the rows below `pItem` that are still missing.
     void FillChildren(QTreeWidgetItem* pItem);
     /// Rebuilds the rows for the current filter.
     void Rebuild();
     /// The row of `pNode`, making the rows above it; null when the filter
     /// hides it.
-    QTreeWidgetItem* ItemOf(const TypeNode* pNode);
+    QTreeWidgetItem* ItemOf(TypeCatalogue::NodeId nNode);
     void SelectQuietly(QTreeWidgetItem* pItem);
 
     const TypeCatalogue* m_pCatalogue = nullptr;
     QString m_strFilter;
     TypeSearch m_search;
     /// The selected node while the filter hides its row.
-    const TypeNode* m_pHiddenSelection = nullptr;
+    std::optional<TypeCatalogue::NodeId> m_hiddenSelection;
     bool m_bFocusArriving = false;
 };
 

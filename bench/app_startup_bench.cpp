@@ -2,7 +2,7 @@
 // time from process start to the first painted frame and the peak memory.
 // Every measured run is a fresh process (this program started again with
 // "--child"), the two kinds alternate, and the medians are compared. Goals:
-// the item form takes at most 1.5 times the time and 1.3 times the memory.
+// the item form takes at most 1.25 times the time and 1.2 times the memory.
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -39,8 +39,8 @@ namespace fs = std::filesystem;
 constexpr const char* kChildFlag = "--child";
 constexpr const char* kModeBaseline = "baseline";
 constexpr const char* kModeTool = "tool";
-constexpr double kTimeGoal = 1.5;
-constexpr double kMemoryGoal = 1.3;
+constexpr double kTimeGoal = 1.25;
+constexpr double kMemoryGoal = 1.2;
 constexpr int kDefaultRuns = 15;
 /// A child that has not shown its window by then is killed and the run fails.
 constexpr int kChildTimeoutMs = 60'000;
@@ -413,9 +413,9 @@ int RunParent(int argc, char** argv) {
     PrintRow(kinds[1].szLabel, kinds[1].series);
     const double dTimeRatio = Median(kinds[1].series.times) / Median(kinds[0].series.times);
     const double dMemoryRatio = Median(kinds[1].series.peaks) / Median(kinds[0].series.peaks);
-    std::printf("time   %5.2f x the bare dialog (goal: at most %.1f) %s\n", dTimeRatio, kTimeGoal,
+    std::printf("time   %5.2f x the bare dialog (goal: at most %.2f) %s\n", dTimeRatio, kTimeGoal,
                 dTimeRatio <= kTimeGoal ? "met" : "NOT MET");
-    std::printf("memory %5.2f x the bare dialog (goal: at most %.1f) %s\n", dMemoryRatio, kMemoryGoal,
+    std::printf("memory %5.2f x the bare dialog (goal: at most %.2f) %s\n", dMemoryRatio, kMemoryGoal,
                 dMemoryRatio <= kMemoryGoal ? "met" : "NOT MET");
     std::printf("CPU    %5.2f x the bare dialog (for reading the time on a busy machine; no goal)\n",
                 Median(kinds[1].series.cpuTimes) / Median(kinds[0].series.cpuTimes));

@@ -1,7 +1,9 @@
 // Packing and reading an item record against a plain copy of 1024 bytes,
-// measured in the same run. The goals: packing a full 8192-bit record as a
-// save does (spans included) and reading one back each cost at most 10
-// times the copy.
+// measured in the same run, each for two records filled to their 8192 bits:
+// one with 24 large attributes, one with 443 small ones from the default
+// catalogue. The packing goals: a save (no spans) at most 8 times the copy,
+// packing with every field noted as a span (the record view, --explain,
+// inspect) at most 12 times.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -67,6 +69,7 @@ void PackFull(benchmark::State& state, SpanRecording spans) {
     inputs.form.m_bSocketed = 1;
     inputs.names.nQuality = kQualityRare;
     inputs.pAttributes = list.Head();
+    inputs.pAttributeBits = &list.Bits();
     RuntimeRandom rng;
     PackResult result;
     for (auto _ : state) {
@@ -76,12 +79,11 @@ void PackFull(benchmark::State& state, SpanRecording spans) {
     state.counters["record_bits"] = result.nRecordBits;
 }
 
-// The record and nothing else.
+// What a save runs: the record and nothing else.
 void BM_PackFullRecord(benchmark::State& state) { PackFull(state, SpanRecording::Skip); }
 BENCHMARK(BM_PackFullRecord);
 
-// What a save runs: the record with every field noted as a span, as the
-// record view shows it.
+// The record with every field noted as a span, as the record view shows it.
 void BM_PackFullRecordWithSpans(benchmark::State& state) { PackFull(state, SpanRecording::Record); }
 BENCHMARK(BM_PackFullRecordWithSpans);
 
@@ -123,10 +125,28 @@ struct FullCatalogueRecord {
             list.Append(EncodeAttribute(def, attributeInputs).pNode);
         }
         inputs.pAttributes = list.Head();
+        inputs.pAttributeBits = &list.Bits();
         RuntimeRandom rng;
         packed = PackItemRecord(inputs, 12345, rng);
     }
 };
+
+// Packing the record of 443 small attributes, as a save and with spans.
+void PackCatalogueRecord(benchmark::State& state, SpanRecording spans) {
+    const FullCatalogueRecord record;
+    RuntimeRandom rng;
+    PackResult result;
+    for (auto _ : state) {
+        PackItemRecordInto(record.inputs, 12345, result, rng, spans);
+        benchmark::DoNotOptimize(result.byRecord.data());
+    }
+    state.counters["record_bits"] = result.nRecordBits;
+    state.counters["attributes"] = result.nAttributesWritten;
+}
+void BM_PackSmallAttributes(benchmark::State& state) { PackCatalogueRecord(state, SpanRecording::Skip); }
+BENCHMARK(BM_PackSmallAttributes);
+void BM_PackSmallAttributesWithSpans(benchmark::State& state) { PackCatalogueRecord(state, SpanRecording::Record); }
+BENCHMARK(BM_PackSmallAttributesWithSpans);
 
 // Reading a full record back: the gate search, every field as a span, each
 // attribute matched to its catalogue row with its list line.
@@ -153,13 +173,17 @@ int main(int argc, char** argv) {
     const auto& times = reporter.Times();
     const auto baseline = times.find("BM_CopyBaseline");
     if (baseline != times.end() && baseline->second > 0) {
-        for (const char* szName :
-             {"BM_PackExample", "BM_PackFullRecord", "BM_PackFullRecordWithSpans", "BM_ReadFullRecord"}) {
-            if (const auto it = times.find(szName); it != times.end()) {
-                const std::string strName(szName);
-                const bool bGoal = strName == "BM_PackFullRecordWithSpans" || strName == "BM_ReadFullRecord";
-                std::printf("%-26s %8.2f x the 1024-byte copy%s\n", szName, it->second / baseline->second,
-                            bGoal ? " (goal: at most 10)" : "");
+        struct Goal {
+            const char* szName;
+            double dGoal;  // 0: no goal
+        };
+        for (const Goal& goal : {Goal{"BM_PackExample", 0}, Goal{"BM_PackFullRecord", 8},
+                                 Goal{"BM_PackFullRecordWithSpans", 12}, Goal{"BM_PackSmallAttributes", 8},
+                                 Goal{"BM_PackSmallAttributesWithSpans", 12}, Goal{"BM_ReadFullRecord", 10}}) {
+            if (const auto it = times.find(goal.szName); it != times.end()) {
+                std::printf("%-32s %8.2f x the 1024-byte copy", goal.szName, it->second / baseline->second);
+                if (goal.dGoal > 0) std::printf(" (goal: at most %g)", goal.dGoal);
+                std::printf("\n");
             }
         }
     }

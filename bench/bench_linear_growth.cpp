@@ -16,7 +16,7 @@
 
 #include "catalogue/property_catalogue.h"
 #include "catalogue_listing.h"
-#include "item_description.h"
+#include "description/item_description.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -81,7 +81,7 @@ void BM_AppendAttributes(benchmark::State& state) {
     strText += "]}";
     const CatalogueLocator catalogues = CatalogueLocator::InFolder(folder.Path());
     for (auto _ : state) {
-        const cli::ItemDescription item = cli::ParseItemDescriptionText(strText, "bench.json", catalogues);
+        const ItemDescription item = ParseItemDescriptionText(strText, "bench.json", catalogues);
         if (!item.strError.empty()) state.SkipWithError(item.strError.c_str());
         benchmark::DoNotOptimize(item.attributes.Head());
     }

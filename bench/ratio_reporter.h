@@ -13,13 +13,20 @@ namespace relicsmith::bench {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            m_cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     const std::map<std::string, double>& Times() const { return m_times; }
+    /// Processor time per iteration: on a machine shared with other work it
+    /// reads more steadily than the elapsed time.
+    const std::map<std::string, double>& CpuTimes() const { return m_cpuTimes; }
 
 private:
     std::map<std::string, double> m_times;
+    std::map<std::string, double> m_cpuTimes;
 };
 
 }  // namespace relicsmith::bench

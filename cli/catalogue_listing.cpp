@@ -1,5 +1,9 @@
 #include "catalogue_listing.h"
 
+#include <iostream>
+
+#include "catalogue/display_text.h"
+
 namespace relicsmith::cli {
 
 std::string PrintableText(std::string_view text) {
@@ -25,11 +29,15 @@ std::string PrintableText(std::string_view text) {
     return strOut;
 }
 
+void PrintCatalogueNotes(const CatalogueNotes& notes, std::string_view strFileName) {
+    for (const std::string& strLine : notes.Lines(strFileName)) std::cerr << PrintableText(strLine) << '\n';
+}
+
 bool ListAttributeRows(const PropertyCatalogue& catalogue, std::ostream& out) {
     std::string strLine;
     return catalogue.ForEachRow([&](int32_t nRow, const PropertyDef& def) {
-        strLine = std::to_string(nRow) + '\t' + std::to_string(def.nId) + '\t' + PrintableText(def.szCode) + '\t' +
-                  PrintableText(def.szName);
+        strLine = std::to_string(nRow) + '\t' + std::to_string(def.nId) + '\t' + PrintableText(CutForDisplay(def.szCode)) + '\t' +
+                  PrintableText(CutForDisplay(def.szName));
         for (size_t j = 0; j < def.nParams; ++j) {
             const PropertyParam& param = def.params[j];
             strLine += "\tkind " + std::to_string(param.nKind) + ", min " + std::to_string(param.nMin) +

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/catalogue_notes.h"
 #include "catalogue/property_catalogue.h"
 
 namespace relicsmith::cli {
@@ -13,6 +14,10 @@ namespace relicsmith::cli {
 /// and a backslash is doubled, so a hostile catalogue can neither break the
 /// one-line-per-entry layout nor send escape codes to the terminal.
 std::string PrintableText(std::string_view text);
+
+/// Names the catalogue's skipped lines on standard error, one per line,
+/// escaped as PrintableText does.
+void PrintCatalogueNotes(const CatalogueNotes& notes, std::string_view strFileName);
 
 /// Writes one line per catalogue row, in one pass over the file, fields
 /// separated by TABs: row number, identifier, code, name, then "kind K, min

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "io/catalogue_locator.h"
+#include "io/path_text.h"
 
 namespace relicsmith::cli {
 
@@ -18,8 +19,13 @@ enum ExitStatus : int {
     kExitFailed = 1,
     /// A malformed description, or a usage error.
     kExitMalformed = 2,
-    /// The file was written, but attributes were left out for space.
+    /// The file was written, but attributes were left out for space, or
+    /// the gems outnumber the item's sockets.
     kExitPartlyWritten = 3,
+    /// inspect: read, but not to be trusted: bits that no row of
+    /// Properties.txt explains were kept, or the numbers of the item's type
+    /// do not fit (the file may be cut off, or made with another catalogue).
+    kExitWarned = 4,
 };
 
 /// The statuses as `--help` and the README list them.
@@ -28,7 +34,17 @@ inline constexpr std::string_view kExitStatusHelp =
     "  0  written\n"
     "  1  refused or failed; nothing written (the reason on standard error)\n"
     "  2  malformed item description, or usage error; nothing written\n"
-    "  3  written, but attributes were left out for space (the message on standard error)";
+    "  3  written, but attributes were left out for space, or the gems outnumber\n"
+    "     the item's sockets (the message on standard error)";
+
+/// The statuses of `inspect`, as its `--help` and the README list them.
+inline constexpr std::string_view kInspectStatusHelp =
+    "Exit status:\n"
+    "  0  read: every bit explained\n"
+    "  1  the file cannot be read as an item, or a gem in it cannot (the reason on standard error)\n"
+    "  2  usage error\n"
+    "  4  read, but with a warning first in the summary: bits that no row of Properties.txt explains, or the "
+    "numbers of the item's type do not fit; the file may be cut off, or made with another catalogue";
 
 /// Shared by the subcommands: the process exit code they set, and the folder
 /// that holds the program, where the catalogues are looked for after the
@@ -41,7 +57,7 @@ struct CommandContext {
     /// working folder when none was given.
     CatalogueLocator Catalogues(const std::string& strCatalogueDir) const {
         return strCatalogueDir.empty() ? CatalogueLocator::ForProgram(programFolder)
-                                       : CatalogueLocator::InFolder(strCatalogueDir);
+                                       : CatalogueLocator::InFolder(PathFromUtf8(strCatalogueDir));
     }
 };
 

@@ -5,8 +5,8 @@
 
 #include "commands.h"
 #include "encoding/item_file.h"
-#include "item_description.h"
-#include "record_text.h"
+#include "description/item_description.h"
+#include "description/record_text.h"
 
 namespace relicsmith::cli {
 
@@ -24,17 +24,21 @@ struct CreateOptions {
 // parameters as the catalogue reads them back.
 void PrintSpans(const PackResult& record, const ItemInputs& inputs, const CatalogueLocator& catalogues) {
     const ExplainContext context = LoadExplainContext(catalogues);
-    std::vector<ReadAttribute> attributes;
+    std::vector<std::string> lines;
     const EncodedAttribute* pNode = inputs.pAttributes;
     for (uint32_t i = 0; i < record.nAttributesWritten && pNode; ++i, pNode = pNode->pNext.get()) {
-        attributes.push_back(
-            DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), context.catalogue));
+        lines.push_back(
+            DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), context.catalogue).strLine);
     }
-    std::cout << FieldLines(record.spans, inputs.names, record.form.m_strTypeId, attributes, context) << std::flush;
+    std::cout << FieldLines(record.spans, inputs.names, record.form.m_strTypeId, lines, context) << std::flush;
 }
 
 int RunCreate(const CreateOptions& options, const CommandContext& context) {
-    ItemDescription item = ReadItemDescription(options.strItem, context.Catalogues(options.strCatalogueDir));
+    const CatalogueLocator catalogues = context.Catalogues(options.strCatalogueDir);
+    // The list files beside the catalogue are the lists of every use below:
+    // entry texts, the list lines and the explanation.
+    const SkillListErrors listErrors = UseSkillListFiles(catalogues);
+    ItemDescription item = ReadItemDescription(PathFromUtf8(options.strItem), catalogues, listErrors);
     if (!item.strError.empty()) {
         std::cerr << item.strError << '\n';
         return kExitMalformed;
@@ -47,6 +51,8 @@ int RunCreate(const CreateOptions& options, const CommandContext& context) {
     request.inputs.form = item.form;
     request.inputs.names = item.names;
     request.inputs.pAttributes = item.attributes.Head();
+    request.inputs.pAttributeBits = &item.attributes.Bits();
+    request.spans = options.bExplain ? SpanRecording::Record : SpanRecording::Skip;
     request.strFileName = options.strOut;
     request.nSeed = options.nSeed;
     const SaveOutcome outcome = SaveItemFile(request);
@@ -57,7 +63,7 @@ int RunCreate(const CreateOptions& options, const CommandContext& context) {
         return kExitFailed;
     }
     if (options.bExplain) {
-        PrintSpans(*outcome.record, request.inputs, context.Catalogues(options.strCatalogueDir));
+        PrintSpans(*outcome.record, request.inputs, catalogues);
     }
     // A written save reports only the attributes left out for space.
     return outcome.messages.empty() ? kExitOk : kExitPartlyWritten;

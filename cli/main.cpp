@@ -1,28 +1,19 @@
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 #include <utility>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
+#include "io/program.h"
 #include "relicsmith_version.h"
 
 namespace {
-
-// The folder of the running program, links resolved, so that an installed
-// copy finds its data however it was started; empty when it cannot be told.
-std::filesystem::path ProgramFolder(const char* szArgv0) {
-    std::error_code error;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error && szArgv0 != nullptr && std::string(szArgv0).find('/') != std::string::npos) {
-        self = std::filesystem::weakly_canonical(szArgv0, error);
-    }
-    return error ? std::filesystem::path() : self.parent_path();
-}
 
 using namespace relicsmith::cli;
 
@@ -46,32 +37,46 @@ bool StandardOutputWritten() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before the commands and their options are set up: a script
+    // asking for the version waits for nothing else.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("relicsmith-cli %s\n", relicsmith::kVersion);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitOk : kExitFailed;
+    }
 #ifdef SIGPIPE
     // A closed pipe then shows as a failed write, reported below, instead of
     // ending the process without a word.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    relicsmith::UseConsoleText();
+    // Held as UTF-8 from here on, on every system.
+    const std::vector<std::string> args = relicsmith::CommandLineUtf8(argc, argv);
+    std::vector<const char*> argPointers;
+    for (const std::string& strArg : args) argPointers.push_back(strArg.c_str());
+    const int nArgs = static_cast<int>(argPointers.size());
+    argPointers.push_back(nullptr);
+
     CLI::App app{"relicsmith-cli: creates, combines and inspects Vorlund item files", "relicsmith-cli"};
     app.set_version_flag("--version", std::string("relicsmith-cli ") + relicsmith::kVersion);
     app.require_subcommand(1);
     app.footer(std::string(kExitStatusHelp));
     CommandContext context;
-    context.programFolder = ProgramFolder(argc > 0 ? argv[0] : nullptr);
+    context.programFolder = relicsmith::RunningProgramFolder(argc > 0 ? argv[0] : nullptr);
     RegisterCreateCommand(app, context);
     RegisterCatalogueCommands(app, context);
     RegisterSocketCommand(app, context);
     RegisterInspectCommand(app, context);
 
-    if (argc > 1 && IsUnknownSubcommand(app, argv[1])) {
+    if (nArgs > 1 && IsUnknownSubcommand(app, args[1])) {
         std::string strKnown;
         for (const CLI::App* pCommand : std::as_const(app).get_subcommands({})) {
             strKnown += (strKnown.empty() ? "" : ", ") + pCommand->get_name();
         }
-        std::cerr << "relicsmith-cli: unknown subcommand \"" << argv[1] << "\" (known: " << strKnown << ")\n";
+        std::cerr << "relicsmith-cli: unknown subcommand \"" << args[1] << "\" (known: " << strKnown << ")\n";
         return kExitMalformed;
     }
     try {
-        app.parse(argc, argv);
+        app.parse(nArgs, argPointers.data());
     } catch (const CLI::Success& success) {
         // --help
         app.exit(success);

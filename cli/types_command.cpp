@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/display_text.h"
 #include "catalogue/type_catalogue.h"
 #include "catalogue_listing.h"
 #include "commands.h"
@@ -18,11 +19,11 @@ struct TypesOptions {
 
 // One node per line needs labels without line breaks: a category label may
 // span lines, so line feeds and other control characters are escaped.
-void PrintNode(const TypeNode& node, size_t nDepth, std::string& strOut) {
+void PrintNode(const TypeCatalogue& types, TypeCatalogue::NodeId nNode, size_t nDepth, std::string& strOut) {
     strOut.append(2 * nDepth, ' ');
-    strOut += PrintableText(node.strLabel);
+    strOut += PrintableText(CutForDisplay(types.Label(nNode)));
     strOut += '\n';
-    for (const TypeNode& child : node.children) PrintNode(child, nDepth + 1, strOut);
+    for (const TypeCatalogue::NodeId nChild : types.Children(nNode)) PrintNode(types, nChild, nDepth + 1, strOut);
 }
 
 int RunTypes(const TypesOptions& options, const CommandContext& context) {
@@ -32,8 +33,9 @@ int RunTypes(const TypesOptions& options, const CommandContext& context) {
         std::cerr << *load.error << '\n';
         return kExitFailed;
     }
+    PrintCatalogueNotes(load.catalogue.Notes(), "TypeID.txt");
     std::string strOut;
-    for (const TypeNode& root : load.catalogue.roots) PrintNode(root, 0, strOut);
+    for (const TypeCatalogue::NodeId nRoot : load.catalogue.Roots()) PrintNode(load.catalogue, nRoot, 0, strOut);
     std::cout << strOut << std::flush;
     return std::cout ? kExitOk : kExitFailed;
 }

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "item_description.h"
+#include "description/item_description.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     using namespace relicsmith;
     static const CatalogueLocator kCatalogues = CatalogueLocator::InFolder(RELICSMITH_FUZZ_CATALOGUE_DIR);
+    static const SkillListErrors kListErrors = UseSkillListFiles(kCatalogues);
     const std::string_view text(reinterpret_cast<const char*>(pData), nSize);
-    const cli::ItemDescription item = cli::ParseItemDescriptionText(text, "fuzz.json", kCatalogues);
+    const ItemDescription item = ParseItemDescriptionText(text, "fuzz.json", kCatalogues, kListErrors);
     // An item read without a message holds its attributes in order; walking
     // them keeps the result from being optimised away.
     size_t nBits = 0;

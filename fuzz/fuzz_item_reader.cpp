@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the item file reader. Any input gives a reading or
 // a message, never a crash; every record that reads without error packs
-// back to exactly its own bytes.
+// back to exactly its own bytes. The corpus entry many_magic_pairs (an item
+// with gem count 7 and thousands of 4A 4D behind it) keeps the search for
+// record ends honest: each start is walked once.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +36,12 @@ const std::vector<PropertyDef>& Catalogue() {
     return kRows;
 }
 
+// Built once, as a reader of many files keeps it.
+const AttributeIndex& Index() {
+    static const AttributeIndex kIndex(Catalogue());
+    return kIndex;
+}
+
 // A reading without error packs back to the record's own bytes.
 void CheckRepacks(const ItemRead& read, std::span<const uint8_t> record) {
     if (!read.Ok()) return;
@@ -48,7 +56,7 @@ void CheckRepacks(const ItemRead& read, std::span<const uint8_t> record) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     const std::span<const uint8_t> bytes(pData, nSize);
-    const ItemFileRead file = ReadItemFile(bytes, Catalogue());
+    const ItemFileRead file = ReadItemFile(bytes, Index());
     if (file.Ok()) {
         size_t nOffset = 0;
         CheckRepacks(file.item, bytes.subspan(0, file.item.nRecordBytes));
@@ -64,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     }
     // One record on its own, without the search for gem boundaries.
     const std::span<const uint8_t> record = bytes.first(std::min<size_t>(nSize, kRecordBytes));
-    CheckRepacks(ReadItemRecord(record, Catalogue()), record);
+    CheckRepacks(ReadItemRecord(record, Index()), record);
     return 0;
 }

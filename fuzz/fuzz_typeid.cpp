@@ -16,15 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     const TypeCatalogue catalogue = ParseTypeCatalogue(FoldTextMode(bytes));
 
     size_t nTotal = 0;
-    std::vector<const TypeNode*> pending;
-    for (const TypeNode& root : catalogue.roots) pending.push_back(&root);
+    std::vector<TypeCatalogue::NodeId> pending(catalogue.Roots().begin(), catalogue.Roots().end());
     while (!pending.empty()) {
-        const TypeNode* pNode = pending.back();
+        const TypeCatalogue::NodeId nNode = pending.back();
         pending.pop_back();
-        nTotal += TypeCodeOf(pNode).size() + DisplayNameOf(pNode->strLabel).size();
-        for (const TypeNode& child : pNode->children) pending.push_back(&child);
+        nTotal += catalogue.TypeCodeOf(nNode).size() + DisplayNameOf(catalogue.Label(nNode)).size();
+        for (const TypeCatalogue::NodeId nChild : catalogue.Children(nNode)) pending.push_back(nChild);
     }
-    nTotal += TypeCodeOf(nullptr).size();
+    nTotal += catalogue.TypeCodeOf(std::nullopt).size() + catalogue.Notes().Count();
     // Keeps the walk from being optimised away.
     return nTotal == SIZE_MAX ? -1 : 0;
 }

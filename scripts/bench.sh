@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Release with the benchmarks and runs every
-# benchmark program: bench_* (the core), app_bench_* (the windows) and
-# app_startup_bench (start-up of the desktop tool, whole processes). Each
+# benchmark program: bench_* (the core), app_bench_* (the windows),
+# process_bench (relicsmith-cli as whole processes) and app_startup_bench
+# (start-up of the desktop tool, whole processes). Each
 # prints its baseline, measured in the same run, and its ratios against it.
 # Arguments are handed to app_startup_bench (e.g. --runs 31).
 set -euo pipefail
@@ -20,6 +21,10 @@ for program in ./bench_* ./app_bench_*; do
     echo "== ${program#./}"
     "$program" || failed+=("${program#./}")
 done
+if [[ -x ./process_bench ]]; then
+    echo "== process_bench"
+    ./process_bench || failed+=(process_bench)
+fi
 if [[ -x ./app_startup_bench ]]; then
     echo "== app_startup_bench"
     ./app_startup_bench "$@" || failed+=(app_startup_bench)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when they are missing.
-# Usage: scripts/install-deps.sh run|package|test
+# Usage: scripts/install-deps.sh run|package|web|windows|libcxx|test
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core
@@ -13,6 +13,24 @@ if [[ "${1:-run}" == "test" ]]; then
     # The fuzz build compiles with clang++-14, whose sanitizer and libFuzzer
     # runtime is libclang-rt-14-dev: the two are pinned to the same version.
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev desktop-file-utils)
+fi
+# The Windows stage: the cross compiler, Wine to run what it builds,
+# GoogleTest's sources to build for Windows, zip for the download.
+if [[ "${1:-run}" == "windows" || "${1:-run}" == "test" ]]; then
+    packages+=(mingw-w64 wine wine64 googletest zip unzip)
+fi
+# The libc++ stage.
+if [[ "${1:-run}" == "libcxx" || "${1:-run}" == "test" ]]; then
+    packages+=(clang-14 libc++-14-dev libc++abi-14-dev googletest)
+fi
+
+# The browser version: Debian's emscripten builds it; its tests run under
+# node with playwright-core (from npm) driving Debian's Chromium.
+if [[ "${1:-run}" == "web" || "${1:-run}" == "test" ]]; then
+    packages+=(emscripten chromium)
+    # A node that came with its own npm (not Debian's) is used as it is.
+    command -v node >/dev/null || packages+=(nodejs)
+    command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()

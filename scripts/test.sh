@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test suite twice
 # (plain, with warnings as errors; then under AddressSanitizer and
-# UndefinedBehaviorSanitizer), runs each fuzz target for a while, then
+# UndefinedBehaviorSanitizer) with the browser version's tests, a Release
+# build, the Windows stage (scripts/test-windows.sh) and the libc++ stage
+# (scripts/test-libcxx.sh) between the two, runs each fuzz target for a while, then
 # builds the Debian package and checks it (scripts/check-package.sh).
 # FUZZ_SECONDS sets how long each fuzz target runs (default 60).
 set -euo pipefail
@@ -14,6 +16,21 @@ echo "== Build and test (warnings are errors)"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELICSMITH_WERROR=ON -DRELICSMITH_BUILD_BENCH=ON
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+echo "== Browser version: WebAssembly build against relicsmith-cli, the page in headless Chromium"
+RELICSMITH_CLI="$PWD/build/test/bin/relicsmith-cli" JOBS="$jobs" scripts/test-web.sh
+
+# ---- Windows and libc++ (issue "Windows for real") ------------------------
+echo "== Release build (warnings are errors): core, relicsmith-cli and their tests as shipped"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DRELICSMITH_WERROR=ON -DRELICSMITH_BUILD_APP=OFF
+cmake --build build/release -j "$jobs" --target relicsmith-cli relicsmith_core_tests relicsmith_cli_tests
+
+echo "== Windows: cross-built with mingw-w64, tests under Wine, same bytes as Linux, the zip"
+scripts/test-windows.sh build/test/bin/relicsmith-cli
+
+echo "== libc++: core and CLI built with clang++-14 -stdlib=libc++, core tests"
+scripts/test-libcxx.sh
+# ---- end of Windows and libc++ ----------------------------------------------
 
 echo "== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRELICSMITH_WERROR=ON -DRELICSMITH_SANITIZE=ON

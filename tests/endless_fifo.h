@@ -1,8 +1,10 @@
 #pragma once
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -13,6 +15,28 @@
 #include <thread>
 
 namespace relicsmith::testing_io {
+
+#ifdef _WIN32
+/// Windows has no FIFOs in its file system (named pipes live apart, under
+/// \\.\pipe\): tests that need one are skipped there with this reason.
+inline constexpr bool kHasFifos = false;
+inline constexpr const char* kNoFifos = "FIFOs exist only on POSIX systems";
+
+/// Stands in for the POSIX class so that tests compile; they skip before
+/// making one.
+class EndlessFifo {
+public:
+    EndlessFifo(const std::filesystem::path&, const std::string&) {}
+    size_t Written() const { return 0; }
+};
+
+/// Makes a FIFO at `path`; false where there are none.
+inline bool MakeFifo(const std::filesystem::path&) { return false; }
+#else
+inline constexpr bool kHasFifos = true;
+inline constexpr const char* kNoFifos = "";
+
+inline bool MakeFifo(const std::filesystem::path& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
 
 /// A FIFO in a scratch folder fed without end by a thread: whoever reads it
 /// never meets its end. The writer stops when the reader closes the FIFO, and
@@ -63,5 +87,6 @@ private:
     std::atomic<size_t> m_nWritten{0};
     std::thread m_writer;
 };
+#endif
 
 }  // namespace relicsmith::testing_io

@@ -5,7 +5,7 @@
 #include <limits>
 #include <new>
 
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 
 namespace relicsmith {
 
@@ -103,7 +103,7 @@ std::string TypedText(uint8_t nKind, int32_t nValue) {
 
 int32_t AttributeBitCount(const PropertyDef& def) {
     // At most 9 + 4 * 255 = 1029: no overflow is possible.
-    int32_t nBitCount = 9;
+    int32_t nBitCount = kAttributeIdBits;
     for (size_t j = 0; j < UsedParams(def); ++j) nBitCount += def.params[j].nBits;
     return nBitCount;
 }
@@ -159,7 +159,7 @@ AttributeEncoding EncodeAttribute(const PropertyDef& def, const AttributeInputs&
     pNode->pNext = nullptr;
 
     uint32_t nCursor = 0;
-    WriteBits(def.nId, pNode->pBits, nCursor, 9);
+    WriteBits(def.nId, pNode->pBits, nCursor, kAttributeIdBits);
     for (size_t j = 0; j < UsedParams(def); ++j) {
         const PropertyParam& param = def.params[j];
         int32_t nValue = 0;

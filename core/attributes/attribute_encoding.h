@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "catalogue/property_catalogue.h"
-#include "encoding/encoded_attribute.h"
+#include "attributes/encoded_attribute.h"
 #include "io/decimal_text.h"
 
 namespace relicsmith {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "encoding/encoded_attribute.h"
+#include "attributes/encoded_attribute.h"
 
 namespace relicsmith {
 
@@ -47,6 +47,19 @@ public:
 
     /// Removes every attribute and every line.
     void RemoveAll();
+
+    /// The attribute of line `nLine`; null when there is no such line.
+    const EncodedAttribute* NodeAt(size_t nLine) const;
+
+    /// Puts a node and its line in place of line `nLine`, which keeps its
+    /// position. False, changing nothing, for a null node or a line that
+    /// does not exist.
+    bool ReplaceAt(size_t nLine, std::unique_ptr<EncodedAttribute> pNode, std::string strLine);
+
+    /// Moves line `nFrom` with its attribute to position `nTo`; the lines
+    /// between move up or down by one. False, changing nothing, when either
+    /// line does not exist.
+    bool Move(size_t nFrom, size_t nTo);
 
 private:
     EncodedAttributeList m_attributes;

@@ -5,6 +5,8 @@
 
 #include "encoding/item_reader.h"
 #include "encoding/record_layout.h"
+#include "io/file_identity.h"
+#include "io/pipe_ends.h"
 #include "names/quality_rules.h"
 
 namespace relicsmith {
@@ -138,16 +140,44 @@ std::string ProposedFileName(const NameSelections& names, std::string_view typeL
     return strName;
 }
 
+bool ItemDocument::ReplaceAttributeAt(size_t nLine, std::unique_ptr<EncodedAttribute> pNode, std::string strLine) {
+    if (!pNode || nLine >= m_attributes.Size()) return false;
+    RememberForUndo();
+    m_attributes.ReplaceAt(nLine, std::move(pNode), std::move(strLine));
+    Notify(DocumentChange::Attributes);
+    return true;
+}
+
+bool ItemDocument::MoveAttribute(size_t nFrom, size_t nTo) {
+    if (nFrom >= m_attributes.Size() || nTo >= m_attributes.Size()) return false;
+    if (nFrom == nTo) return true;
+    RememberForUndo();
+    m_attributes.Move(nFrom, nTo);
+    Notify(DocumentChange::Attributes);
+    return true;
+}
+
+std::optional<ReadAttribute> ItemDocument::DescribeAttributeAt(size_t nLine,
+                                                               std::span<const PropertyDef> catalogue) const {
+    const EncodedAttribute* pNode = m_attributes.NodeAt(nLine);
+    if (!pNode) return std::nullopt;
+    return DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), catalogue);
+}
+
 ItemInputs ItemDocument::Inputs() const {
     ItemInputs inputs;
     inputs.form = m_form;
     inputs.names = m_names;
     inputs.pAttributes = m_attributes.Head();
+    inputs.pAttributeBits = &m_attributes.Attributes().Bits();
     return inputs;
 }
 
 uint32_t ItemDocument::GemsLostBySavingTo(const std::string& strFileName) const {
-    return strFileName == m_strFileName ? m_nGemsInFile : 0;
+    // By identity, not by spelling: a linked folder, a link to the file or a
+    // hard link reach the same file by another name.
+    if (m_nGemsInFile == 0) return 0;
+    return IsSameFile(strFileName, m_strFileName) ? m_nGemsInFile : 0;
 }
 
 DocumentSave ItemDocument::Save(uint32_t nSeed) {
@@ -191,8 +221,9 @@ DocumentSave ItemDocument::Save(uint32_t nSeed) {
 
 DocumentSave ItemDocument::SaveAs(const std::string& strFileName, uint32_t nSeed) {
     if (strFileName != m_strFileName) {
+        // Another name for the opened file still holds its gems.
+        if (m_nGemsInFile != 0 && !IsSameFile(strFileName, m_strFileName)) m_nGemsInFile = 0;
         m_strFileName = strFileName;
-        m_nGemsInFile = 0;
         Notify(DocumentChange::FileName);
     }
     return Save(nSeed);
@@ -200,38 +231,115 @@ DocumentSave ItemDocument::SaveAs(const std::string& strFileName, uint32_t nSeed
 
 void ItemDocument::Replace(const ItemForm& form, const NameSelections& names, AttributeListModel attributes,
                            std::string strFileName, uint32_t nGemsInFile) {
+    PutInPlace(form, names, std::move(attributes), std::move(strFileName), nGemsInFile, std::nullopt);
+}
+
+void ItemDocument::PutInPlace(const ItemForm& form, const NameSelections& names, AttributeListModel attributes,
+                              std::string strFileName, uint32_t nGemsInFile, std::optional<OpenedLayout> layout) {
     m_form = form;
     m_names = names;
     m_attributes = std::move(attributes);
     m_strFileName = std::move(strFileName);
     m_nGemsInFile = nGemsInFile;
     m_nRevision = m_nNextRevision++;
+    m_layout = std::move(layout);
+    m_nOpenedRevision = m_nRevision;
     MarkClean(true);
     Notify(DocumentChange::Everything);
 }
 
-std::optional<std::string> ItemDocument::Open(const std::string& strFileName,
-                                              std::span<const PropertyDef> catalogue) {
-    const ItemFileRead read = ReadItemFileAt(strFileName, catalogue);
-    if (read.error) return read.error;
-    if (read.item.error) return read.item.error;
+std::string OpenedLayout::Description() const {
+    std::string strText = "Shown with " + LayoutText(shown);
+    switch (reason) {
+    case LayoutReason::Type:
+        strText += ", the numbers an item of this type (" + std::string(typeLayout->szKind) + ") carries";
+        break;
+    case LayoutReason::Asked: strText += ", as chosen"; break;
+    case LayoutReason::FewestFirst:
+        strText += typeLayout ? ": the numbers of this type (" + LayoutText(typeLayout->gates) + ") do not fit"
+                              : ": the numbers of this type are not known";
+        break;
+    }
+    return strText + ".";
+}
 
-    ItemForm form = read.item.form;
-    const auto nGemsBehind = static_cast<uint32_t>(read.gems.size());
+std::optional<std::string> ItemOpening::Error() const {
+    if (read.error) return read.error;
+    return read.item.error;
+}
+
+std::optional<std::string> ItemOpening::Warning() const {
+    const std::vector<std::string> warnings = read.item.Warnings();
+    if (warnings.empty()) return std::nullopt;
+    std::string strText;
+    for (const std::string& strWarning : warnings) strText += (strText.empty() ? "" : "\n") + strWarning;
+    return strText;
+}
+
+ItemOpening ItemDocument::ReadForOpening(const std::string& strFileName, std::span<const PropertyDef> catalogue,
+                                         const TypeCatalogue* pTypes) {
+    ItemOpening opening{strFileName, {}};
+    // The form opens files only: a FIFO or a device is named, never waited on.
+    if (std::optional<std::string> refusal = NotAFileRefusal(strFileName)) {
+        opening.read.error = std::move(refusal);
+        return opening;
+    }
+    ReadOptions options;
+    options.pTypes = pTypes;
+    opening.read = ReadItemFileAt(strFileName, catalogue, options);
+    return opening;
+}
+
+void ItemDocument::Open(const ItemOpening& opening) {
+    const ItemRead& item = opening.read.item;
+    Open(opening, OpenedLayout{item.gates, item.reason, item.typeLayout, item.otherGates});
+}
+
+void ItemDocument::Open(const ItemOpening& opening, OpenedLayout layout) {
+    const ItemRead& item = opening.read.item;
+    ItemForm form = item.form;
+    const auto nGemsBehind = static_cast<uint32_t>(opening.read.gems.size());
     if (nGemsBehind > 0) {
         form.m_nGems = std::max<int32_t>(0, form.m_nGems - static_cast<int32_t>(nGemsBehind));
         form.m_bAddGems = form.m_nGems != 0 ? 1 : 0;
     }
     AttributeListModel attributes;
-    for (const ReadAttribute& attribute : read.item.attributes) {
+    for (const ReadAttribute& attribute : item.attributes) {
         attributes.Add(attribute.ToEncoded(), attribute.strLine);
     }
-    Replace(form, read.item.names, std::move(attributes), strFileName, nGemsBehind);
+    PutInPlace(form, item.names, std::move(attributes), opening.strFileName, nGemsBehind, std::move(layout));
+}
+
+std::optional<std::string> ItemDocument::Open(const std::string& strFileName,
+                                              std::span<const PropertyDef> catalogue) {
+    const ItemOpening opening = ReadForOpening(strFileName, catalogue);
+    if (std::optional<std::string> error = opening.Error()) return error;
+    Open(opening);
     return std::nullopt;
 }
 
 std::optional<std::string> ItemDocument::Open(const std::string& strFileName, const PropertyCatalogue& catalogue) {
     return Open(strFileName, catalogue.ReadAllRows());
+}
+
+std::optional<std::string> ItemDocument::SwitchLayout(const RecordGates& gates, std::span<const PropertyDef> catalogue,
+                                                      const TypeCatalogue* pTypes) {
+    if (!CanSwitchLayout() || std::ranges::find(m_layout->others, gates) == m_layout->others.end()) {
+        return "The item has been edited since it was opened; open it again to read it another way.";
+    }
+    ReadOptions options;
+    options.pTypes = pTypes;
+    options.layout = gates;
+    ItemOpening opening{m_strFileName, ReadItemFileAt(m_strFileName, catalogue, options)};
+    if (std::optional<std::string> error = opening.Error()) return error;
+    // Every layout the record fits stays on offer, the one shown excepted.
+    OpenedLayout layout = *m_layout;
+    layout.others.insert(layout.others.begin(), layout.shown);
+    std::erase(layout.others, gates);
+    layout.shown = gates;
+    layout.reason = LayoutReason::Asked;
+    Open(opening, std::move(layout));
+    return std::nullopt;
 }
 
 ItemDocument::ObserverId ItemDocument::Observe(Observer observer) {

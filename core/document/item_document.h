@@ -14,6 +14,7 @@
 #include "catalogue/type_catalogue.h"
 #include "encoding/item_file.h"
 #include "encoding/item_form.h"
+#include "encoding/item_reader.h"
 #include "encoding/item_record.h"
 
 namespace relicsmith {
@@ -57,6 +58,31 @@ std::string SaveSummary(const DocumentSave& save);
 /// The file name Save As offers: the quality's names (see ProposedNamePart)
 /// and the display name of the type's label (`typeLabel`, empty for none).
 std::string ProposedFileName(const NameSelections& names, std::string_view typeLabel);
+
+/// How an opened item's record was read: the numbers shown, why, and the
+/// other layouts the same record fits.
+struct OpenedLayout {
+    RecordGates shown;
+    LayoutReason reason = LayoutReason::FewestFirst;
+    std::optional<TypeLayout> typeLayout;
+    std::vector<RecordGates> others;
+
+    /// "Shown with defence and durability, the numbers an item of this type
+    /// (armour) carries."
+    std::string Description() const;
+};
+
+/// An item file read for opening; the document has not changed yet.
+struct ItemOpening {
+    std::string strFileName;
+    ItemFileRead read;
+
+    /// The reader's message when the file cannot be read as an item.
+    std::optional<std::string> Error() const;
+    /// What to warn of before the item is shown (ItemRead::Warnings), one
+    /// line each.
+    std::optional<std::string> Warning() const;
+};
 
 /// The item being edited: the form, the selections of the quality and name
 /// lists, the attribute list with one line per attribute, and the file it
@@ -107,6 +133,19 @@ public:
     AttributeRemoval RemoveAttributeAt(std::optional<size_t> nSelected);
     void RemoveAllAttributes();
 
+    // Editing a line in place. Each change keeps the list and the record
+    // in the order the list shows, and is announced as an attribute change.
+
+    /// Replaces the attribute of line `nLine` and its text, in place; false,
+    /// changing nothing, for a null node or a line that does not exist.
+    bool ReplaceAttributeAt(size_t nLine, std::unique_ptr<EncodedAttribute> pNode, std::string strLine);
+    /// Moves line `nFrom` to position `nTo` (see AttributeListModel::Move).
+    bool MoveAttribute(size_t nFrom, size_t nTo);
+    /// The attribute of line `nLine` matched to its row of `catalogue`, with
+    /// the attribute window's inputs that give its bits (nullopt when there
+    /// is no such line).
+    std::optional<ReadAttribute> DescribeAttributeAt(size_t nLine, std::span<const PropertyDef> catalogue) const;
+
     /// What packing reads: the form, the selections and the attribute list.
     /// The pointer inside stays valid until the list next changes.
     ItemInputs Inputs() const;
@@ -140,6 +179,27 @@ public:
     std::optional<std::string> Open(const std::string& strFileName, std::span<const PropertyDef> catalogue);
     std::optional<std::string> Open(const std::string& strFileName, const PropertyCatalogue& catalogue);
 
+    /// Reads an item file as Open does, without changing the document, so
+    /// that a window can warn before it shows the item. `pTypes` tells the
+    /// numbers of types the built-in table does not know.
+    static ItemOpening ReadForOpening(const std::string& strFileName, std::span<const PropertyDef> catalogue,
+                                      const TypeCatalogue* pTypes = nullptr);
+    /// Puts a reading without error in place, as Open does.
+    void Open(const ItemOpening& opening);
+
+    /// How the opened item was read; empty for an item not read from a file.
+    const std::optional<OpenedLayout>& Layout() const { return m_layout; }
+    /// Whether the opened record can still be shown in another layout: it
+    /// fits others and the item is as it was opened.
+    bool CanSwitchLayout() const {
+        return m_layout && !m_layout->others.empty() && m_nRevision == m_nOpenedRevision;
+    }
+    /// Reads the opened file again with the numbers of `gates` (one of the
+    /// other layouts) and puts that reading in place; the message when it
+    /// cannot (the item was edited, or the file changed meanwhile).
+    std::optional<std::string> SwitchLayout(const RecordGates& gates, std::span<const PropertyDef> catalogue,
+                                            const TypeCatalogue* pTypes = nullptr);
+
     /// Puts a whole item in place, as an opened file gives it: form,
     /// selections, attributes with their lines, the file and the gems
     /// found behind the item there.
@@ -168,6 +228,9 @@ private:
     /// and with `bForgetHistory` nothing to undo.
     void MarkClean(bool bForgetHistory);
     void Notify(DocumentChange change);
+    void Open(const ItemOpening& opening, OpenedLayout layout);
+    void PutInPlace(const ItemForm& form, const NameSelections& names, AttributeListModel attributes,
+                    std::string strFileName, uint32_t nGemsInFile, std::optional<OpenedLayout> layout);
 
     ItemForm m_form;
     NameSelections m_names;
@@ -183,6 +246,9 @@ private:
     uint64_t m_nRevision = 0;
     uint64_t m_nNextRevision = 1;
     uint64_t m_nCleanRevision = 0;
+    /// How the opened record was read, and the revision it was opened as.
+    std::optional<OpenedLayout> m_layout;
+    uint64_t m_nOpenedRevision = 0;
     std::vector<std::pair<ObserverId, Observer>> m_observers;
     ObserverId m_nNextObserver = 1;
 };

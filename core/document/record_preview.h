@@ -21,10 +21,13 @@ struct PreviewRow {
     uint32_t nWidth = 0;
     /// The field's name with its index ("type code[1]", "attribute[0]").
     std::string strField;
+    /// The declared name and the index apart, for words of another language.
+    std::string_view szName;
+    int32_t nIndex = -1;
     /// The value in the bits, or "drawn when saved" for a random field.
     std::string strValue;
-    /// What the value stands for: the list row, the character, the
-    /// attribute's line; or what the field holds.
+    /// What the value stands for, in the words every tool uses for it
+    /// (FieldWords): the list row, the character, the attribute's line.
     std::string strMeaning;
 
     bool operator==(const PreviewRow&) const = default;
@@ -59,7 +62,8 @@ public:
     static constexpr uint32_t kSeed = 1;
 
     /// The preview of the document as it stands; valid until the next call.
-    const RecordPreview& Update(const ItemDocument& document);
+    /// `strTypeName` is the name TypeID.txt gives the type code, if known.
+    const RecordPreview& Update(const ItemDocument& document, std::string_view strTypeName = {});
 
 private:
     RuntimeRandom m_rng;

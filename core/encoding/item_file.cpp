@@ -4,6 +4,7 @@
 #include <span>
 
 #include "io/atomic_file.h"
+#include "io/path_text.h"
 
 namespace relicsmith {
 
@@ -27,14 +28,15 @@ SaveOutcome SaveItemFile(const SaveRequest& request, RuntimeRandom& rng) {
         return outcome;
     }
 
-    PackResult record = PackItemRecord(request.inputs, request.nSeed.value_or(ClockSeed()), rng);
+    PackResult record;
+    PackItemRecordInto(request.inputs, request.nSeed.value_or(ClockSeed()), record, rng, request.spans);
     if (record.refusal) {
         outcome.messages.push_back(*record.refusal);
         return outcome;
     }
 
     const auto bytes = std::span<const uint8_t>(record.byRecord).first(record.ByteCount());
-    switch (WriteFileAtomically(outcome.strFileName, bytes)) {
+    switch (WriteFileAtomically(PathFromUtf8(outcome.strFileName), bytes)) {
     case WriteStatus::CannotCreate:
         outcome.messages.emplace_back(kMsgErrorCreatingFile);
         outcome.strFileName.clear();

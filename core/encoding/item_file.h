@@ -17,10 +17,13 @@ inline constexpr std::string_view kMsgErrorWritingFile = "Error Writing File!";
 /// What a save needs besides the item: the current file name and the clock.
 struct SaveRequest {
     ItemInputs inputs;
-    /// The file to write; empty means "Test.vli" in the working folder.
+    /// The file to write, as UTF-8; empty means "Test.vli" in the working folder.
     std::string strFileName;
     /// The seed; when empty, the current calendar time in seconds.
     std::optional<uint32_t> nSeed;
+    /// Whether the packed record notes its fields as spans: only for
+    /// showing them (create --explain), never needed to write the file.
+    SpanRecording spans = SpanRecording::Skip;
 };
 
 /// What a save leaves for the window to show.

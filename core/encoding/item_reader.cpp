@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "encoding/bit_writer.h"
+#include "bits/bit_writer.h"
 #include "encoding/item_text.h"
 #include "encoding/record_walk.h"
-#include "io/atomic_file.h"
+#include "io/file_reading.h"
 #include "names/name_lists.h"
 #include "names/quality_rules.h"
 
@@ -13,55 +13,10 @@ namespace relicsmith {
 
 namespace {
 
-// The order in which the hidden gates are tried: fewest first, then
-// defence before durability before quantity.
-constexpr std::array<RecordGates, 8> kGateOrder{{
-    {false, false, false},
-    {true, false, false},
-    {false, true, false},
-    {false, false, true},
-    {true, true, false},
-    {true, false, true},
-    {false, true, true},
-    {true, true, true},
-}};
-
-constexpr uint32_t kIdentifierBits = 9;
 constexpr uint32_t kEndMarkerValue = layout::kEnd[0].nConstant;
 constexpr uint32_t kEndMarkerBits = layout::kEnd[0].nWidth;
+static_assert(kEndMarkerBits == kAttributeIdBits, "the end marker stands where an identifier would");
 
-std::string GatesText(const RecordGates& gates) {
-    std::vector<std::string_view> names;
-    if (gates.bDefense) names.push_back("defence");
-    if (gates.bDurability) names.push_back("durability");
-    if (gates.bQuantity) names.push_back("quantity");
-    if (names.empty()) return "no defence, durability or quantity";
-    std::string strText;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) strText += i + 1 == names.size() ? " and " : ", ";
-        strText += names[i];
-    }
-    return strText;
-}
-
-// `nWidth` bits (at most 32) from `nBit` on; the caller keeps them inside
-// the bytes.
-uint32_t ReadField(std::span<const uint8_t> bytes, uint32_t nBit, uint32_t nWidth) {
-    if (nWidth == 0) return 0;
-    const uint64_t nWord = LoadStreamWord(bytes, nBit / 8) >> (nBit % 8);
-    return static_cast<uint32_t>(nWidth >= 32 ? nWord & 0xFFFFFFFFu : nWord & ((uint64_t{1} << nWidth) - 1));
-}
-
-// Catalogue rows by identifier: the first row with each identifier.
-struct CatalogueIndex {
-    std::span<const PropertyDef> rows;
-    std::array<int32_t, 512> nFirstRow{};
-
-    explicit CatalogueIndex(std::span<const PropertyDef> catalogue) : rows(catalogue) {
-        nFirstRow.fill(-1);
-        for (size_t i = catalogue.size(); i-- > 0;) nFirstRow[catalogue[i].nId & 0x1FFu] = static_cast<int32_t>(i);
-    }
-};
 
 // One attempt at reading a record with one combination of the gates.
 struct Attempt {
@@ -69,6 +24,9 @@ struct Attempt {
     ItemRead read;
     bool bUnknownAttribute = false;  // an identifier without a catalogue row
     bool bReachedGates = false;      // read up to the groups the gates decide
+    // Set to collect every length at which the record could end, reading on
+    // past end markers (see detail::RecordEnds).
+    std::vector<detail::RecordEnd>* pEnds = nullptr;
     struct Place {
         uint32_t nFirstBit;
         uint32_t nBitCount;
@@ -82,7 +40,7 @@ struct Attempt {
 // the form, the selections or the free fields, and every field into a span.
 class ReadVisitor {
 public:
-    ReadVisitor(std::span<const uint8_t> bytes, const CatalogueIndex& catalogue, Attempt& attempt)
+    ReadVisitor(std::span<const uint8_t> bytes, const AttributeIndex& catalogue, Attempt& attempt)
         : m_bytes(bytes),
           m_catalogue(catalogue),
           m_attempt(attempt),
@@ -102,7 +60,7 @@ public:
             Fail("the record ends inside the field \"" + Label(field) + "\"");
             return std::nullopt;
         }
-        const uint32_t nValue = ReadField(m_bytes, m_nCursor, field.nWidth);
+        const uint32_t nValue = LoadStreamBits(m_bytes, m_nCursor, field.nWidth);
         if (const std::optional<std::string> problem = Check(field, nValue)) {
             Fail(*problem);
             return std::nullopt;
@@ -110,7 +68,7 @@ public:
         // The bit before the gated groups: from here on the layouts differ.
         if (&field == layout::kZero.data()) m_attempt.bReachedGates = true;
         Apply(field, nValue);
-        Span(field.szName, field.nIndex, field.nWidth, nValue);
+        Span(field, field.nIndex, field.nWidth, nValue);
         return nValue;
     }
 
@@ -118,46 +76,63 @@ public:
         std::string& strName = m_read.form.m_strName;
         for (int32_t nChar = 0;; ++nChar) {
             if (field.nWidth > m_nEndBits - m_nCursor) return Fail("the record ends inside the personal name");
-            const uint32_t nValue = ReadField(m_bytes, m_nCursor, field.nWidth);
+            const uint32_t nValue = LoadStreamBits(m_bytes, m_nCursor, field.nWidth);
             if (nValue == 0) return true;  // the end of the name, read as its own field
             strName += static_cast<char>(nValue);
-            Span(field.szName, nChar, field.nWidth, nValue);
+            Span(field, nChar, field.nWidth, nValue);
         }
     }
 
     bool Attributes(const FieldDef& field) {
         for (int32_t nIndex = 0;; ++nIndex) {
-            if (kIdentifierBits > m_nEndBits - m_nCursor) {
+            if (kAttributeIdBits > m_nEndBits - m_nCursor) {
                 return Fail("the record ends before its end marker");
             }
-            const uint32_t nId = ReadField(m_bytes, m_nCursor, kIdentifierBits);
+            const uint32_t nId = LoadStreamBits(m_bytes, m_nCursor, kAttributeIdBits);
+            const int32_t nRow = m_catalogue.RowOf(nId);
+            if (m_attempt.pEnds && nId == kEndMarkerValue) {
+                // The record may end here; it may also go on when the
+                // catalogue has a row with this identifier.
+                NoteEndAt(m_nCursor + kEndMarkerBits, true);
+                if (nRow < 0) return false;
+            }
             if (nId == kEndMarkerValue && EndsAt(m_nCursor + kEndMarkerBits)) return true;
-            if (nId == kEndMarkerValue && m_catalogue.nFirstRow[nId] < 0 && ZerosFrom(m_nCursor + kEndMarkerBits)) {
+            if (nId == kEndMarkerValue && nRow < 0 && ZerosFrom(m_nCursor + kEndMarkerBits)) {
                 // The record itself is complete; the file goes on.
                 const uint32_t nMore = m_nEndBits - m_nCursor - kEndMarkerBits;
                 Fail(std::to_string(nMore) + " zero bits follow the end marker; a record ends at the next byte boundary");
                 m_attempt.nFailBit = m_nEndBits;
                 return false;
             }
-            const int32_t nRow = m_catalogue.nFirstRow[nId];
             uint32_t nWidth = 0;
             if (nRow >= 0) {
-                nWidth = static_cast<uint32_t>(AttributeBitCount(m_catalogue.rows[static_cast<size_t>(nRow)]));
+                nWidth = m_catalogue.WidthOf(nId);
                 if (uint64_t{nWidth} + kEndMarkerBits > m_nEndBits - m_nCursor) {
                     return Fail("attribute " + std::to_string(nIndex) + " (identifier " + std::to_string(nId) + ", \"" +
-                                m_catalogue.rows[static_cast<size_t>(nRow)].szCode + "\", " + std::to_string(nWidth) +
+                                m_catalogue.Rows()[static_cast<size_t>(nRow)].szCode + "\", " + std::to_string(nWidth) +
                                 " bits) runs past the end of the record");
                 }
             } else {
-                // No row says how long it is: the rest up to the end marker
-                // is taken as one attribute of plain bits.
+                m_attempt.bUnknownAttribute = true;
+                if (m_attempt.pEnds) {
+                    // No row says how long it is: the record may end at any
+                    // later end marker.
+                    for (uint32_t nBit = m_nCursor + kAttributeIdBits; nBit + kEndMarkerBits <= m_nEndBits; ++nBit) {
+                        if (LoadStreamBits(m_bytes, nBit, kEndMarkerBits) == kEndMarkerValue) {
+                            NoteEndAt(nBit + kEndMarkerBits, false);
+                        }
+                    }
+                    return false;
+                }
+                // The rest up to the end marker is taken as one attribute of
+                // plain bits.
                 const std::optional<uint32_t> nMarker = FinalEndMarker();
-                if (!nMarker || *nMarker < m_nCursor + kIdentifierBits) {
+                if (!nMarker || *nMarker < m_nCursor + kAttributeIdBits) {
                     return Fail("attribute " + std::to_string(nIndex) + " has the identifier " + std::to_string(nId) +
                                 ", which no row of Properties.txt has, and no end marker follows it");
                 }
                 nWidth = *nMarker - m_nCursor;
-                m_attempt.bUnknownAttribute = true;
+                m_read.unexplained = UnexplainedBits{m_nCursor, nWidth};
                 m_read.notes.push_back("attribute " + std::to_string(nIndex) + " at bit " + std::to_string(m_nCursor) +
                                        ": no row of Properties.txt has the identifier " + std::to_string(nId) +
                                        "; its bits up to the end marker (" + std::to_string(nWidth) +
@@ -165,7 +140,7 @@ public:
             }
             // Only where it lies: the bits are copied once a layout is taken.
             m_attempt.attributes.push_back({m_nCursor, nWidth, static_cast<uint16_t>(nId)});
-            Span(field.szName, nIndex, nWidth, nId);
+            Span(field, nIndex, nWidth, nId);
             if (nRow < 0) return true;
         }
     }
@@ -176,10 +151,10 @@ public:
         if (nRest >= 8) {
             return Fail(std::to_string(nRest) + " bits follow the end marker; a record ends at the next byte boundary");
         }
-        if (ReadField(m_bytes, m_nCursor, nRest) != 0) {
+        if (LoadStreamBits(m_bytes, m_nCursor, nRest) != 0) {
             return Fail("the bits after the end marker are not all 0");
         }
-        if (nRest > 0) Span(field.szName, field.nIndex, nRest, 0);
+        if (nRest > 0) Span(field, field.nIndex, nRest, 0);
         m_read.nRecordBytes = static_cast<uint32_t>(m_bytes.size());
         return true;
     }
@@ -194,20 +169,29 @@ private:
     bool Fail(const std::string& strMessage) {
         m_attempt.nFailBit = m_nCursor;
         m_read.error = "bit " + std::to_string(m_nCursor);
-        if (m_attempt.gates.Count() > 0) *m_read.error += ", reading with " + GatesText(m_attempt.gates);
+        if (m_attempt.gates.Count() > 0) *m_read.error += ", reading with " + LayoutText(m_attempt.gates);
         *m_read.error += ": " + strMessage;
         return false;
     }
 
-    void Span(std::string_view szName, int32_t nIndex, uint32_t nWidth, uint32_t nValue) {
-        m_read.spans.push_back(FieldSpan{szName, nIndex, m_nCursor, nWidth, nValue});
+    void Span(const FieldDef& field, int32_t nIndex, uint32_t nWidth, uint32_t nValue) {
+        m_read.spans.push_back(FieldSpan{field.szName, nIndex, m_nCursor, nWidth, nValue, &field});
         m_nCursor += nWidth;
+    }
+
+    // With an end marker ending at `nBit`: the record could end at the next
+    // byte boundary when the bits up to it are 0.
+    void NoteEndAt(uint32_t nBit, bool bExplained) {
+        const uint32_t nBytes = (nBit + 7) / 8;
+        if (nBytes * 8 > m_nEndBits || LoadStreamBits(m_bytes, nBit, nBytes * 8 - nBit) != 0) return;
+        std::vector<detail::RecordEnd>& ends = *m_attempt.pEnds;
+        ends.push_back({nBytes, bExplained && !m_attempt.bUnknownAttribute});
     }
 
     // Whether only 0 bits follow `nBit`.
     bool ZerosFrom(uint32_t nBit) const {
         for (uint32_t n = nBit; n < m_nEndBits; n += 32) {
-            if (ReadField(m_bytes, n, std::min<uint32_t>(32, m_nEndBits - n)) != 0) return false;
+            if (LoadStreamBits(m_bytes, n, std::min<uint32_t>(32, m_nEndBits - n)) != 0) return false;
         }
         return true;
     }
@@ -216,16 +200,16 @@ private:
     // follow it, up to the last byte and no further.
     bool EndsAt(uint32_t nBit) const {
         if (nBit > m_nEndBits || m_nEndBits - nBit >= 8) return false;
-        return ReadField(m_bytes, nBit, m_nEndBits - nBit) == 0;
+        return LoadStreamBits(m_bytes, nBit, m_nEndBits - nBit) == 0;
     }
 
     // Where the end marker before the padding begins, if the record ends
     // with one.
     std::optional<uint32_t> FinalEndMarker() const {
         uint32_t nLast = m_nEndBits;
-        while (nLast > m_nEndBits - std::min<uint32_t>(m_nEndBits, 8) && ReadField(m_bytes, nLast - 1, 1) == 0) --nLast;
+        while (nLast > m_nEndBits - std::min<uint32_t>(m_nEndBits, 8) && LoadStreamBits(m_bytes, nLast - 1, 1) == 0) --nLast;
         if (nLast < kEndMarkerBits || !EndsAt(nLast)) return std::nullopt;
-        if (ReadField(m_bytes, nLast - kEndMarkerBits, kEndMarkerBits) != kEndMarkerValue) return std::nullopt;
+        if (LoadStreamBits(m_bytes, nLast - kEndMarkerBits, kEndMarkerBits) != kEndMarkerValue) return std::nullopt;
         return nLast - kEndMarkerBits;
     }
 
@@ -258,133 +242,28 @@ private:
     }
 
     void Apply(const FieldDef& field, uint32_t nValue) {
-        ItemForm& form = m_read.form;
-        NameSelections& names = m_read.names;
-        const auto nSigned = static_cast<int32_t>(nValue);
-        switch (field.role) {
-        case FieldRole::Identified: form.m_bIdentified = nSigned; break;
-        case FieldRole::Socketed: form.m_bSocketed = nSigned; break;
-        case FieldRole::Starter: form.m_bStarterItem = nSigned; break;
-        case FieldRole::Ethereal: form.m_bEthereal = nSigned; break;
-        case FieldRole::Personalized: form.m_bAddName = nSigned; break;
-        case FieldRole::Location: m_read.free.nLocation = nValue; break;
-        case FieldRole::TypeChar: form.m_strTypeId[static_cast<size_t>(field.nIndex)] = static_cast<char>(nValue); break;
-        case FieldRole::GemCount:
-            form.m_nGems = nSigned;
-            form.m_bAddGems = nValue != 0;
-            break;
-        case FieldRole::RandomIdentifier: m_read.free.nIdentifier = nValue; break;
-        case FieldRole::RandomField: m_read.free.nRandomField = nValue; break;
-        case FieldRole::Quality: names.nQuality = nSigned - 1; break;
-        case FieldRole::PictureFlag: form.m_bRingAmuletJewelCharm = nSigned; break;
-        case FieldRole::Picture: m_read.free.nPicture = nValue; break;
-        case FieldRole::LowQualityKind: names.nLowQuality = nSigned; break;
-        case FieldRole::SuperiorKind: m_read.free.nSuperior = nValue; break;
-        case FieldRole::MagicPrefix: names.nMagicPrefix = nSigned; break;
-        case FieldRole::MagicSuffix: names.nMagicSuffix = nSigned; break;
-        case FieldRole::RareFirstName: names.nRarePrefix = nSigned - names.nRareSuffixCount; break;
-        case FieldRole::RareSecondName: names.nRareSuffix = nSigned; break;
-        case FieldRole::Unique: names.nUnique = nSigned; break;
-        case FieldRole::Defense: form.m_nDefense = nSigned - 10; break;
-        case FieldRole::MaxDurability: form.m_nMaxDurability = nSigned; break;
-        case FieldRole::Durability: form.m_nDurability = nSigned; break;
-        case FieldRole::Quantity: form.m_nQuantity = nSigned; break;
-        case FieldRole::Sockets: form.m_nSockets = nSigned; break;
-        default: break;
-        }
+        PutFieldValue(field, nValue, m_read.form, m_read.names, m_read.free);
     }
 
     std::span<const uint8_t> m_bytes;
-    const CatalogueIndex& m_catalogue;
+    const AttributeIndex& m_catalogue;
     Attempt& m_attempt;
     ItemRead& m_read;
     uint32_t m_nEndBits;
     uint32_t m_nCursor = 0;
 };
 
-// Whether the first `nBitCount` bits of two buffers are the same.
-bool SameBits(std::span<const uint8_t> a, std::span<const uint8_t> b, uint32_t nBitCount) {
-    const size_t nWhole = nBitCount / 8;
-    if (a.size() < (nBitCount + 7) / 8 || b.size() < (nBitCount + 7) / 8) return false;
-    if (!std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(nWhole), b.begin())) return false;
-    if (const uint32_t nRest = nBitCount % 8; nRest != 0) {
-        const auto byMask = static_cast<uint8_t>((1u << nRest) - 1u);
-        return (a[nWhole] & byMask) == (b[nWhole] & byMask);
-    }
-    return true;
-}
-
-// The value list entry `nIndex` of a list kind stands for.
-int32_t ListValue(uint8_t nKind, int32_t nIndex) { return nKind == kKindSkill ? SkillValue(nIndex) : nIndex; }
-
-std::optional<SkillList> ListOfKind(uint8_t nKind) {
-    switch (nKind) {
-    case kKindSkill: return SkillList::Skills;
-    case kKindSkillTab: return SkillList::SkillTabs;
-    case kKindTimeOfDay: return SkillList::TimesOfDay;
-    default: return std::nullopt;
-    }
-}
-
-ListSelection& SelectionOfKind(AttributeInputs& inputs, uint8_t nKind) {
-    if (nKind == kKindSkill) return inputs.skill;
-    if (nKind == kKindSkillTab) return inputs.skillTab;
-    return inputs.timeOfDay;
-}
-
-// Finds the window's inputs that give an attribute's bits with catalogue
-// row `nRow`; on success the attribute carries the row, its parameter
-// values and its list line. Otherwise it stays plain bits.
+// The attribute at `attribute`'s bits with catalogue row `nRow`: its
+// parameters, inputs and line when the window can give these bits.
 bool MatchAttribute(ReadAttribute& attribute, const PropertyDef& def, int32_t nRow) {
-    AttributeInputs inputs;
-    // The window's lists always have a selection, the first entry to begin with.
-    for (const uint8_t nKind : {kKindSkill, kKindSkillTab, kKindTimeOfDay}) {
-        ListSelection& selection = SelectionOfKind(inputs, nKind);
-        selection.nIndex = 0;
-        selection.strText = std::string(SkillListRow(*ListOfKind(nKind), 0));
-    }
-    std::vector<int32_t> params;
-    uint32_t nBit = kIdentifierBits;
-    const std::span<const uint8_t> bits(attribute.bits);
-    bool bFound = true;
-    for (size_t j = 0; j < def.nParams && bFound; ++j) {
-        const PropertyParam& param = def.params[j];
-        const uint32_t nWidth = std::min<uint32_t>(param.nBits, 32);
-        const uint32_t nRaw = nBit < attribute.nBitCount ? ReadField(bits, nBit, nWidth) : 0;
-        nBit += param.nBits;
-        if (const std::optional<SkillList> list = ListOfKind(param.nKind)) {
-            const uint32_t nMask = nWidth >= 32 ? 0xFFFFFFFFu : (1u << nWidth) - 1u;
-            bFound = false;
-            for (int32_t i = 0; i < SkillListSize(*list); ++i) {
-                const auto nWritten = static_cast<uint32_t>(ListValue(param.nKind, i)) - static_cast<uint32_t>(param.nMin);
-                if ((nWritten & nMask) == nRaw) {
-                    ListSelection& selection = SelectionOfKind(inputs, param.nKind);
-                    selection.nIndex = i;
-                    selection.strText = std::string(SkillListRow(*list, i));
-                    params.push_back(i);
-                    bFound = true;
-                    break;
-                }
-            }
-        } else {
-            const auto nValue = static_cast<int32_t>(nRaw + static_cast<uint32_t>(param.nMin));
-            inputs.strParams[j] = std::to_string(nValue);
-            params.push_back(nValue);
-        }
-    }
-    if (bFound) {
-        AttributeEncoding encoding = EncodeAttribute(def, inputs);
-        if (encoding.Ok() && static_cast<uint32_t>(encoding.pNode->nBitCount) == attribute.nBitCount &&
-            SameBits(encoding.pNode->pBits, attribute.bits, attribute.nBitCount)) {
-            attribute.nRow = nRow;
-            attribute.def = def;
-            attribute.params = std::move(params);
-            attribute.inputs = std::move(inputs);
-            attribute.strLine = std::move(encoding.strLine);
-            return true;
-        }
-    }
-    return false;
+    std::optional<DecodedAttribute> decoded = DecodeAttribute(attribute.bits, attribute.nBitCount, def);
+    if (!decoded) return false;
+    attribute.nRow = nRow;
+    attribute.def = def;
+    attribute.params = std::move(decoded->params);
+    attribute.inputs = std::move(decoded->inputs);
+    attribute.strLine = std::move(decoded->strLine);
+    return true;
 }
 
 // Notes about selections that no row of their list holds.
@@ -420,6 +299,50 @@ void NoteNames(ItemRead& read) {
     }
 }
 
+
+// The type code in the fixed part, when the bytes reach that far.
+std::string TypeCodeAt(std::span<const uint8_t> bytes) {
+    constexpr uint32_t kFirst = FixedFieldBit(FieldRole::TypeChar, 0);
+    std::string strCode;
+    if (bytes.size() * 8 < kFirst + 24) return strCode;
+    for (uint32_t i = 0; i < 3; ++i) strCode += static_cast<char>(LoadStreamBits(bytes, kFirst + 8 * i, 8));
+    return strCode;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// What the note says about the layout taken and the others that fit.
+std::string LayoutNote(const ItemRead& read, std::string_view strOthers) {
+    std::string strNote = "the record also reads with " + std::string(strOthers) + "; shown is the reading with " +
+                          LayoutText(read.gates);
+    const std::string strType = Quoted(read.form.m_strTypeId);
+    switch (read.reason) {
+    case LayoutReason::Type:
+        return strNote + ", the numbers an item of type " + strType + " (" + std::string(read.typeLayout->szKind) +
+               ") carries";
+    case LayoutReason::Asked: return strNote + ", as asked";
+    case LayoutReason::FewestFirst: break;
+    }
+    if (read.typeLayout) {
+        return strNote + " (fewest numbers first): the " + LayoutText(read.typeLayout->gates) + " of type " + strType +
+               " (" + std::string(read.typeLayout->szKind) + ") do not fit";
+    }
+    return strNote + " (fewest numbers first): the numbers of type " + strType + " are not known";
+}
+
+// The layouts to try, best first: the one asked for alone; else the
+// type's, then the documented order.
+std::vector<RecordGates> LayoutsToTry(const std::optional<TypeLayout>& typeLayout, const ReadOptions& options) {
+    if (options.layout) return {*options.layout};
+    std::vector<RecordGates> order;
+    order.reserve(8);
+    if (typeLayout) order.push_back(typeLayout->gates);
+    for (const RecordGates& gates : DocumentedLayoutOrder()) {
+        if (!typeLayout || gates != typeLayout->gates) order.push_back(gates);
+    }
+    return order;
+}
+
 }  // namespace
 
 std::string ReadAttribute::BitString() const {
@@ -437,17 +360,46 @@ std::unique_ptr<EncodedAttribute> ReadAttribute::ToEncoded() const {
     return pNode;
 }
 
-ItemRead ReadItemRecord(std::span<const uint8_t> bytes, std::span<const PropertyDef> catalogue) {
+
+std::string UnexplainedWarning(const UnexplainedBits& bits) {
+    return std::to_string(bits.nBits) + " bits from bit " + std::to_string(bits.nFirstBit) +
+           " are not explained by Properties.txt: the file may be cut off, or made with another catalogue";
+}
+
+std::vector<std::string> ItemRead::Warnings() const {
+    std::vector<std::string> warnings;
+    if (!Ok()) return warnings;
+    if (unexplained) warnings.push_back(UnexplainedWarning(*unexplained));
+    if (typeLayout && reason == LayoutReason::FewestFirst) {
+        warnings.push_back("the numbers of type " + Quoted(form.m_strTypeId) + " (" + std::string(typeLayout->szKind) +
+                           ": " + LayoutText(typeLayout->gates) +
+                           ") do not fit this record: the game reads it otherwise, or the file is cut off");
+    }
+    return warnings;
+}
+
+bool ItemFileRead::HasWarnings() const {
+    if (!item.Warnings().empty()) return true;
+    return std::ranges::any_of(gems, [](const ItemRead& gem) { return !gem.Warnings().empty(); });
+}
+
+ItemRead ReadItemRecord(std::span<const uint8_t> bytes, std::span<const PropertyDef> catalogue,
+                        const ReadOptions& options) {
+    return ReadItemRecord(bytes, AttributeIndex(catalogue), options);
+}
+
+ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& index, const ReadOptions& options) {
     if (bytes.size() > kRecordBytes) {
         ItemRead read;
         read.error = "the record holds " + std::to_string(bytes.size()) + " bytes; a record holds at most " +
                      std::to_string(kRecordBytes);
         return read;
     }
-    const CatalogueIndex index(catalogue);
+    const std::string strTypeId = TypeCodeAt(bytes);
+    const std::optional<TypeLayout> typeLayout = TypeLayoutOf(strTypeId, options.pTypes);
     std::vector<Attempt> fits;
     std::optional<Attempt> furthest;
-    for (const RecordGates& gates : kGateOrder) {
+    for (const RecordGates& gates : LayoutsToTry(typeLayout, options)) {
         Attempt attempt;
         attempt.gates = gates;
         ReadVisitor visitor(bytes, index, attempt);
@@ -460,27 +412,31 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, std::span<const Property
         // failure there fails them all.
         if (furthest && !furthest->bReachedGates) break;
     }
-    if (fits.empty()) return std::move(furthest->read);
+    if (fits.empty()) {
+        furthest->read.typeLayout = typeLayout;
+        return std::move(furthest->read);
+    }
 
-    // Layouts whose attributes all have a catalogue row come first; the
-    // order of the gates stays within each kind.
+    // Readings whose every bit a row explains come first; the order tried
+    // stays within each kind.
     std::stable_sort(fits.begin(), fits.end(), [](const Attempt& a, const Attempt& b) {
         return !a.bUnknownAttribute && b.bUnknownAttribute;
     });
     ItemRead read = std::move(fits.front().read);
-    // Readings that need an attribute without a row are named only when
-    // nothing better fits.
+    read.typeLayout = typeLayout;
+    read.reason = options.layout                                   ? LayoutReason::Asked
+                  : typeLayout && typeLayout->gates == read.gates ? LayoutReason::Type
+                                                                   : LayoutReason::FewestFirst;
+    // Readings that leave bits unexplained are named only when nothing
+    // better fits.
     std::string strOthers;
     for (size_t i = 1; i < fits.size(); ++i) {
         if (fits[i].bUnknownAttribute && !fits.front().bUnknownAttribute) continue;
         if (!strOthers.empty()) strOthers += "; ";
-        strOthers += GatesText(fits[i].gates);
+        strOthers += LayoutText(fits[i].gates);
         read.otherGates.push_back(fits[i].gates);
     }
-    if (!strOthers.empty()) {
-        read.notes.push_back("the record also reads with " + strOthers + "; shown is the reading with " +
-                             GatesText(read.gates) + " (fewest first)");
-    }
+    if (!strOthers.empty()) read.notes.insert(read.notes.begin(), LayoutNote(read, strOthers));
     // The attributes of the layout taken: their bits, then the row and the
     // window's inputs that give them. Equal bits match alike, so a record
     // that repeats an attribute matches it once.
@@ -496,14 +452,13 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, std::span<const Property
         BitWriter writer(attribute.bits);
         for (uint32_t nDone = 0; nDone < place.nBitCount;) {
             const uint32_t nChunk = std::min<uint32_t>(32, place.nBitCount - nDone);
-            writer.Put(ReadField(bytes, place.nFirstBit + nDone, nChunk), nChunk);
+            writer.Put(LoadStreamBits(bytes, place.nFirstBit + nDone, nChunk), nChunk);
             nDone += nChunk;
         }
         writer.Finish();
 
-        const int32_t nRow = index.nFirstRow[attribute.nId];
-        if (nRow < 0 ||
-            static_cast<uint32_t>(AttributeBitCount(catalogue[static_cast<size_t>(nRow)])) != attribute.nBitCount) {
+        const int32_t nRow = index.RowOf(attribute.nId);
+        if (nRow < 0 || index.WidthOf(attribute.nId) != attribute.nBitCount) {
             attribute.strLine = attribute.BitString();
             continue;
         }
@@ -518,13 +473,13 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, std::span<const Property
             attribute.params = other.params;
             attribute.inputs = other.inputs;
             attribute.strLine = other.strLine;
-        } else if (MatchAttribute(attribute, catalogue[static_cast<size_t>(nRow)], nRow)) {
+        } else if (MatchAttribute(attribute, index.Rows()[static_cast<size_t>(nRow)], nRow)) {
             matched.push_back(i);
         }
         if (!attribute.nRow) {
             read.notes.push_back("attribute " + std::to_string(i) + " at bit " + std::to_string(attribute.nFirstBit) +
                                  ": the attribute window cannot give its bits with the row \"" +
-                                 catalogue[static_cast<size_t>(nRow)].szCode + "\"; they are kept as they are");
+                                 index.Rows()[static_cast<size_t>(nRow)].szCode + "\"; they are kept as they are");
             attribute.strLine = attribute.BitString();
         }
     }
@@ -536,103 +491,24 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, std::span<const Property
     return read;
 }
 
-namespace {
-
-constexpr uint8_t kMagic1 = static_cast<uint8_t>(kFixedFields[0].nConstant);
-constexpr uint8_t kMagic2 = static_cast<uint8_t>(kFixedFields[1].nConstant);
-
-bool MagicAt(std::span<const uint8_t> bytes, size_t nPos) {
-    return nPos + 1 < bytes.size() && bytes[nPos] == kMagic1 && bytes[nPos + 1] == kMagic2;
-}
-
-// Reads the record that starts at `nStart`: it ends at the first later
-// magic bytes where it reads, or at the end of the file. Returns the
-// reading and its length; when nothing reads, the error of the reading that
-// got furthest.
-std::pair<ItemRead, size_t> ReadNextRecord(std::span<const uint8_t> bytes, size_t nStart,
-                                           std::span<const PropertyDef> catalogue) {
-    std::optional<ItemRead> best;
-    uint32_t nBestBits = 0;
-    size_t nBestLength = 0;
-    const size_t nLimit = std::min(bytes.size(), nStart + kRecordBytes);
-    for (size_t nEnd = nStart + 2; nEnd <= nLimit; ++nEnd) {
-        if (nEnd != bytes.size() && !MagicAt(bytes, nEnd)) continue;
-        ItemRead read = ReadItemRecord(bytes.subspan(nStart, nEnd - nStart), catalogue);
-        if (read.Ok()) return {std::move(read), nEnd - nStart};
-        const uint32_t nBits = read.spans.empty() ? 0 : read.spans.back().nFirstBit + read.spans.back().nWidth;
-        if (!best || nBits > nBestBits) {
-            best = std::move(read);
-            nBestBits = nBits;
-            nBestLength = nEnd - nStart;
-        }
+std::vector<detail::RecordEnd> detail::RecordEnds(std::span<const uint8_t> bytes, const AttributeIndex& index) {
+    const std::span<const uint8_t> window = bytes.first(std::min<size_t>(bytes.size(), kRecordBytes));
+    std::vector<RecordEnd> ends;
+    for (const RecordGates& gates : DocumentedLayoutOrder()) {
+        Attempt attempt;
+        attempt.gates = gates;
+        attempt.pEnds = &ends;
+        ReadVisitor visitor(window, index, attempt);
+        if (detail::WalkRecord(visitor, gates)) ends.push_back({static_cast<uint32_t>(window.size()), !attempt.bUnknownAttribute});
+        if (!attempt.bReachedGates) break;
     }
-    if (!best) {
-        best.emplace();
-        best->error = "the record at byte " + std::to_string(nStart) + " is longer than " +
-                      std::to_string(kRecordBytes) + " bytes";
-        nBestLength = bytes.size() - nStart;
-    }
-    return {std::move(*best), nBestLength};
-}
-
-}  // namespace
-
-ItemFileRead ReadItemFile(std::span<const uint8_t> bytes, std::span<const PropertyDef> catalogue) {
-    ItemFileRead file;
-    if (bytes.empty()) {
-        file.error = "the file is empty";
-        return file;
-    }
-    if (!MagicAt(bytes, 0)) {
-        file.error = "not an item file: it does not begin with the bytes 4A 4D";
-        return file;
-    }
-    if (bytes.size() * 8 >= kGemCountBit + kGemCountWidth) {
-        file.nGemCount = ReadField(bytes, kGemCountBit, kGemCountWidth);
-    }
-    const size_t nMost = size_t{kRecordBytes} * (1 + file.nGemCount);
-    if (bytes.size() > nMost) {
-        file.error = "the file holds " + std::to_string(bytes.size()) + " bytes, more than " +
-                     std::to_string(kRecordBytes) + " for each of its " + std::to_string(1 + file.nGemCount) +
-                     " record" + (file.nGemCount == 0 ? "" : "s");
-        return file;
-    }
-    // Without gems the item is the whole file; with gems it ends where a
-    // gem's magic bytes begin.
-    auto [item, nItemLength] = file.nGemCount == 0 ? std::pair{ReadItemRecord(bytes, catalogue), bytes.size()}
-                                                   : ReadNextRecord(bytes, 0, catalogue);
-    file.item = std::move(item);
-    if (!file.item.Ok()) {
-        file.error = file.item.error;
-        return file;
-    }
-    for (size_t nPos = nItemLength; nPos < bytes.size();) {
-        auto [gem, nLength] = ReadNextRecord(bytes, nPos, catalogue);
-        const bool bOk = gem.Ok();
-        file.gems.push_back(std::move(gem));
-        nPos += nLength;
-        if (!bOk) break;
-    }
-    if (file.gems.size() != file.nGemCount) {
-        file.notes.push_back("the gem count is " + std::to_string(file.nGemCount) + " and " +
-                             std::to_string(file.gems.size()) + " gem record" + (file.gems.size() == 1 ? "" : "s") +
-                             " follow the item");
-    }
-    return file;
-}
-
-ItemFileRead ReadItemFileAt(const std::filesystem::path& path, std::span<const PropertyDef> catalogue) {
-    // An item and seven gems at most, each at most kRecordBytes long.
-    constexpr uint64_t kMostBytes = uint64_t{kRecordBytes} * 8;
-    const std::optional<FileBytes> file = ReadFileLimited(path, kMostBytes);
-    if (!file || file->bTooLarge) {
-        ItemFileRead read;
-        read.error = !file ? "cannot open the file"
-                           : "the file is longer than " + std::to_string(kMostBytes) +
-                                 " bytes, more than an item and seven gems can be";
-        return read;
-    }
-    return ReadItemFile(file->bytes, catalogue);
+    // One entry per length, explained when any layout explains it.
+    std::ranges::sort(ends, [](const RecordEnd& a, const RecordEnd& b) {
+        return a.nBytes != b.nBytes ? a.nBytes < b.nBytes : a.bExplained > b.bExplained;
+    });
+    const auto [first, last] = std::ranges::unique(ends, {}, &RecordEnd::nBytes);
+    ends.erase(first, last);
+    return ends;
 }
 
 ReadAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCount,
@@ -642,12 +518,11 @@ ReadAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCoun
     attribute.bits.assign((nBitCount + 7) / 8, 0);
     std::copy_n(bits.begin(), std::min(bits.size(), attribute.bits.size()), attribute.bits.begin());
     if (const uint32_t nRest = nBitCount % 8; nRest != 0) attribute.bits.back() &= static_cast<uint8_t>((1u << nRest) - 1);
-    attribute.nId = static_cast<uint16_t>(nBitCount >= kIdentifierBits ? ReadField(attribute.bits, 0, kIdentifierBits) : 0);
+    attribute.nId =
+        static_cast<uint16_t>(nBitCount >= kAttributeIdBits ? LoadStreamBits(attribute.bits, 0, kAttributeIdBits) : 0);
     for (size_t nRow = 0; nRow < catalogue.size(); ++nRow) {
         if ((catalogue[nRow].nId & 0x1FFu) != attribute.nId) continue;
-        if (static_cast<uint32_t>(AttributeBitCount(catalogue[nRow])) == nBitCount) {
-            MatchAttribute(attribute, catalogue[nRow], static_cast<int32_t>(nRow));
-        }
+        MatchAttribute(attribute, catalogue[nRow], static_cast<int32_t>(nRow));
         break;
     }
     if (!attribute.nRow) attribute.strLine = attribute.BitString();
@@ -662,7 +537,7 @@ EncodedAttributeList AttributeListOf(const ItemRead& item) {
 
 PackResult RepackItemRecord(const ItemRead& item) {
     const EncodedAttributeList attributes = AttributeListOf(item);
-    return PackItemRecordWith(ItemInputs{item.form, item.names, attributes.Head()}, item.free);
+    return PackItemRecordWith(ItemInputs{item.form, item.names, attributes.Head(), &attributes.Bits()}, item.free);
 }
 
 }  // namespace relicsmith

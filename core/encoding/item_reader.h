@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "attributes/attribute_decoding.h"
 #include "attributes/attribute_encoding.h"
 #include "catalogue/property_catalogue.h"
-#include "encoding/encoded_attribute.h"
+#include "attributes/encoded_attribute.h"
+#include "catalogue/type_catalogue.h"
 #include "encoding/item_form.h"
 #include "encoding/item_record.h"
 #include "encoding/record_layout.h"
+#include "encoding/type_layout.h"
 
 namespace relicsmith {
 
@@ -47,6 +50,31 @@ struct ReadAttribute {
     std::unique_ptr<EncodedAttribute> ToEncoded() const;
 };
 
+/// Bits of a record that no catalogue row explains: from the first
+/// attribute identifier without a row up to the end marker.
+struct UnexplainedBits {
+    uint32_t nFirstBit = 0;
+    uint32_t nBits = 0;
+
+    bool operator==(const UnexplainedBits&) const = default;
+};
+
+/// Why the layout shown was taken.
+enum class LayoutReason : uint8_t {
+    Type,         ///< the numbers the item's type carries
+    Asked,        ///< the reader was told which numbers to read
+    FewestFirst,  ///< the type implies none that fits: the documented order
+};
+
+/// How to read a record.
+struct ReadOptions {
+    /// The type tree whose branches tell the layout of codes the built-in
+    /// table does not know; may be null.
+    const TypeCatalogue* pTypes = nullptr;
+    /// Read with exactly these numbers present (and no other layout).
+    std::optional<RecordGates> layout;
+};
+
 /// One record read back.
 struct ItemRead {
     /// Set when the bytes cannot be read as an item record: the message a
@@ -60,8 +88,21 @@ struct ItemRead {
     NameSelections names;
     /// The gates of the layout that was taken (mirrored in `form`).
     RecordGates gates;
-    /// The gates of the other layouts that fit as well, in the order tried.
+    /// The gates of the other layouts that fit as well, best first.
     std::vector<RecordGates> otherGates;
+    /// The layout the item's type implies, when its type is known.
+    std::optional<TypeLayout> typeLayout;
+    /// Why `gates` was taken.
+    LayoutReason reason = LayoutReason::FewestFirst;
+    /// Set when the reading keeps bits no catalogue row explains: such a
+    /// reading cannot be told from a cut-off or corrupt file.
+    std::optional<UnexplainedBits> unexplained;
+
+    /// What a user must be told before trusting this reading, most
+    /// important first: bits no catalogue row explains (UnexplainedWarning);
+    /// a known type whose numbers do not fit the record, which the game
+    /// therefore reads otherwise (a record cut short often reads so).
+    std::vector<std::string> Warnings() const;
     RecordFreeFields free;
     std::vector<ReadAttribute> attributes;
     /// Every field in stream order, padding included.
@@ -90,36 +131,61 @@ struct ItemFileRead {
     std::vector<std::string> notes;
 
     bool Ok() const { return !error.has_value(); }
+    /// Whether any record read has warnings (ItemRead::Warnings).
+    bool HasWarnings() const;
 };
+
+/// The warning for bits no catalogue row explains: "N bits from bit B are
+/// not explained by Properties.txt: the file may be cut off, or made with
+/// another catalogue".
+std::string UnexplainedWarning(const UnexplainedBits& bits);
 
 /// Reads one record that fills `bytes` exactly (at most kRecordBytes).
 ///
 /// The record does not say whether defence, durability and quantity are
-/// present. Each of the eight combinations of those gates is tried; a
-/// layout fits when its fields end with the end marker followed only by 0
-/// bits up to the byte boundary, exactly at the end of `bytes`. Layouts in
-/// which every attribute identifier has a catalogue row come first; within
-/// each kind the order is fewest gates first (none; defence; durability; quantity; defence and
-/// durability; defence and quantity; durability and quantity; all three).
-/// The first that fits is taken and a note names the others; when none
-/// fits, the error of the layout that read furthest is given.
+/// present; the item's type does (TypeLayoutOf). Each combination of those
+/// numbers is tried; a layout fits when its fields end with the end marker
+/// followed only by 0 bits up to the byte boundary, exactly at the end of
+/// `bytes`. The layouts that fit are ranked: readings whose every bit a
+/// catalogue row explains first; within each kind the type's layout first,
+/// then the documented order (DocumentedLayoutOrder). The first is taken and
+/// a note says which others fit and why this one was taken; when none fits,
+/// the error of the layout that read furthest is given.
 ///
-/// Attributes are matched against `catalogue` (rows in file order). An
-/// identifier without a row makes the rest of the attributes one attribute
-/// of plain bits, ending at the end marker, with a note.
-ItemRead ReadItemRecord(std::span<const uint8_t> bytes, std::span<const PropertyDef> catalogue);
+/// An identifier without a catalogue row makes the rest of the attributes
+/// one attribute of plain bits, ending at the end marker: `unexplained`.
+ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& index, const ReadOptions& options = {});
+ItemRead ReadItemRecord(std::span<const uint8_t> bytes, std::span<const PropertyDef> catalogue,
+                        const ReadOptions& options = {});
 
 /// Reads an item file: the item's record, then the gem records that follow
-/// it. An item whose gem count is 0 is the whole file. Otherwise a record
-/// ends where the next record's magic bytes 4A 4D begin or at the end of the
-/// file: the first such end at which the record reads is taken. Every record
-/// is at most kRecordBytes long, the file at most that per record its gem
-/// count allows. A gem count that differs from the gems found is a note.
-ItemFileRead ReadItemFile(std::span<const uint8_t> bytes, std::span<const PropertyDef> catalogue);
+/// it. A record ends where the next record's magic bytes 4A 4D begin or at
+/// the end of the file; of all the ways to split the file into records that
+/// read, the one taken has the fewest records with unexplained bits, then
+/// as many gems as the item's gem count says, then the earliest ends. Every
+/// record is at most kRecordBytes long, the file at most that per record
+/// its gem count allows. A gem count that differs from the gems found is a
+/// note. `options.layout` applies to the item only.
+ItemFileRead ReadItemFile(std::span<const uint8_t> bytes, const AttributeIndex& index, const ReadOptions& options = {});
+ItemFileRead ReadItemFile(std::span<const uint8_t> bytes, std::span<const PropertyDef> catalogue,
+                          const ReadOptions& options = {});
 
 /// The file read from disk (at most 8 records' worth of bytes), then read as
 /// above; a file that cannot be opened or is too long gives the message.
-ItemFileRead ReadItemFileAt(const std::filesystem::path& path, std::span<const PropertyDef> catalogue);
+ItemFileRead ReadItemFileAt(const std::filesystem::path& path, std::span<const PropertyDef> catalogue,
+                            const ReadOptions& options = {});
+
+namespace detail {
+/// A length at which a record read from the start of some bytes ends.
+struct RecordEnd {
+    uint32_t nBytes = 0;
+    bool bExplained = false;  ///< some layout reads it with every bit explained
+};
+/// Every length (within the first kRecordBytes of `bytes`) at which a
+/// record starting at `bytes[0]` reads with some layout, shortest first.
+/// One walk per layout finds them all.
+std::vector<RecordEnd> RecordEnds(std::span<const uint8_t> bytes, const AttributeIndex& index);
+}  // namespace detail
 
 /// Matches the first `nBitCount` bits of one attribute to the first row of
 /// `catalogue` with its identifier, as the reader does (for explaining an

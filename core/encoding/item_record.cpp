@@ -3,53 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "encoding/bit_stream.h"
-#include "encoding/bit_writer.h"
+#include "bits/bit_stream.h"
+#include "bits/bit_writer.h"
 #include "encoding/record_walk.h"
 #include "names/quality_rules.h"
 
 namespace relicsmith {
 
 namespace {
-
-// Writes fields into the record buffer and notes each one as a span.
-class RecordWriter {
-public:
-    RecordWriter(PackResult& result, SpanRecording spans)
-        : m_result(result), m_writer(result.byRecord), m_bSpans(spans == SpanRecording::Record) {
-        if (m_bSpans) m_result.spans.reserve(64);
-    }
-
-    RELICSMITH_ALWAYS_INLINE void Field(std::string_view szName, uint32_t nValue, uint32_t nWidth,
-                                        int32_t nIndex = -1) {
-        if (m_bSpans) {
-            const uint32_t nMasked = nWidth >= 32 ? nValue : (nValue & ((1u << nWidth) - 1u));
-            m_result.spans.push_back(FieldSpan{szName, nIndex, m_writer.Cursor(), nWidth, nMasked});
-        }
-        m_writer.Put(nValue, nWidth);
-    }
-
-    void Bits(std::string_view szName, int32_t nIndex, const EncodedAttribute& attribute) {
-        const auto nCount = static_cast<uint32_t>(attribute.nBitCount);
-        if (m_bSpans) {
-            const uint32_t nHead = ReadBits(attribute.pBits, 0, std::min<uint32_t>(nCount, 9)) & 0x1FF;
-            m_result.spans.push_back(FieldSpan{szName, nIndex, m_writer.Cursor(), nCount, nHead});
-        }
-        m_writer.PutBits(attribute.pBits, nCount);
-    }
-
-    uint32_t Cursor() const { return m_writer.Cursor(); }
-    void Finish() { m_writer.Finish(); }
-
-private:
-    PackResult& m_result;
-    BitWriter m_writer;
-    bool m_bSpans;
-};
-
-// A selection index goes into its field as an unsigned number, so -1 (no
-// selection) fills the field with ones.
-uint32_t SelectionBits(int32_t nSelection) { return static_cast<uint32_t>(nSelection); }
 
 // Where the random fields and the location come from: the generator, in
 // record order, or the values of a record that was read.
@@ -58,129 +19,107 @@ struct FreeSource {
     const RecordFreeFields* pFree = nullptr;
 };
 
-// Writes the record by walking its description; takes each field's value
-// from the form, the selections, the attribute list and the free source.
-class PackVisitor {
-public:
-    PackVisitor(const ItemInputs& inputs, PackResult& result, RecordWriter& writer, FreeSource free)
-        : m_inputs(inputs), m_form(result.form), m_result(result), m_writer(writer), m_free(free) {}
+// The value of one field that is neither a name character nor an attribute.
+RELICSMITH_ALWAYS_INLINE uint32_t ValueOf(const FieldDef& field, ItemForm& form, const NameSelections& names,
+                                          FreeSource free) {
+    switch (field.meaning) {
+    case FieldMeaning::Random:
+        if (free.pFree) return free.pFree->*field.pFree;
+        if (field.nModulus == 0) return free.pRng->DrawBits(field.nWidth);
+        return static_cast<uint32_t>(free.pRng->Next()) %
+               (field.nModulus == kModulusOfType ? static_cast<uint32_t>(PictureModulus(form.m_strTypeId))
+                                                 : field.nModulus);
+    case FieldMeaning::Location: return free.pFree ? free.pFree->*field.pFree : 0;
+    default: return FormValueOf(field, form, names);
+    }
+}
 
-    RELICSMITH_ALWAYS_INLINE std::optional<uint32_t> Field(const FieldDef& field) {
-        if (field.role == FieldRole::Quality) {
-            if (const QualityRule* pRule = QualityRuleOf(m_inputs.names.nQuality);
-                pRule && !pRule->szRefusal.empty()) {
-                // Refused before any quality field is written; nothing of
-                // the record is kept.
-                m_result.spans.clear();
-                m_result.refusal = std::string(pRule->szRefusal);
-                return std::nullopt;
-            }
+// What decides which groups a record holds, taken from the form before
+// anything is written (the maximum durability as it will be clamped).
+RecordState StateOf(const ItemForm& form, const NameSelections& names) {
+    RecordState state;
+    state.bPictureFlag = form.m_bRingAmuletJewelCharm != 0;
+    std::copy_n(form.m_strTypeId.begin(), state.typeId.size(), state.typeId.begin());
+    state.nQuality = SelectionBits(names.nQuality) + 1;
+    state.bPersonalized = form.m_bAddName != 0;
+    state.bSocketed = form.m_bSocketed != 0;
+    state.nMaxDurability = static_cast<uint32_t>(std::clamp(form.m_nMaxDurability, 0, 255));
+    state.gates = RecordGates{form.m_bDefense != 0, form.m_bDurability != 0, form.m_bQuantity != 0};
+    return state;
+}
+
+// Writes the record along its flattened walk, the writer in locals; with
+// kSpans every field is noted as a span as well.
+template <bool kSpans>
+void PackFields(const ItemInputs& inputs, PackResult& result, FreeSource free, const detail::FlatWalk& walk) {
+    BitWriter writer(result.byRecord);
+    ItemForm& form = result.form;
+    const auto put = [&](const FieldDef& field, uint32_t nValue, uint32_t nWidth, int32_t nIndex) {
+        if constexpr (kSpans) {
+            const uint32_t nMasked = nWidth >= 32 ? nValue : (nValue & ((1u << nWidth) - 1u));
+            result.spans.push_back(FieldSpan{field.szName, nIndex, writer.Cursor(), nWidth, nMasked, &field});
         }
-        const uint32_t nValue = ValueOf(field);
-        m_writer.Field(field.szName, nValue, field.nWidth, field.nIndex);
-        return nValue;
-    }
-
-    bool NameCharacters(const FieldDef& field) {
-        int32_t nChar = 0;
-        for (const char c : m_form.m_strName) {
-            m_writer.Field(field.szName, static_cast<uint8_t>(c) & 0x7Fu, field.nWidth, nChar++);
-        }
-        return true;
-    }
-
-    bool Attributes(const FieldDef& field) {
-        // Attributes go in while they leave room for the end marker.
-        int32_t nAttribute = 0;
-        for (const EncodedAttribute* pNode = m_inputs.pAttributes; pNode; pNode = pNode->pNext.get()) {
-            const uint64_t nNeeded = static_cast<uint64_t>(static_cast<uint32_t>(pNode->nBitCount)) +
-                                     m_writer.Cursor() + layout::kEnd[0].nWidth;
-            if (pNode->nBitCount < 0 || nNeeded > kRecordBits) {
-                m_result.messages.push_back(TooManyAttributesMessage());
-                break;
-            }
-            m_writer.Bits(field.szName, nAttribute++, *pNode);
-        }
-        m_result.nAttributesWritten = static_cast<uint32_t>(nAttribute);
-        return true;
-    }
-
-    bool Padding(const FieldDef& field) {
-        m_result.nRecordBits = m_writer.Cursor();
-        if (const uint32_t nRest = m_result.nRecordBits % 8; nRest != 0) {
-            m_writer.Field(field.szName, 0, 8 - nRest);
-        }
-        return true;
-    }
-
-private:
-    uint32_t Flag(int32_t bValue) const { return bValue != 0 ? 1u : 0u; }
-
-    uint32_t Draw(uint32_t RecordFreeFields::*pField, uint32_t nDraws) {
-        if (m_free.pFree) return m_free.pFree->*pField;
-        return m_free.pRng->DrawBits(nDraws);
-    }
-    uint32_t DrawModulo(uint32_t RecordFreeFields::*pField, int nModulus) {
-        if (m_free.pFree) return m_free.pFree->*pField;
-        return static_cast<uint32_t>(m_free.pRng->Next() % nModulus);
-    }
-
-    RELICSMITH_ALWAYS_INLINE uint32_t ValueOf(const FieldDef& field) {
-        const ItemForm& form = m_form;
-        const NameSelections& names = m_inputs.names;
+        writer.Put(nValue, nWidth);
+    };
+    for (uint32_t i = 0; i < walk.nCount; ++i) {
+        const FieldDef& field = *walk.fields[i];
         switch (field.role) {
-        case FieldRole::Constant:
-        case FieldRole::EndMarker:
-        case FieldRole::NameEnd:
-        case FieldRole::Padding: return field.nConstant;
-        case FieldRole::Identified: return Flag(form.m_bIdentified);
-        case FieldRole::Socketed: return Flag(form.m_bSocketed);
-        case FieldRole::Starter: return Flag(form.m_bStarterItem);
-        case FieldRole::Ethereal: return Flag(form.m_bEthereal);
-        case FieldRole::Personalized: return Flag(form.m_bAddName);
-        case FieldRole::Location: return m_free.pFree ? m_free.pFree->nLocation : 0;
-        // A character's code, sign-extended or not, keeps its low 8 bits.
-        case FieldRole::TypeChar: return static_cast<uint8_t>(form.m_strTypeId[static_cast<size_t>(field.nIndex)]);
-        case FieldRole::GemCount: return form.m_bAddGems != 0 ? static_cast<uint32_t>(form.m_nGems) & 7u : 0u;
-        case FieldRole::RandomIdentifier: return Draw(&RecordFreeFields::nIdentifier, 32);
-        case FieldRole::RandomField: return Draw(&RecordFreeFields::nRandomField, 7);
-        case FieldRole::Quality: return static_cast<uint32_t>(names.nQuality + 1);
-        case FieldRole::PictureFlag: return Flag(form.m_bRingAmuletJewelCharm);
-        case FieldRole::Picture: return DrawModulo(&RecordFreeFields::nPicture, PictureModulus(form.m_strTypeId));
-        case FieldRole::LowQualityKind: return SelectionBits(names.nLowQuality);
-        case FieldRole::SuperiorKind: return DrawModulo(&RecordFreeFields::nSuperior, 8);
-        case FieldRole::MagicPrefix: return SelectionBits(names.nMagicPrefix);
-        case FieldRole::MagicSuffix: return SelectionBits(names.nMagicSuffix);
-        case FieldRole::RareFirstName: return SelectionBits(names.nRarePrefix) + SelectionBits(names.nRareSuffixCount);
-        case FieldRole::RareSecondName: return SelectionBits(names.nRareSuffix);
-        case FieldRole::Unique: return SelectionBits(names.nUnique);
-        case FieldRole::NameCharacter: return 0;  // written by NameCharacters
-        case FieldRole::Defense:
-            m_form.m_nDefense = std::clamp(m_form.m_nDefense, 1, 1013);
-            return static_cast<uint32_t>(m_form.m_nDefense + 10);
-        case FieldRole::MaxDurability:
-            m_form.m_nMaxDurability = std::clamp(m_form.m_nMaxDurability, 0, 255);
-            return static_cast<uint32_t>(m_form.m_nMaxDurability);
-        case FieldRole::Durability:
-            m_form.m_nDurability = std::clamp(m_form.m_nDurability, 0, 255);
-            return static_cast<uint32_t>(m_form.m_nDurability);
-        case FieldRole::Quantity:
-            m_form.m_nQuantity = std::clamp(m_form.m_nQuantity, 1, 511);
-            return static_cast<uint32_t>(m_form.m_nQuantity);
-        case FieldRole::Sockets:
-            m_form.m_nSockets = std::clamp(m_form.m_nSockets, 0, 15);
-            return static_cast<uint32_t>(m_form.m_nSockets);
-        case FieldRole::Attribute: return 0;  // written by Attributes
+        case FieldRole::NameCharacter: {
+            int32_t nChar = 0;
+            for (const char c : form.m_strName) put(field, static_cast<uint8_t>(c) & 0x7Fu, field.nWidth, nChar++);
+            break;
         }
-        return 0;
+        case FieldRole::Attribute: {
+            // Attributes go in while they leave room for the end marker.
+            const uint32_t nRoom = kRecordBits - std::min(kRecordBits, writer.Cursor() + layout::kEnd[0].nWidth);
+            uint32_t nWritten = 0;
+            size_t nListed = 0;
+            if (const AttributeBits* pBits = inputs.pAttributeBits) {
+                // One run of bits: the attributes that fit, copied at once.
+                const auto end = std::upper_bound(pBits->offsets.begin() + 1, pBits->offsets.end(), nRoom);
+                nWritten = static_cast<uint32_t>(end - (pBits->offsets.begin() + 1));
+                nListed = pBits->nListed;
+                if constexpr (kSpans) {
+                    for (uint32_t k = 0; k < nWritten; ++k) {
+                        const uint32_t nFirst = pBits->offsets[k];
+                        const uint32_t nCount = pBits->offsets[k + 1] - nFirst;
+                        const auto nHead = static_cast<uint32_t>(
+                            ReadBits(pBits->bytes, nFirst, std::min(nCount, kAttributeIdBits)));
+                        result.spans.push_back(FieldSpan{field.szName, static_cast<int32_t>(k),
+                                                         writer.Cursor() + nFirst, nCount, nHead, &field});
+                    }
+                }
+                writer.PutBits(pBits->bytes, pBits->offsets[nWritten]);
+            } else {
+                for (const EncodedAttribute* pNode = inputs.pAttributes; pNode; pNode = pNode->pNext.get()) {
+                    ++nListed;
+                    const uint64_t nNeeded = static_cast<uint64_t>(static_cast<uint32_t>(pNode->nBitCount)) +
+                                             writer.Cursor() + layout::kEnd[0].nWidth;
+                    if (nWritten + 1 < nListed || pNode->nBitCount < 0 || nNeeded > kRecordBits) continue;
+                    const auto nCount = static_cast<uint32_t>(pNode->nBitCount);
+                    if constexpr (kSpans) {
+                        const auto nHead = static_cast<uint32_t>(
+                            ReadBits(pNode->pBits, 0, std::min(nCount, kAttributeIdBits)));
+                        result.spans.push_back(FieldSpan{field.szName, static_cast<int32_t>(nWritten),
+                                                         writer.Cursor(), nCount, nHead, &field});
+                    }
+                    writer.PutBits(pNode->pBits, nCount);
+                    ++nWritten;
+                }
+            }
+            if (nWritten < nListed) result.messages.push_back(TooManyAttributesMessage());
+            result.nAttributesWritten = nWritten;
+            break;
+        }
+        case FieldRole::Padding:
+            result.nRecordBits = writer.Cursor();
+            if (const uint32_t nRest = result.nRecordBits % 8; nRest != 0) put(field, 0, 8 - nRest, field.nIndex);
+            break;
+        default: put(field, ValueOf(field, form, inputs.names, free), field.nWidth, field.nIndex); break;
+        }
     }
-
-    const ItemInputs& m_inputs;
-    ItemForm& m_form;
-    PackResult& m_result;
-    RecordWriter& m_writer;
-    FreeSource m_free;
-};
+    writer.Finish();
+}
 
 void Pack(const ItemInputs& inputs, PackResult& result, FreeSource free, SpanRecording spans) {
     result.refusal.reset();
@@ -194,24 +133,25 @@ void Pack(const ItemInputs& inputs, PackResult& result, FreeSource free, SpanRec
         result.refusal = std::string(kMsgTypeIdLength);
         return;
     }
-    RecordWriter writer(result, spans);
-    PackVisitor visitor(inputs, result, writer, free);
-    const RecordGates gates{inputs.form.m_bDefense != 0, inputs.form.m_bDurability != 0,
-                            inputs.form.m_bQuantity != 0};
-    if (detail::WalkRecord(visitor, gates)) writer.Finish();
+    // Set and Crafted are refused before any field is written.
+    if (std::optional<std::string> refusal = QualityRefusal(inputs.names.nQuality)) {
+        result.refusal = std::move(refusal);
+        return;
+    }
+    const detail::FlatWalk& walk = detail::FlattenedWalk(StateOf(inputs.form, inputs.names));
+    if (spans == SpanRecording::Record) {
+        // Room for every span up front: the attributes a record can hold
+        // are known from their bits, or are at most one per identifier's width.
+        const size_t nAttributes = inputs.pAttributeBits ? inputs.pAttributeBits->Count()
+                                                         : size_t{kRecordBits / kAttributeIdBits};
+        result.spans.reserve(walk.nCount + inputs.form.m_strName.size() + nAttributes);
+        PackFields<true>(inputs, result, free, walk);
+    } else {
+        PackFields<false>(inputs, result, free, walk);
+    }
 }
 
 }  // namespace
-
-std::string FieldSpan::Label() const {
-    std::string strLabel(szName);
-    if (nIndex >= 0) {
-        strLabel += '[';
-        strLabel += std::to_string(nIndex);
-        strLabel += ']';
-    }
-    return strLabel;
-}
 
 std::string TooManyAttributesMessage() {
     char szText[128];

@@ -7,27 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "encoding/encoded_attribute.h"
+#include "attributes/encoded_attribute.h"
 #include "encoding/item_form.h"
 #include "encoding/record_layout.h"
 #include "encoding/runtime_random.h"
+#include "names/quality_rules.h"
 
 namespace relicsmith {
-
-/// One field written into a record: where it lies and what it holds.
-/// Names are fixed texts; `nIndex` tells repeated fields apart (the n-th
-/// name character, the n-th attribute) and is -1 for the others.
-struct FieldSpan {
-    std::string_view szName;
-    int32_t nIndex = -1;
-    uint32_t nFirstBit = 0;
-    uint32_t nWidth = 0;
-    uint32_t nValue = 0;
-
-    /// The name with its index, e.g. "attribute[2]".
-    std::string Label() const;
-    bool operator==(const FieldSpan&) const = default;
-};
 
 /// Everything packing reads: the form, the list selections and the head of
 /// the attribute list (which is read, never changed).
@@ -35,6 +21,9 @@ struct ItemInputs {
     ItemForm form;
     NameSelections names;
     const EncodedAttribute* pAttributes = nullptr;
+    /// The same list's bits end to end, when it keeps them
+    /// (EncodedAttributeList::Bits); packing then copies them in one run.
+    const AttributeBits* pAttributeBits = nullptr;
 };
 
 /// The outcome of packing one record.
@@ -60,8 +49,6 @@ struct PackResult {
 
 /// The refusal for a type code that is not exactly three characters.
 inline constexpr std::string_view kMsgTypeIdLength = "Type ID MUST be 3 characters long!";
-inline constexpr std::string_view kMsgSetNotSupported = "Set is Not Supported!";
-inline constexpr std::string_view kMsgCraftedNotSupported = "Crafted is Not Supported!";
 
 /// The message shown when attributes are left out of a record.
 std::string TooManyAttributesMessage();
@@ -74,19 +61,6 @@ std::optional<std::string> QualityRefusal(int32_t nQualityIndex);
 /// long, or quality Set or Crafted, is refused.
 PackResult PackItemRecord(const ItemInputs& inputs, uint32_t nSeed,
                           RuntimeRandom& rng = ProcessRandom());
-
-/// The fields of a record that the form does not give: the random values
-/// and the location that socketing patches. Packing with these in place of
-/// a generator gives back the bits of a record that was read.
-struct RecordFreeFields {
-    uint32_t nLocation = 0;
-    uint32_t nIdentifier = 0;
-    uint32_t nRandomField = 0;
-    uint32_t nPicture = 0;   ///< when a picture field is present
-    uint32_t nSuperior = 0;  ///< when the quality is Hoch
-
-    bool operator==(const RecordFreeFields&) const = default;
-};
 
 /// Packs one item record with the given random values and location instead
 /// of drawing them.

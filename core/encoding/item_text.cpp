@@ -76,7 +76,14 @@ std::string DescribeCharacter(char32_t c) {
     char szCode[16];
     std::snprintf(szCode, sizeof szCode, "U+%04X", static_cast<unsigned>(c));
     if (IsControl(c) || !IsUnicodeScalar(c)) return szCode;
-    return "\"" + EncodeUtf8(c) + "\" (" + szCode + ")";
+    // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict, its bug
+    // 105329) about `"..." + std::string` when optimising.
+    std::string strText = "\"";
+    strText += EncodeUtf8(c);
+    strText += "\" (";
+    strText += szCode;
+    strText += ')';
+    return strText;
 }
 
 std::optional<std::string> PersonalNameRefusal(std::u32string_view name) {
@@ -95,9 +102,9 @@ std::optional<std::string> PersonalNameRefusal(std::u32string_view name) {
 std::optional<std::string> TypeCodeRefusal(std::u32string_view code) {
     if (code.size() != 3) return std::string(kMsgTypeIdLength);
     for (size_t i = 0; i < code.size(); ++i) {
-        if (code[i] > 0x7F) {
+        if (code[i] > 0xFF) {
             return "character " + std::to_string(i + 1) + ", " + DescribeCharacter(code[i]) +
-                   ", is not ASCII: a type code is three ASCII characters";
+                   ", is beyond U+00FF: a type code is three characters of one byte each";
         }
     }
     return std::nullopt;

@@ -25,10 +25,11 @@ std::optional<std::u32string> DecodeUtf8(std::string_view bytes);
 std::optional<std::string> PersonalNameRefusal(std::u32string_view name);
 
 /// Why a type code given as text cannot be written, or nullopt when it can:
-/// a code is three ASCII characters, counted as characters. A code of
-/// another length gets the save's own refusal (kMsgTypeIdLength); three
-/// characters that are not all ASCII get a message naming the first such
-/// character.
+/// a code is three characters of U+0000 to U+00FF, each written as the one
+/// byte of that value (so a code read from any record comes back), counted
+/// as characters. A code of another length gets the save's own refusal
+/// (kMsgTypeIdLength); three characters of which one lies beyond U+00FF get
+/// a message naming the first such character.
 std::optional<std::string> TypeCodeRefusal(std::u32string_view code);
 
 /// `c` as a message names it: its code (U+00FC), preceded by the character

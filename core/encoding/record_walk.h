@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 
 #include "encoding/record_layout.h"
@@ -20,6 +22,25 @@ inline void NoteField(RecordState& state, const FieldDef& field, uint32_t nValue
     default: break;
     }
 }
+
+// The fields of a record, in order: the fixed fields, then those of each
+// variable group present. A group repeated per name character or per
+// attribute, or filling up to the byte boundary, stands as its one field
+// (roles NameCharacter, Attribute, Padding); the walker repeats it.
+struct FlatWalk {
+    static constexpr size_t kMaxFields = 64;
+    std::array<const FieldDef*, kMaxFields> fields{};
+    uint32_t nCount = 0;
+};
+
+// Which variable groups are present in a record in `state`: bit i for
+// group i of kVariableGroups.
+uint32_t GroupsPresent(const RecordState& state);
+
+// The walk of a record in `state`, flattened once per combination of groups
+// present and kept (the last eight combinations, per thread). Valid until the
+// ninth call after it on the same thread.
+const FlatWalk& FlattenedWalk(const RecordState& state);
 
 // Walks the record description in order, the fixed fields and then each
 // variable group whose condition holds, and hands every field to `visitor`:

@@ -2,9 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <span>
-#include <vector>
 
 namespace relicsmith {
 
@@ -35,17 +33,5 @@ enum class WriteStatus {
 ///   owner could not be kept, or when it has further hard links (which then
 ///   all see the new content).
 WriteStatus WriteFileAtomically(const std::filesystem::path& target, std::span<const uint8_t> bytes);
-
-/// A whole file read in binary mode.
-struct FileBytes {
-    std::vector<uint8_t> bytes;
-    /// True when the file held more than the limit; `bytes` is then empty.
-    bool bTooLarge = false;
-};
-
-/// Reads a whole file when it holds at most `nLimit` bytes; nullopt when the
-/// file cannot be opened or read. Never reads more than one byte beyond the
-/// limit, so an endless file (a FIFO fed without end) costs bounded memory.
-std::optional<FileBytes> ReadFileLimited(const std::filesystem::path& path, uint64_t nLimit);
 
 }  // namespace relicsmith

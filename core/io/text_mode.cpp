@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "io/file_handle.h"
+#include "io/pipe_ends.h"
 
 namespace relicsmith {
 
@@ -20,7 +21,8 @@ constexpr size_t kBlockSize = 16 * 1024;
 TextModeReader::TextModeReader(std::FILE* pFile, uint64_t nLimit)
     : m_pFile(pFile), m_nLimit(nLimit), m_block(kBlockSize), m_pData(m_block.data()) {}
 
-TextModeReader::TextModeReader(std::string_view bytes) : m_pData(bytes.data()), m_nLength(bytes.size()) {}
+TextModeReader::TextModeReader(std::string_view bytes)
+    : m_nTaken(bytes.size()), m_pData(bytes.data()), m_nLength(bytes.size()) {}
 
 bool TextModeReader::Refill() {
     m_nPos = 0;
@@ -90,7 +92,9 @@ std::string TextModeReader::ReadAll() {
 std::string FoldTextMode(std::string_view bytes) { return TextModeReader(bytes).ReadAll(); }
 
 std::optional<TextFile> ReadTextFile(const std::filesystem::path& path, uint64_t nLimit) {
-    const FilePtr pFile = OpenFile(path, "rb");
+    const OpenedForReading opened = OpenForReading(path);
+    if (opened.bNoOtherEnd) return TextFile{{}, false, true};
+    const FilePtr& pFile = opened.pFile;
     if (!pFile) return std::nullopt;
     TextModeReader reader(pFile.get(), nLimit);
     TextFile file;

@@ -33,6 +33,10 @@ public:
     /// Everything from here to the end of the text, line feeds included.
     std::string ReadAll();
 
+    /// How many bytes of the stream lie before the next line: where that line
+    /// starts, counted from where the reader began.
+    uint64_t Consumed() const { return m_nTaken - (m_nLength - m_nPos); }
+
     /// True when the stream held more than the limit; the text read ends there.
     bool TooLarge() const { return m_bTooLarge; }
     /// True when the stream could not be read (a folder, say).
@@ -61,10 +65,13 @@ struct TextFile {
     std::string text;
     /// True when the file held more than the limit; `text` is then empty.
     bool bTooLarge = false;
+    /// True when the file is a FIFO that nobody writes (see OpenForReading);
+    /// `text` is then empty.
+    bool bNoOtherEnd = false;
 };
 
 /// Reads a file in text mode when it holds at most `nLimit` bytes; nullopt
-/// when it cannot be opened or read.
+/// when it cannot be opened or read. Never waits for good on a FIFO.
 std::optional<TextFile> ReadTextFile(const std::filesystem::path& path, uint64_t nLimit);
 
 }  // namespace relicsmith

@@ -27,9 +27,10 @@ while(_lists)
   list(APPEND _generated ${_out})
 endwhile()
 
-target_sources(relicsmith_core PRIVATE
+target_sources(relicsmith_names PRIVATE
   names/name_lists.cpp
   names/name_lookup.cpp
   names/quality_rules.cpp
+  names/skill_list_files.cpp
   ${_generated}
 )

@@ -52,21 +52,8 @@ constexpr ListSource kSkillSources[kSkillListCount] = {
     {detail::kTimesOfDayList, &detail::kTimesOfDayListSize, "times_of_day.txt"},
 };
 
-// One row a line, an empty line an empty row; the line feed after the last
-// row is optional and a carriage return before a line feed is dropped.
 std::vector<std::string_view> SplitRows(const ListSource& source) {
-    const std::string_view text(reinterpret_cast<const char*>(source.pBytes), *source.pSize);
-    std::vector<std::string_view> rows;
-    size_t nStart = 0;
-    while (nStart < text.size()) {
-        size_t nEnd = text.find('\n', nStart);
-        if (nEnd == std::string_view::npos) nEnd = text.size();
-        std::string_view row = text.substr(nStart, nEnd - nStart);
-        if (row.ends_with('\r')) row.remove_suffix(1);
-        rows.push_back(row);
-        nStart = nEnd + 1;
-    }
-    return rows;
+    return SplitListRows(std::string_view(reinterpret_cast<const char*>(source.pBytes), *source.pSize));
 }
 
 template <size_t N>
@@ -80,6 +67,17 @@ const std::vector<std::string_view>& RowsOf(const ListSource (&sources)[N], size
     return kRows[nList];
 }
 
+// A skill list that replaces the built-in one: the texts and views on them.
+struct ReplacedList {
+    std::vector<std::string> texts;
+    std::vector<std::string_view> rows;
+};
+
+std::array<std::optional<ReplacedList>, kSkillListCount>& ReplacedSkillLists() {
+    static std::array<std::optional<ReplacedList>, kSkillListCount> lists;
+    return lists;
+}
+
 std::string_view RowOf(std::span<const std::string_view> rows, int32_t nRow) {
     if (nRow < 0 || static_cast<size_t>(nRow) >= rows.size()) return {};
     return rows[static_cast<size_t>(nRow)];
@@ -87,11 +85,37 @@ std::string_view RowOf(std::span<const std::string_view> rows, int32_t nRow) {
 
 }  // namespace
 
+std::vector<std::string_view> SplitListRows(std::string_view text) {
+    std::vector<std::string_view> rows;
+    size_t nStart = 0;
+    while (nStart < text.size()) {
+        size_t nEnd = text.find('\n', nStart);
+        if (nEnd == std::string_view::npos) nEnd = text.size();
+        std::string_view row = text.substr(nStart, nEnd - nStart);
+        if (row.ends_with('\r')) row.remove_suffix(1);
+        rows.push_back(row);
+        nStart = nEnd + 1;
+    }
+    return rows;
+}
+
+void ReplaceSkillListRows(SkillList list, std::optional<std::vector<std::string>> rows) {
+    std::optional<ReplacedList>& replaced = ReplacedSkillLists()[static_cast<size_t>(list)];
+    if (!rows) {
+        replaced.reset();
+        return;
+    }
+    replaced.emplace();
+    replaced->texts = std::move(*rows);
+    replaced->rows.assign(replaced->texts.begin(), replaced->texts.end());
+}
+
 std::span<const std::string_view> NameListRows(NameList list) {
     return RowsOf(kNameSources, static_cast<size_t>(list));
 }
 
 std::span<const std::string_view> SkillListRows(SkillList list) {
+    if (const auto& replaced = ReplacedSkillLists()[static_cast<size_t>(list)]) return replaced->rows;
     return RowsOf(kSkillSources, static_cast<size_t>(list));
 }
 

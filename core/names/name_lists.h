@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace relicsmith {
 
@@ -33,9 +36,21 @@ enum class SkillList : size_t {
 };
 inline constexpr size_t kSkillListCount = 3;
 
-/// The rows of a list, in order (7-bit ASCII texts, UTF-8 in general).
+/// The rows of a list, in order (7-bit ASCII texts, UTF-8 in general). The
+/// skill lists are the ones in use: built in, unless replaced below.
 std::span<const std::string_view> NameListRows(NameList list);
 std::span<const std::string_view> SkillListRows(SkillList list);
+
+/// Replaces the rows of a skill list for every later use in this process:
+/// the attribute window, descriptions given by entry text, reading items and
+/// explaining them. nullopt goes back to the rows built in. Spans and texts
+/// taken from the list before stay valid only until the next replacement.
+void ReplaceSkillListRows(SkillList list, std::optional<std::vector<std::string>> rows);
+
+/// The rows of a list file's text: one row a line, an empty line an empty
+/// row; the line feed after the last row is optional and a carriage return
+/// before a line feed is dropped.
+std::vector<std::string_view> SplitListRows(std::string_view text);
 
 /// The number of rows of a list.
 inline int32_t NameListSize(NameList list) { return static_cast<int32_t>(NameListRows(list).size()); }

@@ -1,7 +1,5 @@
 #include "names/quality_rules.h"
 
-#include "encoding/item_record.h"
-
 namespace relicsmith {
 
 namespace {
@@ -15,14 +13,14 @@ constexpr std::array<NameList, 2> kRareNameLists{NameList::RarePrefix, NameList:
 constexpr std::array<NameList, 1> kUniqueLists{NameList::Unique};
 
 constexpr std::array<QualityRule, 8> kQualityRules{{
-    {1, kLowLists, layout::kLow, kLowLists, {}, {}},
-    {2, {}, {}, {}, {}, {}},
-    {3, {}, layout::kSuperior, {}, "Superior", {}},
-    {4, kMagicLists, layout::kMagic, kMagicLists, {}, {}},
-    {5, {}, {}, {}, {}, kMsgSetNotSupported},
-    {6, kRareLists, layout::kRare, kRareNameLists, {}, {}},
-    {7, kUniqueLists, layout::kUnique, kUniqueLists, {}, {}},
-    {8, {}, {}, {}, {}, kMsgCraftedNotSupported},
+    {1, kLowLists, kLowLists, {}, {}},
+    {2, {}, {}, {}, {}},
+    {3, {}, {}, "Superior", {}},
+    {4, kMagicLists, kMagicLists, {}, {}},
+    {5, {}, {}, {}, kMsgSetNotSupported},
+    {6, kRareLists, kRareNameLists, {}, {}},
+    {7, kUniqueLists, kUniqueLists, {}, {}},
+    {8, {}, {}, {}, kMsgCraftedNotSupported},
 }};
 
 int32_t SelectionOf(const NameSelections& names, NameList list) {

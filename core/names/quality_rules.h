@@ -7,11 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "encoding/item_form.h"
-#include "encoding/record_layout.h"
 #include "names/name_lists.h"
+#include "names/name_selections.h"
 
 namespace relicsmith {
+
+/// The refusals of the qualities a record cannot hold.
+inline constexpr std::string_view kMsgSetNotSupported = "Set is Not Supported!";
+inline constexpr std::string_view kMsgCraftedNotSupported = "Crafted is Not Supported!";
 
 /// What one quality means for the form and the record.
 struct QualityRule {
@@ -19,8 +22,6 @@ struct QualityRule {
     uint32_t nValue = 0;
     /// The name lists the form shows for it, in the order they are read.
     std::span<const NameList> lists;
-    /// The quality fields the record holds after the picture field.
-    std::span<const FieldDef> fields;
     /// The lists whose selected texts begin a proposed file name, each
     /// followed by a blank; or a fixed text (with its blank) in their place.
     std::span<const NameList> fileNameLists;

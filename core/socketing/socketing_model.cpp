@@ -4,16 +4,12 @@
 #include <new>
 #include <utility>
 
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
+#include "io/path_text.h"
 
 namespace relicsmith {
 
 namespace {
-
-std::string PathAsUtf8(const std::filesystem::path& path) {
-    const std::u8string strText = path.u8string();
-    return {strText.begin(), strText.end()};
-}
 
 SocketingResult Refuse(std::string_view strMessage) { return {std::string(strMessage)}; }
 
@@ -124,7 +120,7 @@ SocketingResult SocketingModel::AddGem(const std::filesystem::path& path) {
     const size_t nSize = file->bytes.size();
     GemBlock pBlock;
     try {
-        pBlock = std::make_unique_for_overwrite<uint8_t[]>(nSize);
+        pBlock = std::make_unique<uint8_t[]>(nSize);
     } catch (const std::bad_alloc&) {
         return Refuse(kMsgMemoryAllocation);
     }
@@ -178,7 +174,7 @@ SocketingResult SocketingModel::DuplicateGem(int nSelection) {
 
     GemBlock pBlock;
     try {
-        pBlock = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(nSize));
+        pBlock = std::make_unique<uint8_t[]>(static_cast<size_t>(nSize));
     } catch (const std::bad_alloc&) {
         return Refuse(kMsgMemoryAllocation);
     }

@@ -15,6 +15,7 @@
 #include "encoding/item_record.h"
 #include "encoding/runtime_random.h"
 #include "io/atomic_file.h"
+#include "io/file_reading.h"
 
 namespace relicsmith {
 

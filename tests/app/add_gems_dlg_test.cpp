@@ -18,7 +18,8 @@
 #include "app_test_support.h"
 #include "dlg_test_support.h"
 #include "dialog_units.h"
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
+#include "encoding/item_record.h"
 
 namespace relicsmith::testing_app {
 namespace {
@@ -319,6 +320,54 @@ TEST_F(AddGemsTest, ControlsSitAtTheirPlaces) {
         EXPECT_EQ(pButton ? pButton->text() : pLabel->text(), QString::fromUtf8(placement.szText));
     }
     EXPECT_EQ(UiOf(Dlg()).listGems->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+std::vector<uint8_t> PackedItem(const ItemInputs& inputs) {
+    RuntimeRandom rng;
+    const PackResult result = PackItemRecord(inputs, 11, rng);
+    return {result.byRecord.begin(), result.byRecord.begin() + result.ByteCount()};
+}
+
+// Three gems into a two-socket armour: "Item speichern" asks before the file
+// dialog; No saves nothing, Yes goes on to the save as before.
+TEST_F(AddGemsTest, AsksBeforeSavingMoreGemsThanSockets) {
+    ItemInputs armour;
+    armour.form.m_strTypeId = "xhn";
+    armour.form.m_bDefense = 1;
+    armour.form.m_nDefense = 152;
+    armour.form.m_bDurability = 1;
+    armour.form.m_nMaxDurability = 40;
+    armour.form.m_nDurability = 40;
+    armour.form.m_bSocketed = 1;
+    armour.form.m_nSockets = 2;
+    ItemInputs gem;
+    gem.form.m_strTypeId = "gsv";
+    const PropertyCatalogue catalogue = PropertyCatalogue::Open("Properties.txt");
+    Dlg().SetCatalogue(&catalogue);
+    Dlg().show();
+    OpenItem(File("Armour.vli", PackedItem(armour)));
+    const QString strGem = File("Gem.vli", PackedItem(gem));
+    AddGem(strGem);
+    AddGem(strGem);
+
+    Press(UiOf(Dlg()).btnSaveItem, Path("Two.vli"));
+    EXPECT_TRUE(m_prompts.questions.isEmpty()) << "two gems fill two sockets";
+    EXPECT_TRUE(fs::exists(Folder() / "Two.vli"));
+
+    AddGem(strGem);
+    m_prompts.yesNoAnswers = {false};
+    const size_t nDialogs = m_prompts.fileDialogs.size();
+    Press(UiOf(Dlg()).btnSaveItem, Path("No.vli"));
+    ASSERT_EQ(m_prompts.questions,
+              QStringList{QStringLiteral("The item has 2 sockets but holds 3 gems.\nSave all the gems anyway?")});
+    EXPECT_EQ(m_prompts.fileDialogs.size(), nDialogs) << "No ends the save before the file dialog";
+    EXPECT_FALSE(fs::exists(Folder() / "No.vli"));
+
+    m_prompts.yesNoAnswers = {true};
+    Press(UiOf(Dlg()).btnSaveItem, Path("Yes.vli"));
+    EXPECT_EQ(m_prompts.questions.size(), 2);
+    ASSERT_TRUE(fs::exists(Folder() / "Yes.vli"));
+    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
 }
 
 /// Renders the window for the picture set when RELICSMITH_RENDER_DIR names a

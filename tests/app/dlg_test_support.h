@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <memory>
 #include <span>
@@ -19,7 +20,7 @@
 
 #include "add_gems_dlg.h"
 #include "app_test_support.h"
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 #include "magic_attributes_dlg.h"
 #include "record_view_dlg.h"
 #include "relicsmith_dlg.h"
@@ -118,20 +119,27 @@ struct AttributeWindowUi {
     explicit AttributeWindowUi(const CMagicAttributesDlg& dlg)
         : cbTimeOfDay(Child<QComboBox>(dlg, "cbTimeOfDay")), cbSkillTab(Child<QComboBox>(dlg, "cbSkillTab")),
           cbSkill(Child<QComboBox>(dlg, "cbSkill")), cbParam4(Child<QComboBox>(dlg, "cbParam4")),
-          stParam4(Child<QLabel>(dlg, "stParam4")), treeProperties(Child<QTreeWidget>(dlg, "treeProperties")),
+          stParam4(Child<QLabel>(dlg, "stParam4")), treeProperties(Child<QTreeView>(dlg, "treeProperties")),
           cbParam3(Child<QComboBox>(dlg, "cbParam3")), cbParam2(Child<QComboBox>(dlg, "cbParam2")),
           cbParam1(Child<QComboBox>(dlg, "cbParam1")), stParam3(Child<QLabel>(dlg, "stParam3")),
           stParam2(Child<QLabel>(dlg, "stParam2")), stParam1(Child<QLabel>(dlg, "stParam1")),
           lbAttributes(Child<QListWidget>(dlg, "lbAttributes")), btnAdd(Child<QPushButton>(dlg, "btnAdd")),
           btnRemove(Child<QPushButton>(dlg, "btnRemove")), btnRemoveAll(Child<QPushButton>(dlg, "btnRemoveAll")),
-          btnClose(Child<QPushButton>(dlg, "btnClose")), stLimitNote(Child<QLabel>(dlg, "stLimitNote")) {}
+          btnClose(Child<QPushButton>(dlg, "btnClose")), stBudget(Child<QLabel>(dlg, "stBudget")) {}
 
     QComboBox* cbTimeOfDay;
     QComboBox* cbSkillTab;
     QComboBox* cbSkill;
     QComboBox* cbParam4;
     QLabel* stParam4;
-    QTreeWidget* treeProperties;
+    QTreeView* treeProperties;
+
+    /// Makes catalogue row `nRow` selected and current, as a click does.
+    void PickRow(int nRow) const { treeProperties->setCurrentIndex(treeProperties->model()->index(nRow, 0)); }
+    /// The text the catalogue list shows in a cell.
+    QString CellText(int nRow, int nColumn) const {
+        return treeProperties->model()->index(nRow, nColumn).data().toString();
+    }
     QComboBox* cbParam3;
     QComboBox* cbParam2;
     QComboBox* cbParam1;
@@ -143,7 +151,7 @@ struct AttributeWindowUi {
     QPushButton* btnRemove;
     QPushButton* btnRemoveAll;
     QPushButton* btnClose;
-    QLabel* stLimitNote;
+    QLabel* stBudget;
 };
 
 /// The controls of the socketing window, found by their names.

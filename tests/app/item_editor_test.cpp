@@ -6,12 +6,14 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -239,6 +241,62 @@ TEST_F(EditorTest, AFileThatIsNoItemShowsTheReadersMessageAndLeavesTheForm) {
     EXPECT_EQ(Dlg().Document().Form(), before);
 }
 
+// The cap that also reads as "quantity 162" with a phantom attribute: Open
+// shows it as armour and says the other reading fits; the other reading is
+// one menu entry away before any edit; a save after an edit keeps what the
+// game reads.
+TEST_F(EditorTest, AnAmbiguousArmourFileOpensAsArmourAndSurvivesAnEdit) {
+    std::ifstream catalogue(RELICSMITH_DEFAULT_DATA_DIR "/Properties.txt", std::ios::binary);
+    WriteText("Properties.txt", std::string(std::istreambuf_iterator<char>(catalogue), {}));
+    Open();
+    const fs::path path = Create("cap.vli",
+                                 R"({"type":"cap","quality":3,"defenseEnabled":true,"defense":152,)"
+                                 R"("durabilityEnabled":true,"maxDurability":40,"durability":40,)"
+                                 R"("attributes":[{"code":"mana/lvl","params":[11]}]})",
+                                 971704548);
+    OpenFile(path);
+    const MainFormUi ui = UiOf(Dlg());
+    EXPECT_EQ(ui.editDefense->text(), QStringLiteral("152"));
+    EXPECT_TRUE(m_prompts.messages.join('|').contains(QStringLiteral("The record also reads as quantity.")))
+        << m_prompts.messages.join('|').toStdString();
+    auto* pLayouts = Dlg().findChild<QMenu*>(QStringLiteral("menuLayouts"));
+    ASSERT_NE(pLayouts, nullptr);
+    EXPECT_EQ(pLayouts->title(), QStringLiteral("Also reads as ..."));
+    ASSERT_TRUE(pLayouts->isEnabled());
+    ASSERT_EQ(pLayouts->actions().size(), 1);
+    EXPECT_EQ(pLayouts->actions().front()->text(), QStringLiteral("quantity"));
+
+    // The other reading, and back.
+    pLayouts->actions().front()->trigger();
+    EXPECT_EQ(ui.editQuantity->text(), QStringLiteral("162"));
+    EXPECT_FALSE(ui.chkDefense->isChecked());
+    ASSERT_EQ(pLayouts->actions().size(), 1);
+    pLayouts->actions().front()->trigger();
+    EXPECT_EQ(ui.editDefense->text(), QStringLiteral("152"));
+
+    // An edit ends the offer; the save keeps defence, durability and the
+    // attribute as the game reads them (with the type's numbers).
+    ui.chkAddName->click();
+    ui.editName->setText(QStringLiteral("Kept"));
+    ASSERT_FALSE(Dlg().Document().CanSwitchLayout());
+    m_prompts.messages.clear();
+    Dlg().OnFileSave();
+    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
+    const std::vector<PropertyDef> rows =
+        PropertyCatalogue::Open(RELICSMITH_DEFAULT_DATA_DIR "/Properties.txt").ReadAllRows();
+    ReadOptions game;
+    game.layout = RecordGates{true, true, false};
+    const ItemFileRead saved = ReadItemFileAt(path, rows, game);
+    ASSERT_TRUE(saved.Ok()) << *saved.error;
+    EXPECT_EQ(saved.item.form.m_strName, "Kept");
+    EXPECT_EQ(saved.item.form.m_nDefense, 152);
+    EXPECT_EQ(saved.item.form.m_nMaxDurability, 40);
+    EXPECT_EQ(saved.item.form.m_nDurability, 40);
+    ASSERT_EQ(saved.item.attributes.size(), 1u);
+    EXPECT_EQ(saved.item.attributes[0].def->szCode, "mana/lvl");
+    EXPECT_EQ(saved.item.attributes[0].params, std::vector<int32_t>{11});
+}
+
 TEST_F(EditorTest, ATypeMissingFromTheTreeShowsItsCodeWithAMessage) {
     PickType(QStringLiteral("rin Ring"));
     const fs::path path = Create("sword.vli", R"({"type": "lsw"})");
@@ -386,39 +444,39 @@ TEST_F(RecordViewTest, FollowsEveryEditWithoutChangingWhatASaveDraws) {
 
     PickType(QStringLiteral("rin Ring"));
     EXPECT_TRUE(Child<QLabel>(View(), "stRefusal")->isHidden());
-    ASSERT_NE(Row(QStringLiteral("type code[0]")), nullptr);
-    EXPECT_EQ(Row(QStringLiteral("type code[0]"))->text(3), QStringLiteral("114"));
-    EXPECT_EQ(Row(QStringLiteral("type code[0]"))->text(4), QStringLiteral("'r'"));
-    EXPECT_EQ(Row(QStringLiteral("random identifier"))->text(3), QStringLiteral("drawn when saved"));
-    EXPECT_EQ(Row(QStringLiteral("random field"))->text(3), QStringLiteral("drawn when saved"));
+    ASSERT_NE(Row(QStringLiteral("Typen ID[0]")), nullptr);
+    EXPECT_EQ(Row(QStringLiteral("Typen ID[0]"))->text(3), QStringLiteral("114"));
+    EXPECT_EQ(Row(QStringLiteral("Typen ID[0]"))->text(4), QStringLiteral("'r'"));
+    EXPECT_EQ(Row(QStringLiteral("Zufallskennung"))->text(3), QStringLiteral("drawn when saved"));
+    EXPECT_EQ(Row(QStringLiteral("Zufallsfeld"))->text(3), QStringLiteral("drawn when saved"));
     EXPECT_EQ(Budget(), QStringLiteral("166 / 8192 bits"));
 
     const MainFormUi ui = UiOf(Dlg());
     ui.chkDefense->click();
     MainFormTest::Type(ui.editDefense, QStringLiteral("25"));
-    ASSERT_NE(Row(QStringLiteral("defense")), nullptr);
-    EXPECT_EQ(Row(QStringLiteral("defense"))->text(3), QStringLiteral("35"));
+    ASSERT_NE(Row(QStringLiteral("Verteidigung")), nullptr);
+    EXPECT_EQ(Row(QStringLiteral("Verteidigung"))->text(3), QStringLiteral("35"));
     EXPECT_EQ(Budget(), QStringLiteral("176 / 8192 bits"));
     ui.chkAddName->click();
     MainFormTest::Type(ui.editName, QStringLiteral("Bo"));
-    EXPECT_EQ(Row(QStringLiteral("name character[1]"))->text(4), QStringLiteral("'o'"));
+    EXPECT_EQ(Row(QStringLiteral("Namenszeichen[1]"))->text(4), QStringLiteral("'o'"));
     Choose(ui.cbQuality, kQualityUnique);
     ui.cbUnique->setCurrentIndex(1);
-    const QTreeWidgetItem* pUnique = Row(QStringLiteral("unique name"));
+    const QTreeWidgetItem* pUnique = Row(QStringLiteral("Unique"));
     ASSERT_NE(pUnique, nullptr);
     EXPECT_EQ(pUnique->text(3), QStringLiteral("1"));
-    EXPECT_EQ(pUnique->text(4), ui.cbUnique->itemText(1));
+    EXPECT_EQ(pUnique->text(4), QLatin1Char('"') + ui.cbUnique->itemText(1) + QLatin1Char('"'));
 
     // An attribute added in the attribute window shows with its line.
     QTest::mouseClick(ui.btnMagicAttributes, Qt::LeftButton);
     const AttributeWindowUi attributes = UiOf(AttributeWindowOf(Dlg()));
-    attributes.treeProperties->setCurrentItem(attributes.treeProperties->topLevelItem(0));
+    attributes.PickRow(0);
     attributes.cbParam1->setEditText(QStringLiteral("7"));
     QTest::mouseClick(attributes.btnAdd, Qt::LeftButton);
-    ASSERT_NE(Row(QStringLiteral("attribute[0]")), nullptr);
-    EXPECT_TRUE(Row(QStringLiteral("attribute[0]"))->text(4).contains(QStringLiteral("7 Strength")));
+    ASSERT_NE(Row(QStringLiteral("Attribut[0]")), nullptr);
+    EXPECT_TRUE(Row(QStringLiteral("Attribut[0]"))->text(4).contains(QStringLiteral("7 Strength")));
     QTest::mouseClick(attributes.btnRemoveAll, Qt::LeftButton);
-    EXPECT_EQ(Row(QStringLiteral("attribute[0]")), nullptr);
+    EXPECT_EQ(Row(QStringLiteral("Attribut[0]")), nullptr);
 
     // Set and Crafted show their refusal.
     Choose(ui.cbQuality, kQualitySet);
@@ -450,16 +508,16 @@ TEST_F(RecordViewTest, SelectingAFieldMarksTheBytesThatHoldIt) {
         const char* szField;
         QStringList marked;
     };
-    // "magic byte 2" is byte 1 alone; the quality's bits 150..153 lie in
+    // "Kennbyte 2" (magic byte 2) is byte 1 alone; the quality's bits 150..153 lie in
     // bytes 18 and 19; the type code's third character in bytes 11 and 12.
     const Case cases[] = {
-        {"magic byte 2", {hex[1]}},
-        {"quality", {hex[18], hex[19]}},
-        {"type code[2]", {hex[11], hex[12]}},
+        {"Kennbyte 2", {hex[1]}},
+        {"Qualit\u00e4t", {hex[18], hex[19]}},
+        {"Typen ID[2]", {hex[11], hex[12]}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szField);
-        QTreeWidgetItem* pRow = Row(QString::fromLatin1(c.szField));
+        QTreeWidgetItem* pRow = Row(QString::fromUtf8(c.szField));
         ASSERT_NE(pRow, nullptr);
         pFields->setCurrentItem(pRow);
         const QList<QTextEdit::ExtraSelection> marks = pBytes->extraSelections();
@@ -476,7 +534,7 @@ TEST_F(RecordViewTest, TheBudgetWarnsHowManyAttributesASaveWouldLeaveOut) {
     View().show();
     QTest::mouseClick(UiOf(Dlg()).btnMagicAttributes, Qt::LeftButton);
     const AttributeWindowUi attributes = UiOf(AttributeWindowOf(Dlg()));
-    attributes.treeProperties->setCurrentItem(attributes.treeProperties->topLevelItem(0));
+    attributes.PickRow(0);
     // 17 bits each (9 identifier, 8 value): 500 cannot all fit.
     for (int i = 0; i < 500; ++i) QTest::mouseClick(attributes.btnAdd, Qt::LeftButton);
     RuntimeRandom rng;
@@ -500,8 +558,91 @@ TEST_F(RecordViewTest, AHiddenViewCatchesUpWhenShownAgain) {
     View().hide();
     PickType(QStringLiteral("hax Beil"));
     View().show();
-    ASSERT_NE(Row(QStringLiteral("type code[0]")), nullptr);
-    EXPECT_EQ(Row(QStringLiteral("type code[0]"))->text(4), QStringLiteral("'h'"));
+    ASSERT_NE(Row(QStringLiteral("Typen ID[0]")), nullptr);
+    EXPECT_EQ(Row(QStringLiteral("Typen ID[0]"))->text(4), QStringLiteral("'h'"));
+}
+
+// The record's words are UTF-8: "Ätherisch" and "Name Hinzufügen" show as
+// written (they showed as "Ã\u0084therisch" when read as 8-bit text), and
+// the fields carry the window's German names.
+TEST_F(RecordViewTest, ShowsGermanFieldNamesAndUmlautsAsWritten) {
+    PickType(QStringLiteral("rin Ring"));
+    UiOf(Dlg()).chkEthereal->click();
+    View().show();
+    const QTreeWidgetItem* pEthereal = Row(QStringLiteral("\u00c4therisch"));
+    ASSERT_NE(pEthereal, nullptr);
+    EXPECT_EQ(pEthereal->text(3), QStringLiteral("1"));
+    EXPECT_EQ(pEthereal->text(4), QStringLiteral("yes"));
+    ASSERT_NE(Row(QStringLiteral("Name Hinzuf\u00fcgen")), nullptr);
+    EXPECT_EQ(Row(QStringLiteral("Name Hinzuf\u00fcgen"))->text(4), QStringLiteral("no"));
+    auto* pFields = Child<QTreeWidget>(View(), "treeFields");
+    for (int i = 0; i < pFields->topLevelItemCount(); ++i) {
+        for (int nColumn = 0; nColumn < pFields->columnCount(); ++nColumn) {
+            const QString strText = pFields->topLevelItem(i)->text(nColumn);
+            EXPECT_FALSE(strText.contains(QChar(0xC3)) || strText.contains(QChar(0xFFFD))) << strText.toStdString();
+        }
+    }
+    for (const char* szEnglish : {"ethereal", "type code[0]", "quality", "end marker"}) {
+        EXPECT_EQ(Row(QString::fromLatin1(szEnglish)), nullptr) << szEnglish;
+    }
+}
+
+// "Nur Inhalt" hides what every record holds alike and keeps it hidden
+// while the view follows edits; switched off, every field shows again.
+TEST_F(RecordViewTest, ContentOnlyHidesConstantAndPaddingFields) {
+    PickType(QStringLiteral("rin Ring"));
+    View().show();
+    auto* pSwitch = Child<QCheckBox>(View(), "chkContentOnly");
+    ASSERT_NE(pSwitch, nullptr);
+    EXPECT_EQ(pSwitch->text(), QStringLiteral("Nur Inhalt"));
+    QTest::mouseClick(pSwitch, Qt::LeftButton);
+    ASSERT_TRUE(pSwitch->isChecked());
+    UiOf(Dlg()).chkDefense->click();
+    MainFormTest::Type(UiOf(Dlg()).editDefense, QStringLiteral("25"));
+
+    const char* const hidden[] = {"Kennbyte 1", "Kennbyte 2", "Null", "Fest", "Eins", "Typen ID[3]", "Endmarke",
+                                  "Auff\u00fcllung"};
+    const char* const shown[] = {"Typen ID[0]", "Typen ID[2]", "Identifiziert", "Qualit\u00e4t", "Zufallskennung",
+                                 "Verteidigung"};
+    for (const char* szField : hidden) {
+        const QTreeWidgetItem* pRow = Row(QString::fromUtf8(szField));
+        ASSERT_NE(pRow, nullptr) << szField;
+        EXPECT_TRUE(pRow->isHidden()) << szField;
+    }
+    for (const char* szField : shown) {
+        const QTreeWidgetItem* pRow = Row(QString::fromUtf8(szField));
+        ASSERT_NE(pRow, nullptr) << szField;
+        EXPECT_FALSE(pRow->isHidden()) << szField;
+    }
+    QTest::mouseClick(pSwitch, Qt::LeftButton);
+    for (const char* szField : hidden) EXPECT_FALSE(Row(QString::fromUtf8(szField))->isHidden()) << szField;
+}
+
+// Every column is as wide as its texts; the meaning column takes the rest
+// of the list's width, and no meaning is cut.
+TEST_F(RecordViewTest, ColumnsFitTheirTextsAndTheMeaningStretches) {
+    PickType(QStringLiteral("rin Ring"));
+    UiOf(Dlg()).chkEthereal->click();
+    View().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&View()));
+    auto* pFields = Child<QTreeWidget>(View(), "treeFields");
+    const auto check = [&] {
+        const QFontMetrics metrics(pFields->font());
+        int nTotal = 0;
+        for (int nColumn = 0; nColumn < pFields->columnCount(); ++nColumn) {
+            nTotal += pFields->columnWidth(nColumn);
+            for (int i = 0; i < pFields->topLevelItemCount(); ++i) {
+                const QString strText = pFields->topLevelItem(i)->text(nColumn);
+                EXPECT_LE(metrics.horizontalAdvance(strText), pFields->columnWidth(nColumn))
+                    << nColumn << " " << strText.toStdString();
+            }
+        }
+        EXPECT_GE(nTotal, pFields->viewport()->width()) << "the meaning column reaches the right edge";
+    };
+    check();
+    View().resize(View().width() + 200, View().height());
+    QTest::qWait(20);
+    check();
 }
 
 /// Renders the view for the picture set when RELICSMITH_RENDER_DIR names a
@@ -525,7 +666,7 @@ TEST_F(RecordViewTest, RendersTheView) {
     QTest::mouseClick(ui.btnMagicAttributes, Qt::LeftButton);
     const AttributeWindowUi attributes = UiOf(AttributeWindowOf(Dlg()));
     for (const auto& [nRow, szValue] : {std::pair{0, "15"}, std::pair{2, "10"}, std::pair{3, "20"}}) {
-        attributes.treeProperties->setCurrentItem(attributes.treeProperties->topLevelItem(nRow));
+        attributes.PickRow(nRow);
         attributes.cbParam1->setEditText(QString::fromLatin1(szValue));
         QTest::mouseClick(attributes.btnAdd, Qt::LeftButton);
     }
@@ -535,7 +676,7 @@ TEST_F(RecordViewTest, RendersTheView) {
     Dlg().OnShowRecord();
     View().resize(View().sizeHint().expandedTo(QSize(560, 640)));
     auto* pFields = Child<QTreeWidget>(View(), "treeFields");
-    QTreeWidgetItem* pRow = Row(QStringLiteral("rare first name"));
+    QTreeWidgetItem* pRow = Row(QStringLiteral("Vorname"));
     ASSERT_NE(pRow, nullptr);
     pFields->setCurrentItem(pRow);
     pFields->scrollToItem(pRow, QAbstractItemView::PositionAtCenter);
@@ -578,6 +719,72 @@ INSTANTIATE_TEST_SUITE_P(
         // A form low on the screen: the window rises to stay on it.
         PlacementCase{"KeptOnScreen", QRect(0, 500, 400, 150), Side::Right, QPoint(404, 300)}),
     [](const testing::TestParamInfo<PlacementCase>& paramInfo) { return std::string(paramInfo.param.szCase); });
+
+// The record view beside the form on the screens players have: with the
+// form in the middle of a 1280 or 1600 pixel wide screen, the view takes the
+// room beside it (narrowing itself where it must) and covers nothing of the
+// form; only a screen narrower than both puts it over the form.
+TEST_F(MainFormTest, TheRecordViewNeverCoversTheFormWhereBothFit) {
+    ShowActive();
+    Dlg().OnShowRecord();
+    CRecordViewDlg* pView = RecordViewOf(Dlg());
+    ASSERT_NE(pView, nullptr);
+    const QSize form = Dlg().frameGeometry().size();
+    const QSize frame = Dlg().frameGeometry().size() - Dlg().size();
+    const QSize view = pView->size() + frame;
+    const QSize minimum = pView->minimumSizeHint().expandedTo(pView->minimumSize()) + frame;
+    for (const QSize screenSize : {QSize(1280, 1024), QSize(1600, 1200), QSize(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(screenSize.width()));
+        const QRect screen(QPoint(0, 0), screenSize);
+        const QRect anchor(QPoint((screen.width() - form.width()) / 2, (screen.height() - form.height()) / 2), form);
+        const std::optional<QRect> place = PlaceBesideResizing(screen, anchor, view, minimum, Side::Left);
+        ASSERT_TRUE(place);
+        EXPECT_FALSE(place->intersects(anchor));
+        EXPECT_TRUE(screen.contains(*place));
+        EXPECT_GE(place->width(), minimum.width());
+        // A form at the screen's left edge leaves the whole right side.
+        const QRect left(QPoint(0, 0), form);
+        const std::optional<QRect> right = PlaceBesideResizing(screen, left, view, minimum, Side::Left);
+        ASSERT_TRUE(right);
+        EXPECT_GT(right->left(), left.right());
+        EXPECT_EQ(right->size(), view) << "room enough: the view keeps its size";
+    }
+    const QRect narrow(0, 0, form.width() + minimum.width() / 2, 1024);
+    EXPECT_FALSE(PlaceBesideResizing(narrow, QRect(QPoint(0, 0), form), view, minimum, Side::Left))
+        << "narrower than both: the view goes over the form";
+}
+
+struct ResizingCase {
+    const char* szCase;
+    QRect anchor;
+    std::optional<QRect> expected;
+};
+
+class ResizingPlacementTest : public testing::TestWithParam<ResizingCase> {};
+
+// A window 300 wide that can narrow to 150, on a 1000 x 700 screen.
+TEST_P(ResizingPlacementTest, NarrowsToTheRoomBesideTheAnchor) {
+    const ResizingCase& c = GetParam();
+    EXPECT_EQ(PlaceBesideResizing(QRect(0, 0, 1000, 700), c.anchor, QSize(300, 400), QSize(150, 200), Side::Left),
+              c.expected);
+}
+
+TEST(ResizingPlacement, NeverTallerThanTheScreen) {
+    EXPECT_EQ(PlaceBesideResizing(QRect(0, 0, 1000, 300), QRect(400, 0, 400, 300), QSize(300, 400), QSize(150, 200),
+                                  Side::Left),
+              QRect(96, 0, 300, 300));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResizingPlacementTest,
+    testing::Values(
+        ResizingCase{"FitsOnItsSide", QRect(400, 50, 400, 300), QRect(96, 50, 300, 400)},
+        // 246 left, 246 right of a centred form: narrowed to the left room.
+        ResizingCase{"NarrowedBesideACentredForm", QRect(250, 50, 500, 300), QRect(0, 50, 246, 400)},
+        // More room on the right: it goes there, narrowed.
+        ResizingCase{"NarrowedOnTheWiderSide", QRect(100, 50, 600, 300), QRect(704, 50, 296, 400)},
+        ResizingCase{"NoRoomForTheMinimum", QRect(140, 50, 720, 300), std::nullopt}),
+    [](const testing::TestParamInfo<ResizingCase>& paramInfo) { return std::string(paramInfo.param.szCase); });
 
 TEST_F(MainFormTest, ToolWindowsOpenBesideTheFormOnOppositeSides) {
     const QRect screen = Dlg().screen()->availableGeometry();

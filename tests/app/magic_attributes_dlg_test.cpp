@@ -8,9 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -20,8 +21,11 @@
 #include "app_test_support.h"
 #include "dlg_test_support.h"
 #include "dialog_units.h"
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
+#include "catalogue_paths.h"
+#include "encoding/item_record.h"
 #include "magic_attributes_dlg.h"
+#include "names/name_lists.h"
 
 namespace relicsmith::testing_app {
 namespace {
@@ -104,9 +108,8 @@ protected:
 
     /// Selects a catalogue row as a click does (selected and current).
     void Pick(int nRow) {
-        QTreeWidgetItem* pItem = UiOf(Dlg()).treeProperties->topLevelItem(nRow);
-        ASSERT_NE(pItem, nullptr) << nRow;
-        UiOf(Dlg()).treeProperties->setCurrentItem(pItem);
+        ASSERT_LT(nRow, UiOf(Dlg()).treeProperties->model()->rowCount()) << nRow;
+        UiOf(Dlg()).PickRow(nRow);
     }
     std::array<QComboBox*, 4> Inputs() {
         return {UiOf(Dlg()).cbParam1, UiOf(Dlg()).cbParam2, UiOf(Dlg()).cbParam3, UiOf(Dlg()).cbParam4};
@@ -153,7 +156,7 @@ protected:
 
 TEST_F(AttributeWindowTest, ControlsAreBuiltAtTheFirstShowingWithTheCatalogueListed) {
     CMagicAttributesDlg& dlg = OpenUnbuilt();
-    EXPECT_EQ(dlg.findChild<QTreeWidget*>(QStringLiteral("treeProperties")), nullptr);
+    EXPECT_EQ(dlg.findChild<QTreeView*>(QStringLiteral("treeProperties")), nullptr);
     EXPECT_EQ(dlg.Catalogue().Count(), 6);
     // Handlers called before then find nothing selected.
     dlg.OnAddAttribute();
@@ -162,8 +165,8 @@ TEST_F(AttributeWindowTest, ControlsAreBuiltAtTheFirstShowingWithTheCatalogueLis
     EXPECT_TRUE(m_document.Attributes().Empty());
 
     dlg.show();
-    ASSERT_NE(dlg.findChild<QTreeWidget*>(QStringLiteral("treeProperties")), nullptr);
-    EXPECT_EQ(UiOf(dlg).treeProperties->topLevelItemCount(), 6);
+    ASSERT_NE(dlg.findChild<QTreeView*>(QStringLiteral("treeProperties")), nullptr);
+    EXPECT_EQ(UiOf(dlg).treeProperties->model()->rowCount(), 6);
     EXPECT_TRUE(UiOf(dlg).treeProperties->isVisible());
     EXPECT_TRUE(UiOf(dlg).btnAdd->isVisible());
     EXPECT_EQ(UiOf(dlg).cbSkill->currentIndex(), 0);
@@ -175,15 +178,15 @@ TEST_F(AttributeWindowTest, ListsTheCatalogueInFileOrderWithTheListsAtTheirFirst
     EXPECT_TRUE(m_prompts.messages.isEmpty());
     EXPECT_TRUE(Dlg().isHidden());
     EXPECT_EQ(Dlg().windowTitle(), QStringLiteral("Magische Attribute Hinzuf\u00fcgen"));
-    QTreeWidget* pList = UiOf(Dlg()).treeProperties;
-    ASSERT_EQ(pList->topLevelItemCount(), 6);
-    EXPECT_EQ(pList->headerItem()->text(0), QStringLiteral("name"));
-    EXPECT_EQ(pList->headerItem()->text(1), QStringLiteral("code"));
+    QTreeView* pList = UiOf(Dlg()).treeProperties;
+    ASSERT_EQ(pList->model()->rowCount(), 6);
+    EXPECT_EQ(pList->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("name"));
+    EXPECT_EQ(pList->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("code"));
     EXPECT_EQ(pList->columnWidth(0), 280);
     EXPECT_EQ(pList->columnWidth(1), 100);
     // Unsorted: "Tab and skill" stays before "By time of day".
-    EXPECT_EQ(pList->topLevelItem(kTabThenSkill)->text(0), QStringLiteral("Tab and skill"));
-    EXPECT_EQ(pList->topLevelItem(kTimeOfDayFirst)->text(1), QStringLiteral("daytime"));
+    EXPECT_EQ(UiOf(Dlg()).CellText(kTabThenSkill, 0), QStringLiteral("Tab and skill"));
+    EXPECT_EQ(UiOf(Dlg()).CellText(kTimeOfDayFirst, 1), QStringLiteral("daytime"));
     EXPECT_FALSE(pList->isSortingEnabled());
     EXPECT_EQ(pList->selectionMode(), QAbstractItemView::SingleSelection);
 
@@ -281,8 +284,8 @@ TEST_F(AttributeWindowTest, ActsOnlyWhenARowBecomesSelectedAndCurrent) {
 TEST_F(AttributeWindowTest, ClickingARowRunsTheSelectionStep) {
     Open();
     Dlg().show();
-    QTreeWidget* pList = UiOf(Dlg()).treeProperties;
-    const QRect rect = pList->visualItemRect(pList->topLevelItem(kTimeOfDayFirst));
+    QTreeView* pList = UiOf(Dlg()).treeProperties;
+    const QRect rect = pList->visualRect(pList->model()->index(kTimeOfDayFirst, 0));
     QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_EQ(UiOf(Dlg()).stParam2->text(), QStringLiteral("Amount"));
     EXPECT_EQ(VisibleList(), "time");
@@ -393,8 +396,8 @@ TEST_F(AttributeWindowTest, HidingAndShowingKeepsSelectionInputsAndList) {
     EXPECT_TRUE(Dlg().isHidden());
     Dlg().show();
 
-    EXPECT_EQ(UiOf(Dlg()).treeProperties->currentItem(), UiOf(Dlg()).treeProperties->topLevelItem(kTwoTyped));
-    EXPECT_TRUE(UiOf(Dlg()).treeProperties->topLevelItem(kTwoTyped)->isSelected());
+    EXPECT_EQ(UiOf(Dlg()).treeProperties->currentIndex().row(), kTwoTyped);
+    EXPECT_TRUE(UiOf(Dlg()).treeProperties->selectionModel()->isRowSelected(kTwoTyped, {}));
     EXPECT_EQ(UiOf(Dlg()).cbParam1->currentText(), QStringLiteral("1"));
     EXPECT_EQ(UiOf(Dlg()).cbParam2->currentText(), QStringLiteral("12"));
     EXPECT_EQ(Lines().size(), 1);
@@ -405,7 +408,7 @@ TEST_F(AttributeWindowTest, WithoutTheCatalogueTheWindowStaysEmptyAndInert) {
     fs::remove(Folder() / "Properties.txt");
     Open();
     EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Cannot Open Att Src File!")});
-    EXPECT_EQ(UiOf(Dlg()).treeProperties->topLevelItemCount(), 0);
+    EXPECT_EQ(UiOf(Dlg()).treeProperties->model()->rowCount(), 0);
     for (QComboBox* pInput : Inputs()) EXPECT_FALSE(pInput->isEnabled());
     for (QComboBox* pList : {UiOf(Dlg()).cbSkill, UiOf(Dlg()).cbSkillTab, UiOf(Dlg()).cbTimeOfDay}) {
         EXPECT_TRUE(pList->isHidden());
@@ -434,36 +437,44 @@ TEST_F(AttributeWindowTest, AFailedAllocationIsReportedAndAddsNothing) {
     EXPECT_EQ(UiOf(Dlg()).lbAttributes->count(), 0);
 }
 
-TEST_F(AttributeWindowTest, ControlsSitAtTheirPlacesInTabOrder) {
+// What a user sees of the layout: every shown control inside the window,
+// none on top of another, no caption cut off; and the tab order.
+TEST_F(AttributeWindowTest, ControlsFitTheWindowAndEachOtherInTabOrder) {
     Open();
-    const DialogUnits units(Dlg().font());
-    EXPECT_EQ(Dlg().size(), units.Size(285, 313));
-    struct Placement {
-        QWidget* pWidget;
-        QRect rect;
-    };
-    const Placement placements[] = {
-        {UiOf(Dlg()).btnAdd, units.Rect(230, 195, 50, 15)},       {UiOf(Dlg()).btnRemove, units.Rect(230, 220, 51, 15)},
-        {UiOf(Dlg()).lbAttributes, units.Rect(5, 120, 270, 60)},  {UiOf(Dlg()).btnRemoveAll, units.Rect(230, 245, 51, 15)},
-        {UiOf(Dlg()).stParam1, units.Rect(5, 185, 120, 10)},      {UiOf(Dlg()).stParam4, units.Rect(5, 260, 120, 10)},
-        {UiOf(Dlg()).treeProperties, units.Rect(5, 5, 270, 110)},   {UiOf(Dlg()).btnClose, units.Rect(230, 270, 52, 15)},
-        {UiOf(Dlg()).stLimitNote, units.Rect(75, 296, 149, 9)},
-    };
-    for (const Placement& placement : placements) {
-        EXPECT_EQ(placement.pWidget->geometry(), placement.rect) << placement.pWidget->metaObject()->className();
+    Dlg().show();
+    for (const int nRow : {kTwoTyped, kSkillFirst, kNoParams}) {
+        Pick(nRow);
+        UiOf(Dlg()).cbParam1->setEditText(QStringLiteral("999"));
+        std::vector<QWidget*> shown;
+        for (QWidget* pWidget : Dlg().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!pWidget->isHidden()) shown.push_back(pWidget);
+        }
+        for (QWidget* pWidget : shown) {
+            const std::string strName = pWidget->objectName().toStdString();
+            EXPECT_TRUE(Dlg().rect().contains(pWidget->geometry())) << strName;
+            const auto* pLabel = qobject_cast<QLabel*>(pWidget);
+            if (qobject_cast<QPushButton*>(pWidget) || (pLabel && !pLabel->wordWrap())) {
+                EXPECT_LE(pWidget->sizeHint().width(), pWidget->width()) << strName << " cut off";
+            }
+        }
+        for (size_t i = 0; i < shown.size(); ++i) {
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                    << shown[i]->objectName().toStdString() << " overlaps " << shown[j]->objectName().toStdString();
+            }
+        }
     }
-    // The three lists share one place right of the first input.
-    for (QComboBox* pList : {UiOf(Dlg()).cbSkill, UiOf(Dlg()).cbSkillTab, UiOf(Dlg()).cbTimeOfDay}) {
-        EXPECT_EQ(pList->geometry().topLeft(), units.Rect(80, 195, 145, 95).topLeft());
+    // No claim of a fixed number of attributes: the budget says what fits.
+    for (const QLabel* pLabel : Dlg().findChildren<QLabel*>()) {
+        EXPECT_FALSE(pLabel->text().contains(QStringLiteral("24"))) << pLabel->text().toStdString();
     }
-    EXPECT_EQ(UiOf(Dlg()).cbParam1->geometry().topLeft(), units.Rect(5, 195, 70, 70).topLeft());
-    EXPECT_EQ(UiOf(Dlg()).stLimitNote->text(), QStringLiteral("Achtung: Maximale Anzahl an Attributen ist 24!"));
-    EXPECT_FALSE(UiOf(Dlg()).stLimitNote->isEnabled());
 
     // Tab order of the window: buttons without a tab stop are skipped.
-    const QWidget* const expected[] = {UiOf(Dlg()).btnAdd,   UiOf(Dlg()).btnRemove, UiOf(Dlg()).lbAttributes,
-                                       UiOf(Dlg()).cbParam1, UiOf(Dlg()).cbParam2,  UiOf(Dlg()).cbParam3,
-                                       UiOf(Dlg()).treeProperties};
+    const QWidget* const expected[] = {UiOf(Dlg()).btnAdd,        Child<QPushButton>(Dlg(), "btnReplace"),
+                                       UiOf(Dlg()).btnRemove,     UiOf(Dlg()).lbAttributes,
+                                       Child<QPushButton>(Dlg(), "btnMoveUp"), Child<QPushButton>(Dlg(), "btnMoveDown"),
+                                       UiOf(Dlg()).cbParam1,      UiOf(Dlg()).cbParam2,
+                                       UiOf(Dlg()).cbParam3,      UiOf(Dlg()).treeProperties};
     // The next widget Tab can reach, skipping a widget's own parts (an
     // editable list's edit field, a list's viewport).
     auto nextTabStop = [](const QWidget* pWidget) {
@@ -480,6 +491,173 @@ TEST_F(AttributeWindowTest, ControlsSitAtTheirPlacesInTabOrder) {
     EXPECT_EQ(UiOf(Dlg()).btnClose->focusPolicy() & Qt::TabFocus, 0);
 }
 
+// ------------------------------------------------- saying what an add stores
+
+class AttributeNotesTest : public AttributeWindowTest {
+protected:
+    void SetUp() override {
+        AttributeWindowTest::SetUp();
+        Open();
+        Dlg().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dlg()));
+    }
+    QLabel* Note(int nParam) { return Child<QLabel>(Dlg(), QStringLiteral("stRange%1").arg(nParam).toLatin1().constData()); }
+    /// Types into an input as a user does, replacing its text.
+    void TypeInto(QComboBox* pInput, const QString& strText) {
+        pInput->lineEdit()->selectAll();
+        QTest::keyClick(pInput->lineEdit(), Qt::Key_Backspace);
+        QTest::keyClicks(pInput->lineEdit(), strText);
+    }
+    static bool Warns(const QLabel* pLabel) { return pLabel->styleSheet().contains(QStringLiteral("color")); }
+    void RemoveLastLine() {
+        UiOf(Dlg()).lbAttributes->setCurrentRow(UiOf(Dlg()).lbAttributes->count() - 1);
+        QTest::mouseClick(UiOf(Dlg()).btnRemove, Qt::LeftButton);
+    }
+};
+
+// Damage: 1..64 and -10..21. The range shows beside each input; a value
+// outside it, or no number at all, is said before the add and after it.
+TEST_F(AttributeNotesTest, RangesShowAndClampsAreSaid) {
+    Pick(kTwoTyped);
+    EXPECT_EQ(Note(1)->text(), QStringLiteral("1 bis 64, leer: 1"));
+    EXPECT_EQ(Note(2)->text(), QStringLiteral("-10 bis 21, leer: 0"));
+    EXPECT_EQ(Note(3)->text(), QString()) << "unused";
+
+    struct Case {
+        const char* szTyped;
+        const char* szNote;
+        bool bWarns;
+    };
+    const Case cases[] = {
+        {"7", "1 bis 64", false},
+        {"500", "\u00fcber 64: wird 64", true},
+        {"0", "unter 1: wird 1", true},
+        {"abc", "keine Zahl: wird 1", true},
+        {"12x", "nur 12 gilt: wird 12", true},
+    };
+    for (const Case& c : cases) {
+        TypeInto(UiOf(Dlg()).cbParam1, QString::fromUtf8(c.szTyped));
+        EXPECT_EQ(Note(1)->text(), QString::fromUtf8(c.szNote)) << c.szTyped;
+        EXPECT_EQ(Warns(Note(1)), c.bWarns) << c.szTyped;
+    }
+
+    // The add stores 64 for "500" and says so beside the input, which now
+    // shows what was stored.
+    TypeInto(UiOf(Dlg()).cbParam1, QStringLiteral("500"));
+    TypeInto(UiOf(Dlg()).cbParam2, QStringLiteral("5"));
+    QTest::mouseClick(UiOf(Dlg()).btnAdd, Qt::LeftButton);
+    EXPECT_EQ(Lines(), QStringList{QStringLiteral("+64-5 Damage")});
+    EXPECT_EQ(UiOf(Dlg()).cbParam1->currentText(), QStringLiteral("64"));
+    EXPECT_EQ(Note(1)->text(), QStringLiteral("als 64 gespeichert"));
+    EXPECT_TRUE(Warns(Note(1)));
+    EXPECT_EQ(Note(2)->text(), QStringLiteral("-10 bis 21")) << "5 was stored as typed";
+}
+
+// The bar counts the record's bits as the list grows; past 8192 it warns
+// and names the lines a save would leave out.
+TEST_F(AttributeNotesTest, TheBudgetBarNamesTheAttributesLeftOut) {
+    ItemForm form;
+    form.m_strTypeId = "rin";
+    m_document.SetForm(form);
+    auto* pBudget = Child<QLabel>(Dlg(), "stBudget");
+    auto* pBar = Child<QProgressBar>(Dlg(), "barBudget");
+    EXPECT_EQ(pBudget->text(), QStringLiteral("166 / 8192 Bits belegt"));
+    EXPECT_EQ(pBar->value(), 166);
+    EXPECT_FALSE(Warns(pBudget));
+
+    Pick(kTwoTyped);
+    TypeInto(UiOf(Dlg()).cbParam1, QStringLiteral("3"));
+    // 20 bits each: as many as fit, then two more with values of their own.
+    RuntimeRandom rng;
+    while (m_document.Attributes().Size() < 500) {
+        QTest::mouseClick(UiOf(Dlg()).btnAdd, Qt::LeftButton);
+        if (PackItemRecord(m_document.Inputs(), 1, rng).nAttributesWritten < m_document.Attributes().Size()) break;
+    }
+    RemoveLastLine();
+    const PackResult full = PackItemRecord(m_document.Inputs(), 1, rng);
+    EXPECT_EQ(pBudget->text(), QStringLiteral("%1 / 8192 Bits belegt").arg(full.nRecordBits));
+    EXPECT_FALSE(Warns(pBudget));
+    EXPECT_GT(full.nRecordBits + 20, 8192u) << "the record is full";
+
+    for (const char* szValue : {"7", "9"}) {
+        TypeInto(UiOf(Dlg()).cbParam1, QString::fromLatin1(szValue));
+        QTest::mouseClick(UiOf(Dlg()).btnAdd, Qt::LeftButton);
+    }
+    EXPECT_EQ(pBudget->text(), QStringLiteral("%1 / 8192 Bits belegt: 2 Attribute passen nicht und werden beim "
+                                              "Speichern weggelassen: \u201e+7-0 Damage\u201c, \u201e+9-0 Damage\u201c")
+                                   .arg(full.nRecordBits));
+    EXPECT_TRUE(Warns(pBudget));
+    EXPECT_EQ(pBar->value(), static_cast<int>(full.nRecordBits));
+}
+
+// Selecting a line (a click on it) loads its row and values into the
+// inputs; "Ändern" puts the inputs in its place; Ctrl+Up and "Nach unten"
+// move it. The record holds the attributes in the order the list shows.
+TEST_F(AttributeNotesTest, ALineIsLoadedChangedAndMovedInPlace) {
+    Dlg().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Dlg()));
+    Pick(kTwoTyped);
+    TypeInto(UiOf(Dlg()).cbParam1, QStringLiteral("5"));
+    TypeInto(UiOf(Dlg()).cbParam2, QStringLiteral("-3"));
+    QTest::mouseClick(UiOf(Dlg()).btnAdd, Qt::LeftButton);
+    Pick(kTimeOfDayFirst);
+    UiOf(Dlg()).cbTimeOfDay->setCurrentIndex(2);
+    TypeInto(UiOf(Dlg()).cbParam2, QStringLiteral("4"));
+    QTest::mouseClick(UiOf(Dlg()).btnAdd, Qt::LeftButton);
+    Pick(kNoParams);
+    QTest::mouseClick(UiOf(Dlg()).btnAdd, Qt::LeftButton);
+    const QStringList before = Lines();
+    ASSERT_EQ(before.size(), 3);
+    ASSERT_EQ(Ids(), (std::vector<int>{17, 200, 300}));
+
+    QListWidget* pList = UiOf(Dlg()).lbAttributes;
+    const auto clickLine = [&](int nLine) {
+        QTest::mouseClick(pList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          pList->visualItemRect(pList->item(nLine)).center());
+    };
+    auto* pReplace = Child<QPushButton>(Dlg(), "btnReplace");
+    EXPECT_FALSE(pReplace->isEnabled()) << "nothing selected to change";
+
+    clickLine(0);
+    EXPECT_EQ(UiOf(Dlg()).treeProperties->currentIndex().row(), kTwoTyped);
+    EXPECT_EQ(UiOf(Dlg()).cbParam1->currentText(), QStringLiteral("5"));
+    EXPECT_EQ(UiOf(Dlg()).cbParam2->currentText(), QStringLiteral("-3"));
+    clickLine(1);
+    EXPECT_EQ(UiOf(Dlg()).treeProperties->currentIndex().row(), kTimeOfDayFirst);
+    EXPECT_EQ(UiOf(Dlg()).cbTimeOfDay->currentIndex(), 2);
+    EXPECT_FALSE(UiOf(Dlg()).cbTimeOfDay->isHidden());
+    EXPECT_EQ(UiOf(Dlg()).cbParam2->currentText(), QStringLiteral("4"));
+
+    TypeInto(UiOf(Dlg()).cbParam2, QStringLiteral("9"));
+    ASSERT_TRUE(pReplace->isEnabled());
+    QTest::mouseClick(pReplace, Qt::LeftButton);
+    const QStringList changed = Lines();
+    ASSERT_EQ(changed.size(), 3);
+    EXPECT_EQ(changed[0], before[0]);
+    EXPECT_NE(changed[1], before[1]);
+    EXPECT_TRUE(changed[1].contains(QStringLiteral("9"))) << changed[1].toStdString();
+    EXPECT_EQ(changed[2], before[2]);
+    EXPECT_EQ(Ids(), (std::vector<int>{17, 200, 300}));
+
+    QTest::keyClick(pList, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(Lines(), (QStringList{changed[1], changed[0], changed[2]}));
+    EXPECT_EQ(Ids(), (std::vector<int>{200, 17, 300}));
+    EXPECT_EQ(pList->currentRow(), 0) << "the moved line stays selected";
+    QTest::keyClick(pList, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(Ids(), (std::vector<int>{200, 17, 300})) << "the first line goes no higher";
+
+    auto* pDown = Child<QPushButton>(Dlg(), "btnMoveDown");
+    QTest::mouseClick(pDown, Qt::LeftButton);
+    QTest::mouseClick(pDown, Qt::LeftButton);
+    EXPECT_EQ(Lines(), (QStringList{changed[0], changed[2], changed[1]}));
+    EXPECT_EQ(Ids(), (std::vector<int>{17, 300, 200}));
+    // The document's lines are the list's, line for line.
+    std::vector<std::string> listed;
+    for (const QString& strLine : Lines()) listed.push_back(strLine.toStdString());
+    EXPECT_EQ(m_document.Attributes().Lines(), listed);
+    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
+}
+
 /// The main form with this window's catalogue: every save writes the list
 /// as it stands.
 class MainFormAttributesTest : public MainFormTest {
@@ -494,7 +672,7 @@ protected:
         return AttributeWindowOf(Dlg());
     }
     void AddRow(int nRow, const QString& strFirst = {}) {
-        UiOf(Attributes()).treeProperties->setCurrentItem(UiOf(Attributes()).treeProperties->topLevelItem(nRow));
+        UiOf(Attributes()).PickRow(nRow);
         UiOf(Attributes()).cbParam1->setEditText(strFirst);
         QTest::mouseClick(UiOf(Attributes()).btnAdd, Qt::LeftButton);
     }
@@ -582,16 +760,20 @@ TEST_F(AttributeWindowTest, RendersTheWindow) {
                  : std::array<RenderPick, 3>{
                        {{"dmg", {"15", "3", ""}}, {"wide", {"20", "", ""}}, {"oskill", {"", "3", ""}}}};
     for (const RenderPick& pick : picks) {
-        const QList<QTreeWidgetItem*> rows =
-            UiOf(Dlg()).treeProperties->findItems(QString::fromUtf8(pick.szCode), Qt::MatchExactly, 1);
+        const QAbstractItemModel* pModel = UiOf(Dlg()).treeProperties->model();
+        const QModelIndexList rows = pModel->match(pModel->index(0, 1), Qt::DisplayRole, QString::fromUtf8(pick.szCode), 1,
+                                                   Qt::MatchExactly);
         ASSERT_FALSE(rows.isEmpty()) << pick.szCode;
-        Pick(UiOf(Dlg()).treeProperties->indexOfTopLevelItem(rows.front()));
+        Pick(rows.front().row());
         UiOf(Dlg()).cbSkill->setCurrentIndex(156);
         UiOf(Dlg()).cbTimeOfDay->setCurrentIndex(1);
         for (size_t i = 0; i < pick.values.size(); ++i) Inputs()[i]->setEditText(QString::fromUtf8(pick.values[i]));
         QTest::mouseClick(UiOf(Dlg()).btnAdd, Qt::LeftButton);
     }
+    // The second line loaded into the inputs, its value changed to one
+    // beyond the range: the note beside the input says what would be stored.
     UiOf(Dlg()).lbAttributes->setCurrentRow(1);
+    Inputs()[0]->setEditText(QStringLiteral("500"));
     // The lists lay out their scroll bars on a timer.
     QTest::qWait(50);
     const QImage image = Dlg().grab().toImage();
@@ -601,6 +783,18 @@ TEST_F(AttributeWindowTest, RendersTheWindow) {
         const QString strPath = QDir(QString::fromLocal8Bit(szFolder)).filePath(QStringLiteral("attribute_window.png"));
         EXPECT_TRUE(image.save(strPath)) << strPath.toStdString();
     }
+}
+
+// A skills.txt found with the catalogues is the window's skill list, as it
+// is for every other use: the desktop tool reads the list files when it
+// learns where the catalogues are.
+TEST_F(AttributeWindowTest, SkillListFileBesideTheCataloguesFillsTheList) {
+    WriteText("skills.txt", "Zap\nKick\n");
+    SetCatalogueProgramFolder({});
+    Open();
+    EXPECT_EQ(UiOf(Dlg()).cbSkill->count(), 2);
+    EXPECT_EQ(UiOf(Dlg()).cbSkill->itemText(0), QStringLiteral("Zap"));
+    ReplaceSkillListRows(SkillList::Skills, std::nullopt);
 }
 
 }  // namespace

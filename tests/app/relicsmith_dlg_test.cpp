@@ -150,6 +150,22 @@ TEST_F(StartStateTest, EndlessCataloguesAreReportedByNameAndTheFormRunsOn) {
     EXPECT_EQ(UiOf(Dlg()).treeTypes->topLevelItemCount(), 0);
 }
 
+// Zero bytes left by a crashed write are one skipped line, named in a message;
+// a label of thousands of characters is shown cut with "...", while its code
+// is still taken from the label itself.
+TEST_F(StartStateTest, ZeroBytesAreSkippedAndLongLabelsShownCut) {
+    WriteText("TypeID.txt", std::string(1 << 20, '\0') + "\n<Rings>\nrin " + std::string(5000, 'x') + "\n");
+    m_prompts.messages.clear();
+    Open();
+    EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("TypeID.txt line 1: holds control characters; skipped")});
+    ASSERT_EQ(UiOf(Dlg()).treeTypes->topLevelItemCount(), 1);
+    QTreeWidgetItem* pRing = UiOf(Dlg()).treeTypes->topLevelItem(0)->child(0);
+    ASSERT_NE(pRing, nullptr);
+    EXPECT_EQ(pRing->text(0), QStringLiteral("rin ") + QString(196, QLatin1Char('x')) + QStringLiteral("..."));
+    UiOf(Dlg()).treeTypes->setCurrentItem(pRing);
+    EXPECT_EQ(UiOf(Dlg()).editTypeId->text(), QStringLiteral("rin"));
+}
+
 // -------------------------------------------------------------- quality rule
 
 struct QualityRow {

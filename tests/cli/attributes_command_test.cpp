@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -81,5 +82,18 @@ TEST(AttributesCommand, DefaultCatalogueHasTheFormatsWidthsAndMinimums) {
     }
 }
 
+// A row written with blanks instead of tabs reads as a row whose code and
+// name are empty: it is named on standard error with its line, listed all
+// the same, and the status stays 0. A blank line counts as a line.
+TEST(AttributesCommand, RowsMissingFieldsAreNamedByLine) {
+    TempFolder folder;
+    const std::string strGood =
+        "000000001\tstr\tStrength\t1\t0\t-32\t7\tValue\t0\t0\t0\t\t0\t0\t0\t\t0\t0\t0\t\t+#1 Strength\n";
+    folder.WriteText("Properties.txt", "header\n" + strGood + "\n000000010 dex Dexterity 1 0 0 7 Value\n" + strGood);
+    const auto run = RunCli({"attributes"}, folder.Path());
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_EQ(run.strErr, "Properties.txt line 4: 1 of 21 fields (fields are separated by tabs); the rest read as empty\n");
+    EXPECT_EQ(std::count(run.strOut.begin(), run.strOut.end(), '\n'), 3);
+}
 }  // namespace
 }  // namespace relicsmith

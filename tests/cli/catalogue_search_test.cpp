@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli_runner.h"
+#include "test_platform.h"
 #include "relicsmith_version.h"
 
 namespace relicsmith {
@@ -42,7 +43,8 @@ TEST(CatalogueSearch, WorkingFolderBeatsProgramFolderBeatsInstalledData) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.szName);
-        WriteFile(step.addedCatalogue, "<" + std::string(step.szName) + ">\nrin Ring\n");
+        // Not `"<" + std::string(...)`: GCC 12 warns wrongly about it (-Wrestrict, its bug 105329).
+        WriteFile(step.addedCatalogue, std::string("<").append(step.szName).append(">\nrin Ring\n"));
         const auto run = cli.Run(step.args, work.Path());
         EXPECT_EQ(run.nExitCode, 0) << run.strErr;
         EXPECT_EQ(run.strOut, std::string(step.szName) + "\n  rin Ring\n");
@@ -80,10 +82,11 @@ TEST(CatalogueSearch, EachFileIsLookedUpOnItsOwn) {
 // A program started through a link (as from a folder on the PATH) finds the
 // data beside the program itself, not beside the link.
 TEST(CatalogueSearch, ProgramStartedThroughALinkFindsItsInstalledData) {
+    RELICSMITH_SKIP_IF(testing_support::kNoSymlinks);
     const InstalledCli cli;
     TempFolder work;
     WriteFile(cli.DataFolder() / "TypeID.txt", "<Installed>\n");
-    fs::create_symlink(cli.ProgramFolder() / "relicsmith-cli", work / "linked-cli");
+    fs::create_symlink(cli.ProgramPath(), work / "linked-cli");
     const auto run = testing_cli::RunCli({"types"}, work.Path(), work / "linked-cli");
     EXPECT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_EQ(run.strOut, "Installed\n");

@@ -56,6 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Skill entry 156 is skill number 221; levels 3 in 3 bits.
         ByCodeCase{"SkillIndexMapped", R"({"code": "skill", "params": [156, 3]})",
                    "110010000" "101110110" "110"},
+        // No skills.txt beside this catalogue: "Kick" is entry 1 of the
+        // built-in list.
+        ByCodeCase{"SkillByBuiltInText", R"({"code": "skill", "params": ["Kick", 3]})",
+                   "110010000" "100000000" "110"},
         ByCodeCase{"SkillIndexBelowTheGap", R"({"code": "skill", "params": [155, 7]})",
                    "110010000" "110110010" "111"},
         // Time of day by its entry text (entry 1), amount -3 over minimum -10.
@@ -130,7 +134,7 @@ class CreateByCodeRefusal : public testing::TestWithParam<ByCodeRefusal> {};
 // A refused attribute names its key, exits with 2 and writes nothing.
 TEST_P(CreateByCodeRefusal, NamesTheKeyAndWritesNothing) {
     TempFolder folder;
-    folder.WriteText("item.json", R"({"type": "amu", "attributes": ["111", )" + GetParam().strAttribute + "]}");
+    folder.WriteText("item.json", R"({"type": "amu", "attributes": ["111000000", )" + GetParam().strAttribute + "]}");
     const auto run =
         RunCli({"create", "item.json", "--out", "x.vli", "--catalogue-dir", kCatalogueDir}, folder.Path());
     EXPECT_EQ(run.nExitCode, 2);
@@ -153,8 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
         ByCodeRefusal{"SkillIndexTooHigh", R"({"code": "skill", "params": [216, 1]})",
                       "attributes[1].params[0]: expected an entry index from 0 to 215"},
         ByCodeRefusal{"NegativeIndex", R"({"code": "daytime", "params": [-1, 1]})", "from 0 to 3"},
-        ByCodeRefusal{"NoListFileForText", R"({"code": "skill", "params": ["Anything", 1]})",
-                      "entry texts need skills.txt"},
+        // No skills.txt beside this catalogue: texts are looked up in the
+        // built-in list.
+        ByCodeRefusal{"NotInTheBuiltInList", R"({"code": "skill", "params": ["Anything", 1]})",
+                      "attributes[1].params[0]: no entry of skills.txt reads \"Anything\""},
         ByCodeRefusal{"UnknownEntryText", R"({"code": "daytime", "params": ["Teatime", 1]})",
                       "no entry of times_of_day.txt reads \"Teatime\""},
         ByCodeRefusal{"ConflictingSharedList", R"({"code": "twoskills", "params": [2, 3]})",

@@ -24,7 +24,7 @@ TEST(CreateCommand, WritesTheRecordTheCorePacks) {
         "durabilityEnabled": true, "maxDurability": 300, "durability": 12,
         "quantityEnabled": true, "quantity": 20, "socketed": true, "sockets": 3,
         "ethereal": true, "starter": true, "identified": false,
-        "attributes": ["1110000001010", ""]
+        "attributes": ["1110000001010"]
     })");
     const auto run = RunCli({"create", "item.json", "--out", "ring.vli", "--seed", "77"}, folder.Path());
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
@@ -51,7 +51,6 @@ TEST(CreateCommand, WritesTheRecordTheCorePacks) {
     auto pNode = EncodedAttribute::WithBits(13);
     pNode->pBits = {0x07, 0x0A};  // "1110000001010" in stream order
     list.Append(std::move(pNode));
-    list.Append(EncodedAttribute::WithBits(0));
     inputs.pAttributes = list.Head();
     EXPECT_EQ(ReadBytes(folder / "ring.vli"), Packed(inputs, 77));
 }
@@ -109,6 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"RowOutOfRange", R"({"type": "rin", "rareSuffix": 156})", 2, "rareSuffix:"},
         RefusalCase{"NumberTooLarge", R"({"type": "rin", "defense": 4294967296})", 2, "defense:"},
         RefusalCase{"BadBitString", R"({"type": "rin", "attributes": ["012"]})", 2, "attributes[0]:"},
+        // A bit string is a whole attribute: its identifier at least, and no
+        // more than the smallest record leaves room for.
+        RefusalCase{"EmptyBitString", R"({"type": "rin", "attributes": [""]})", 2,
+                    "attributes[0]: a bit string of 0 bits; an attribute has at least 9 (its identifier)"},
+        RefusalCase{"BitStringShorterThanAnIdentifier", R"({"type": "rin", "attributes": ["111000000", "11111111"]})", 2,
+                    "attributes[1]: a bit string of 8 bits; an attribute has at least 9"},
+        RefusalCase{"BitStringLongerThanARecord", R"({"type": "rin", "attributes": [")" + std::string(8028, '1') + R"("]})",
+                    2, "attributes[0]: a bit string of 8028 bits; a record holds at most 8027 bits of attributes"},
         RefusalCase{"NotAnObject", R"([1, 2])", 2, "JSON object"},
         RefusalCase{"NotJson", R"({"type": )", 2, "not valid JSON"},
         // Names and type codes are read as characters, not as UTF-8 bytes.
@@ -124,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Two characters in three bytes: the length refusal of every save.
         RefusalCase{"TypeOfTwoCharactersInThreeBytes", R"({"type": "\u00e9x"})", 1,
                     "Type ID MUST be 3 characters long!"},
-        RefusalCase{"TypeNotAscii", R"({"type": "r\u00e9x"})", 2, "type: character 2, \"\u00e9\" (U+00E9)"}),
+        RefusalCase{"TypeBeyondOneByte", R"({"type": "r\u0101x"})", 2, "type: character 2, \"\u0101\" (U+0101)"}),
     [](const testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.szName); });
 
 TEST(CreateCommand, NameOfFortyNineCharactersIsWritten) {
@@ -152,7 +159,7 @@ TEST(CreateCommand, UnwritableTargetIsReported) {
 
 TEST(CreateCommand, TooManyAttributesStillWritesAndWarns) {
     TempFolder folder;
-    folder.WriteText("item.json", R"({"type": "rin", "attributes": [")" + std::string(8100, '1') + R"("]})");
+    folder.WriteText("item.json", R"({"type": "rin", "attributes": [")" + std::string(8027, '1') + R"("]})");
     const auto run = RunCli({"create", "item.json", "--out", "x.vli", "--seed", "3"}, folder.Path());
     EXPECT_EQ(run.nExitCode, 3) << "written, but attributes left out";
     EXPECT_NE(run.strErr.find("Too many attributes!\nSome are not saved!\nFile size <= 1024 bytes"), std::string::npos);

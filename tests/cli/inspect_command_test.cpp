@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "catalogue/property_catalogue.h"
+#include "catalogue/type_catalogue.h"
 #include "cli_runner.h"
+#include "encoding/item_record.h"
+#include "document/item_document.h"
+#include "document/record_preview.h"
 #include "names/name_lists.h"
 
 namespace relicsmith {
@@ -82,11 +88,60 @@ TEST(InspectCommand, PlainRingNamesEveryField) {
     }
 }
 
+// inspect and the record view explain every field in the same words: a file
+// opened into the document and previewed gives, field by field, the words
+// inspect prints after each value (random fields hold other values, but
+// their words say what they are).
+TEST(InspectCommand, SaysTheSameWordsAsTheRecordView) {
+    TempFolder folder;
+    Create(folder,
+           R"({"type": "rin", "quality": 6, "rarePrefix": 3, "rareSuffix": 5, "magicPrefix": 7, "magicSuffix": 2,
+               "addName": true, "name": "Ada", "picture": true, "socketed": true, "sockets": 1, "ethereal": true,
+               "defenseEnabled": true, "defense": 152, "addGems": true, "gems": 2,
+               "attributes": [{"code": "str", "params": [7]}, {"code": "dmg-pois", "params": [510, 149, 77]}]})",
+           "ring.vli");
+    const auto run = RunCli({"inspect", "ring.vli", "--catalogue-dir", kDataDir}, folder.Path());
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    // "first bit, width, field (22 wide), value" and then the words.
+    std::map<std::string, std::string> inspectWords;
+    std::istringstream lines(run.strOut);
+    std::string strLine;
+    std::getline(lines, strLine);
+    while (std::getline(lines, strLine) && !strLine.empty()) {
+        uint32_t nFirst = 0;
+        std::istringstream(strLine) >> nFirst;
+        std::string strField = strLine.substr(18, 22);
+        strField.erase(strField.find_last_not_of(' ') + 1);
+        std::istringstream rest(strLine.substr(41));
+        uint32_t nValue = 0;
+        rest >> nValue;
+        std::string strWords;
+        std::getline(rest, strWords);
+        inspectWords[std::to_string(nFirst) + " " + strField] = strWords.size() > 2 ? strWords.substr(2) : "";
+    }
+
+    const PropertyCatalogue catalogue = PropertyCatalogue::Open(kDataDir + "/Properties.txt");
+    ItemDocument document;
+    ASSERT_FALSE(document.Open((folder.Path() / "ring.vli").string(), catalogue));
+    const TypeCatalogueLoad types = LoadTypeCatalogue(kDataDir + "/TypeID.txt");
+    RecordPreviewer previewer;
+    const RecordPreview& preview =
+        previewer.Update(document, TypeNameOf(types.catalogue, document.Form().m_strTypeId));
+    ASSERT_FALSE(preview.refusal);
+    ASSERT_EQ(preview.rows.size(), inspectWords.size()) << run.strOut;
+    for (const PreviewRow& row : preview.rows) {
+        const auto found = inspectWords.find(std::to_string(row.nFirstBit) + " " + row.strField);
+        ASSERT_NE(found, inspectWords.end()) << row.strField << " at " << row.nFirstBit << "\n" << run.strOut;
+        EXPECT_FALSE(row.strMeaning.empty()) << row.strField;
+        EXPECT_EQ(found->second, row.strMeaning) << row.strField << " at " << row.nFirstBit;
+    }
+}
+
 // A file made by socket: the item, then each gem the same way.
 TEST(InspectCommand, SocketedFileShowsTheItemAndEachGem) {
     TempFolder folder;
     Create(folder, R"({"type": "rin", "socketed": true, "sockets": 2, "quality": 7, "unique": 3})", "ring.vli");
-    Create(folder, R"({"type": "gsv", "quantityEnabled": true, "quantity": 1})", "ruby.vli");
+    Create(folder, R"({"type": "gsv"})", "ruby.vli");
     Create(folder, R"({"type": "skz", "name": "Zed", "addName": true})", "skull.vli");
     ASSERT_EQ(RunCli({"socket", "ring.vli", "ruby.vli", "skull.vli", "--out", "both.vli", "--seed", "5"},
                      folder.Path())
@@ -158,7 +213,8 @@ TEST(InspectCommand, UsageErrorsGiveStatus2) {
 void ExpectSameBytesAgain(const TempFolder& folder, const std::string& strJson, int nSeed) {
     Create(folder, strJson, "first.vli", nSeed);
     const auto run = RunCli({"inspect", "first.vli", "--json", "--catalogue-dir", kDataDir}, folder.Path());
-    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    // Numbers the type does not carry are read, with a warning.
+    ASSERT_TRUE(run.nExitCode == 0 || run.nExitCode == 4) << run.strErr;
     const std::string strItem = ItemObject(run.strOut);
     ASSERT_FALSE(strItem.empty()) << run.strOut;
     Create(folder, strItem, "again.vli", nSeed);
@@ -238,8 +294,8 @@ TEST(InspectCommand, RandomDescriptionsCreateTheSameBytesAgain) {
     }
 }
 
-// --explain shows each attribute's parameters and its list line, not only
-// its identifier.
+// --explain shows each attribute's list line (the parameters as the
+// attribute window shows them), not only its identifier.
 TEST(CreateExplain, PrintsEachAttributesParameters) {
     TempFolder folder;
     folder.WriteText("item.json", R"({"type": "amu", "attributes": [{"code": "daytime", "params": [2, -3]}]})");
@@ -247,7 +303,142 @@ TEST(CreateExplain, PrintsEachAttributesParameters) {
                              RELICSMITH_TEST_DATA_DIR "/attributes"},
                             folder.Path());
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
-    EXPECT_NE(run.strOut.find("attribute[0]           32  daytime(2, -3): \"-3 "), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find("attribute[0]           32  \"-3 "), std::string::npos) << run.strOut;
+}
+
+// The cap that was shown as "quantity 162" with a phantom attribute: the
+// type says armour carries defence and durability, so that is what is read,
+// and the summary says the record also fits another layout.
+TEST(InspectCommand, ArmourReadsWithDefenceAndDurability) {
+    TempFolder folder;
+    Create(folder,
+           R"({"type":"cap","quality":3,"defenseEnabled":true,"defense":152,"durabilityEnabled":true,)"
+           R"("maxDurability":40,"durability":40,"attributes":[{"code":"mana/lvl","params":[11]}]})",
+           "cap.vli", 971704548);
+    const auto run = RunCli({"inspect", "cap.vli", "--catalogue-dir", kDataDir}, folder.Path());
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    for (const char* szText : {"numbers:    defence 152, durability 40/40",
+                               "layout:     defence and durability (what an item of type cap carries: armour)",
+                               "also reads as: quantity", "attributes: 1\n"}) {
+        EXPECT_NE(run.strOut.find(szText), std::string::npos) << szText << "\n" << run.strOut;
+    }
+    EXPECT_EQ(run.strOut.find("Magic Items"), std::string::npos) << run.strOut;
+
+    // The other reading on request; one that does not fit is an error; a
+    // layout that is no layout is a usage error.
+    const auto asked = RunCli({"inspect", "cap.vli", "--layout", "quantity", "--catalogue-dir", kDataDir},
+                              folder.Path());
+    ASSERT_EQ(asked.nExitCode, 0) << asked.strErr;
+    EXPECT_NE(asked.strOut.find("layout:     quantity (as asked with --layout)"), std::string::npos) << asked.strOut;
+    EXPECT_NE(RunCli({"inspect", "cap.vli", "--layout", "defense", "--catalogue-dir", kDataDir}, folder.Path())
+                  .nExitCode,
+              0);
+    EXPECT_EQ(RunCli({"inspect", "cap.vli", "--layout", "defence"}, folder.Path()).nExitCode, 2);
+    const auto json = RunCli({"inspect", "cap.vli", "--json", "--catalogue-dir", kDataDir}, folder.Path());
+    ASSERT_EQ(json.nExitCode, 0) << json.strErr;
+    EXPECT_NE(json.strOut.find(R"("reason": "type")"), std::string::npos) << json.strOut;
+}
+
+// The combined file that was refused: the item reads at the first 4A 4D
+// but the gem behind it does not, so the split goes on to the next.
+TEST(InspectCommand, CombinedFileReadsAsRingAndGem) {
+    TempFolder folder;
+    Create(folder, R"({"type":"rin","attributes":[{"code":"dmg-pois","params":[510,149,77]}]})", "ring.vli", 3);
+    Create(folder, R"({"type":"gsv"})", "gem.vli", 9);
+    ASSERT_EQ(RunCli({"socket", "ring.vli", "gem.vli", "--out", "both.vli", "--seed", "5"}, folder.Path()).nExitCode,
+              0);
+    const auto run = RunCli({"inspect", "both.vli", "--catalogue-dir", kDataDir}, folder.Path());
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr << run.strOut;
+    const size_t nGem = run.strOut.find("\ngem 1\n");
+    ASSERT_NE(nGem, std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.substr(0, nGem).find("type:       \"rin\""), std::string::npos);
+    EXPECT_NE(run.strOut.substr(nGem).find("type:       \"gsv\""), std::string::npos);
+    EXPECT_EQ(run.strOut.find("\ngem 2\n"), std::string::npos);
+}
+
+// Every cut of ten random files (every length) is refused or warned about,
+// never read as a clean item; the warning opens the summary.
+TEST(InspectCommand, CutFilesGiveStatus1Or4) {
+    TempFolder folder;
+    std::mt19937 random(1704);
+    int nWarned = 0;
+    for (int n = 0; n < 10; ++n) {
+        // Each with the numbers its type carries.
+        static constexpr const char* kTypes[] = {
+            R"("amu")",
+            R"("rin")",
+            R"("cap","defenseEnabled":true,"defense":80,"durabilityEnabled":true,"maxDurability":30,"durability":9)",
+            R"("axe","durabilityEnabled":true,"maxDurability":250,"durability":4)",
+            R"("aqv","quantityEnabled":true,"quantity":350)",
+        };
+        const std::string strJson = std::string(R"({"type":)") + kTypes[n % 5] +
+                                    R"(,"socketed":true,"sockets":6,"quality":)" + std::to_string(1 + random() % 4) +
+                                    R"(,"attributes":[{"code":"str","params":[)" + std::to_string(random() % 90) +
+                                    R"(]},{"code":"dmg-fire","params":[3,)" + std::to_string(random() % 200) + "]}]}";
+        Create(folder, strJson, "whole.vli", static_cast<int>(random() % 1000));
+        const std::vector<uint8_t> bytes = ReadBytes(folder / "whole.vli");
+        for (size_t nCut = 0; nCut < bytes.size(); ++nCut) {
+            folder.WriteBytes("cut.vli", std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(nCut)));
+            const auto run = RunCli({"inspect", "cut.vli", "--catalogue-dir", kDataDir}, folder.Path());
+            ASSERT_TRUE(run.nExitCode == 1 || run.nExitCode == 4)
+                << strJson << " cut to " << nCut << " bytes: status " << run.nExitCode << "\n" << run.strOut;
+            if (run.nExitCode != 4) continue;
+            ++nWarned;
+            const size_t nSummary = run.strOut.find("\n\n");
+            ASSERT_NE(nSummary, std::string::npos);
+            EXPECT_EQ(run.strOut.compare(nSummary + 2, 12, "warning:    "), 0) << run.strOut;
+        }
+    }
+    std::cout << nWarned << " cuts read with a warning, the others were refused\n";
+}
+
+// An attribute identifier no row has: the reading is shown, its summary
+// opens with a warning, and the status is 4. (This record also reads,
+// every bit explained, as an amulet with a durability, which amulets do
+// not carry: that reading ranks first, and is warned of.)
+TEST(InspectCommand, DoubtfulReadingsWarnFirstWithStatus4) {
+    TempFolder folder;
+    // Identifier 500 (no row of the default catalogue), then 7 bits.
+    Create(folder, R"({"type":"amu","attributes":["0010111111010101"]})", "odd.vli");
+    const auto run = RunCli({"inspect", "odd.vli", "--catalogue-dir", kDataDir}, folder.Path());
+    EXPECT_EQ(run.nExitCode, 4) << run.strErr;
+    EXPECT_NE(run.strOut.find("\n\nwarning:    the numbers of type \"amu\" (no numbers: no defence, durability or "
+                              "quantity) do not fit this record: the game reads it otherwise, or the file is cut "
+                              "off\ntype:       \"amu\""),
+              std::string::npos)
+        << run.strOut;
+    const auto json = RunCli({"inspect", "odd.vli", "--json", "--catalogue-dir", kDataDir}, folder.Path());
+    EXPECT_EQ(json.nExitCode, 4);
+    EXPECT_NE(json.strOut.find("\"warnings\": ["), std::string::npos) << json.strOut;
+}
+
+// A personal name holding ESC, BEL and DEL, and a type code of bytes
+// above 0x7F: shown escaped, nothing below 0x20 but line ends; the JSON
+// keeps every byte.
+TEST(InspectCommand, ControlCharactersAreEscaped) {
+    ItemInputs inputs;
+    inputs.form.m_strTypeId = "r\xE9x";
+    inputs.form.m_bAddName = 1;
+    inputs.form.m_strName = "A\x1B" "c\x07\x7F";
+    RuntimeRandom rng;
+    const PackResult packed = PackItemRecord(inputs, 1, rng);
+    ASSERT_FALSE(packed.refusal);
+    TempFolder folder;
+    folder.WriteBytes("odd.vli",
+                      std::vector<uint8_t>(packed.byRecord.begin(), packed.byRecord.begin() + packed.ByteCount()));
+    const auto run = RunCli({"inspect", "odd.vli", "--catalogue-dir", kDataDir}, folder.Path());
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    for (const char c : run.strOut) {
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+        EXPECT_LT(static_cast<unsigned char>(c), 0x7F);
+    }
+    EXPECT_NE(run.strOut.find(R"(name:       "A\x1Bc\x07\x7F")"), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find(R"(type:       "r\xE9x")"), std::string::npos) << run.strOut;
+
+    const auto json = RunCli({"inspect", "odd.vli", "--json", "--catalogue-dir", kDataDir}, folder.Path());
+    ASSERT_EQ(json.nExitCode, 0) << json.strErr;
+    EXPECT_NE(json.strOut.find(R"("type": "r\u00e9x")"), std::string::npos) << json.strOut;
+    EXPECT_NE(json.strOut.find(R"("name": "A\u001bc\u0007)"), std::string::npos) << json.strOut;
 }
 
 }  // namespace

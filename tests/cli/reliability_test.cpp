@@ -12,6 +12,7 @@
 
 #include "endless_fifo.h"
 #include "cli_runner.h"
+#include "test_platform.h"
 
 namespace relicsmith {
 namespace {
@@ -23,6 +24,12 @@ using testing_support::TempFolder;
 using testing_cli::Slurp;
 
 const std::string kCatalogueDir = RELICSMITH_TEST_DATA_DIR "/attributes";
+
+#ifdef _WIN32
+constexpr const char* kNoShell = "needs a POSIX shell and its pipes";
+#else
+constexpr const char* kNoShell = nullptr;
+#endif
 
 // Runs a shell command line with the built program as $CLI; the exit status
 // of the program is what the command line writes to the file "status".
@@ -95,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Endless and huge inputs: a FIFO fed without end stands for both.
 
 TEST(EndlessInput, DescriptionStopsAtItsLimit) {
+    if (!testing_io::kHasFifos) GTEST_SKIP() << testing_io::kNoFifos;
     TempFolder folder;
     const testing_io::EndlessFifo fifo(folder / "item.json", R"({"type": "rin", "name": ")" + std::string(4000, 'a'));
     const auto run = RunCli({"create", "item.json", "--out", "x.vli"}, folder.Path());
@@ -104,6 +112,7 @@ TEST(EndlessInput, DescriptionStopsAtItsLimit) {
 }
 
 TEST(EndlessInput, CataloguesStopAtTheirLimit) {
+    if (!testing_io::kHasFifos) GTEST_SKIP() << testing_io::kNoFifos;
     TempFolder folder;
     {
         const testing_io::EndlessFifo fifo(folder / "TypeID.txt", "<Cat>\n{\nrin Ring\n");
@@ -122,6 +131,7 @@ TEST(EndlessInput, CataloguesStopAtTheirLimit) {
 }
 
 TEST(EndlessInput, SkillListStopsAtItsLimit) {
+    if (!testing_io::kHasFifos) GTEST_SKIP() << testing_io::kNoFifos;
     TempFolder folder;
     fs::copy_file(kCatalogueDir + "/Properties.txt", folder / "Properties.txt");
     folder.WriteText("item.json", R"({"type": "amu", "attributes": [{"code": "skill", "params": ["Fire", 1]}]})");
@@ -136,9 +146,10 @@ TEST(EndlessInput, SkillListStopsAtItsLimit) {
 // ---- Special targets.
 
 TEST(SpecialTarget, FifoReceivesTheRecordAndStaysAFifo) {
+    if (!testing_io::kHasFifos) GTEST_SKIP() << testing_io::kNoFifos;
     TempFolder folder;
     folder.WriteText("item.json", R"({"type": "rin"})");
-    ASSERT_EQ(::mkfifo((folder / "out.vli").c_str(), 0600), 0);
+    ASSERT_TRUE(testing_io::MakeFifo(folder / "out.vli"));
     std::string strReceived;
     std::thread reader([&] { strReceived = Slurp(folder / "out.vli"); });
     const auto run = RunCli({"create", "item.json", "--out", "out.vli", "--seed", "5"}, folder.Path());
@@ -163,9 +174,23 @@ TEST(SpecialTarget, DevicesAreWrittenThroughNeverReplaced) {
     EXPECT_TRUE(IsCharacterDevice("/dev/full"));
 }
 
+#ifdef _WIN32
+// The null device is written through, and no file named NUL appears.
+TEST(SpecialTarget, NullDeviceIsWrittenThrough) {
+    TempFolder folder;
+    folder.WriteText("item.json", R"({"type": "rin"})");
+    const auto run = RunCli({"create", "item.json", "--out", "NUL"}, folder.Path());
+    EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Path())) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"item.json"});
+}
+#endif
+
 // ---- Standard output.
 
 TEST(StandardOutput, FullDiskIsAFailure) {
+    RELICSMITH_SKIP_IF(kNoShell);
     if (!IsCharacterDevice("/dev/full")) GTEST_SKIP() << "no /dev/full";
     TempFolder folder;
     const int nStatus =
@@ -175,6 +200,7 @@ TEST(StandardOutput, FullDiskIsAFailure) {
 }
 
 TEST(StandardOutput, ClosedPipeIsAFailure) {
+    RELICSMITH_SKIP_IF(kNoShell);
     TempFolder folder;
     // More rows than a pipe holds, so the listing is still being written
     // when the reader has gone.

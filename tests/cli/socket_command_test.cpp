@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli_runner.h"
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 #include "encoding/item_record.h"
 #include "encoding/runtime_random.h"
 
@@ -160,6 +160,34 @@ TEST(SocketCommand, NeedsAnOutputFile) {
     const auto run = RunCli({"socket", "Ring.vli", "Ruby.vli"}, folder.Path());
     EXPECT_NE(run.nExitCode, 0);
     EXPECT_NE(run.strErr.find("--out"), std::string::npos) << run.strErr;
+}
+
+// An armour made by `create` with two sockets: three gems are written all the
+// same, and standard error says what the game will make of it (status 3).
+TEST(SocketCommand, MoreGemsThanSocketsIsWrittenAndSaid) {
+    TempFolder folder;
+    folder.WriteText("armour.json",
+                     R"({"type": "xhn", "defenseEnabled": true, "defense": 152, "durabilityEnabled": true,)"
+                     R"( "maxDurability": 40, "durability": 40, "socketed": true, "sockets": 2})");
+    folder.WriteText("gem.json", R"({"type": "gsv"})");
+    ASSERT_EQ(RunCli({"create", "armour.json", "--out", "armour.vli", "--seed", "3"}, folder.Path()).nExitCode, 0);
+    ASSERT_EQ(RunCli({"create", "gem.json", "--out", "gem.vli", "--seed", "4"}, folder.Path()).nExitCode, 0);
+
+    const auto two = RunCli({"socket", "armour.vli", "gem.vli", "gem.vli", "--out", "two.vli", "--seed", "5"},
+                            folder.Path());
+    EXPECT_EQ(two.nExitCode, 0) << two.strErr;
+    EXPECT_EQ(two.strErr, "");
+
+    const auto three = RunCli(
+        {"socket", "armour.vli", "gem.vli", "gem.vli", "gem.vli", "--out", "three.vli", "--seed", "5"}, folder.Path());
+    EXPECT_EQ(three.nExitCode, 3);
+    EXPECT_EQ(three.strErr, "written, but the item has 2 sockets but holds 3 gems\n");
+    const Bytes saved = ReadBytes(folder / "three.vli");
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(ReadBits(saved, kGemCountBit, kGemCountWidth), 3);
+
+    const auto help = RunCli({"socket", "--help"}, folder.Path());
+    EXPECT_NE(help.strOut.find("gems outnumber"), std::string::npos) << help.strOut;
 }
 
 }  // namespace

@@ -40,13 +40,27 @@ TEST(TypesCommand, PrintsTheTreeFromTheWorkingFolderOrTheCatalogueFolder) {
     EXPECT_EQ(fromOption.strOut, "Other\n  rin Ring\n");
 }
 
-// A label spanning lines must not break the one-node-per-line outline.
-TEST(TypesCommand, ControlCharactersInLabelsAreEscaped) {
+// A label spanning lines must not break the one-node-per-line outline; a
+// line holding other control characters is skipped and named by its number.
+TEST(TypesCommand, ControlCharactersInLabelsAreEscapedOrTheLineSkipped) {
     TempFolder folder;
-    folder.WriteText("TypeID.txt", "<Two\nLines>\nrin a\\b\tc\x01\n<>\n");
+    folder.WriteText("TypeID.txt", "<Two\nLines>\nrin a\\b\tc\nbad\x01\x1B[2J\n<>\n");
     const auto run = RunCli({"types"}, folder.Path());
     EXPECT_EQ(run.nExitCode, 0) << run.strErr;
-    EXPECT_EQ(run.strOut, "Two\\nLines\n  rin a\\\\b\tc\\x01\n\n");
+    EXPECT_EQ(run.strOut, "Two\\nLines\n  rin a\\\\b\tc\n\n");
+    EXPECT_EQ(run.strErr, "TypeID.txt line 4: holds control characters; skipped\n");
+}
+
+// A crashed write's zero bytes and a label of thousands of characters: the
+// first is one skipped line, the second is shown cut with "..." (the code
+// still taken from the whole label).
+TEST(TypesCommand, ZeroBytesAreSkippedAndLongLabelsCut) {
+    TempFolder folder;
+    folder.WriteText("TypeID.txt", std::string(100000, '\0') + "\n<Rings>\nrin " + std::string(5000, 'x') + "\n");
+    const auto run = RunCli({"types"}, folder.Path());
+    EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "Rings\n  rin " + std::string(196, 'x') + "...\n");
+    EXPECT_EQ(run.strErr, "TypeID.txt line 1: holds control characters; skipped\n");
 }
 
 TEST(TypesCommand, EmptyCataloguePrintsNothing) {
@@ -85,5 +99,20 @@ TEST(TypesCommand, DefaultCatalogueNestsClassesUnderCategories) {
     EXPECT_EQ(run.strOut.find(" nec "), std::string::npos);
 }
 
+// Entries without a whole type code, or without a name, are named with their
+// line on standard error; the tree is printed all the same, status 0.
+TEST(TypesCommand, EntriesMissingFieldsAreNamedByLine) {
+    TempFolder folder;
+    folder.WriteText("TypeID.txt", "<Rings>\nrin Ring\n\nab\n<Misc\nlabel>\nxyz\namu Amulet\n");
+    const auto run = RunCli({"types"}, folder.Path());
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_EQ(run.strErr,
+              "TypeID.txt line 4: the entry \"ab\" has no three-character type code\n"
+              "TypeID.txt line 7: the entry \"xyz\" has no name after its type code\n");
+    EXPECT_NE(run.strOut.find("  amu Amulet\n"), std::string::npos) << run.strOut;
+
+    const auto clean = RunCli({"types", "--catalogue-dir", RELICSMITH_DEFAULT_DATA_DIR}, folder.Path());
+    EXPECT_EQ(clean.strErr, "") << "the default catalogue has no such entry";
+}
 }  // namespace
 }  // namespace relicsmith

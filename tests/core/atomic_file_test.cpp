@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -18,7 +22,10 @@
 #endif
 
 #include "socketing/socketing_model.h"
+#include "io/file_reading.h"
+#include "io/path_text.h"
 #include "temp_folder.h"
+#include "test_platform.h"
 
 namespace relicsmith {
 namespace {
@@ -52,6 +59,7 @@ protected:
 // The link stays a link and the file it names gets the bytes, also when the
 // link is relative and points into another folder.
 TEST_F(AtomicFile, SaveOntoALinkReplacesTheFileItPointsTo) {
+    RELICSMITH_SKIP_IF(testing_support::kNoSymlinks);
     fs::create_directories(m_folder / "items");
     Write(m_folder / "items" / "real.vli", "old");
     fs::create_symlink("items/real.vli", m_folder / "link.vli");
@@ -63,6 +71,7 @@ TEST_F(AtomicFile, SaveOntoALinkReplacesTheFileItPointsTo) {
 }
 
 TEST_F(AtomicFile, DanglingLinkIsWrittenThroughToThePathItNames) {
+    RELICSMITH_SKIP_IF(testing_support::kNoSymlinks);
     fs::create_symlink("made.vli", m_folder / "link.vli");
     ASSERT_EQ(WriteFileAtomically(m_folder / "link.vli", Bytes("new")), WriteStatus::Ok);
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(m_folder / "link.vli")));
@@ -177,10 +186,75 @@ TEST_F(LockedFolder, FailedWriteInPlacePutsTheOldContentBack) {
     EXPECT_EQ(nStatus, static_cast<int>(WriteStatus::WriteFailed));
     EXPECT_EQ(Read(m_target), "old contents");
 }
+#else
+// Named here so that the Windows run says why they do not run.
+TEST_F(AtomicFile, FifoReceivesTheBytesAndStaysAFifo) { GTEST_SKIP() << "FIFOs exist only on POSIX systems"; }
+TEST_F(AtomicFile, ReplacedFileKeepsOwnerAndModeButNoSetIdBits) { GTEST_SKIP() << testing_support::kNoFileModes; }
+TEST_F(AtomicFile, LockedFolderWritesInPlace) {
+    GTEST_SKIP() << "a folder closed to a second user by its mode bits is a POSIX setting";
+}
 #endif
+
+#ifdef _WIN32
+// Another program holding the file open without sharing it for writing: the
+// save is refused and the file stays as it was, with nothing left beside it.
+TEST_F(AtomicFile, FileHeldOpenByAnotherProgramIsRefusedAndKept) {
+    const fs::path target = Write(m_folder / "held.vli", "old");
+    const HANDLE hHeld = ::CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
+    const WriteStatus status = WriteFileAtomically(target, Bytes("new"));
+    ::CloseHandle(hHeld);
+    EXPECT_EQ(status, WriteStatus::CannotCreate);
+    EXPECT_EQ(Read(target), "old");
+    EXPECT_EQ(Listing(m_folder), std::vector<std::string>{"held.vli"});
+    ASSERT_EQ(WriteFileAtomically(target, Bytes("new")), WriteStatus::Ok) << "saved once let go";
+    EXPECT_EQ(Read(target), "new");
+}
+#endif
+
+// Names as players give them, in a file name and in a folder name; the
+// program holds them as UTF-8. A new file and a replaced one, each read back
+// and listed under exactly its name.
+struct NameCase {
+    const char* szLabel;
+    std::string strName;
+};
+
+class UnicodeName : public AtomicFile, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(UnicodeName, SavedReadBackAndListedUnderItsName) {
+    const std::string& strName = GetParam().strName;
+    const fs::path folder = m_folder / PathFromUtf8(strName);
+    fs::create_directory(folder);
+    for (const fs::path& target : {m_folder / PathFromUtf8(strName + ".vli"), folder / "item.vli"}) {
+        SCOPED_TRACE(PathAsUtf8(target));
+        ASSERT_EQ(WriteFileAtomically(target, Bytes("first")), WriteStatus::Ok);
+        ASSERT_EQ(WriteFileAtomically(target, Bytes("second")), WriteStatus::Ok);
+        const std::optional<FileBytes> read = ReadFileLimited(target, 1024);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->bytes, Bytes("second"));
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_folder)) names.push_back(PathAsUtf8(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{strName, strName + ".vli"}));
+}
+
+// 250 characters with the extension: "€" and x's, within both systems'
+// limit on one name (255 bytes on Linux, 255 UTF-16 units on Windows).
+const std::string kLongName = "\u20AC" + std::string(245, 'x');
+
+INSTANTIATE_TEST_SUITE_P(Names, UnicodeName,
+                         testing::Values(NameCase{"Ascii", "Ring"}, NameCase{"Umlaut", "K\u00E4se"},
+                                         NameCase{"Euro", "Preis-\u20AC"},
+                                         NameCase{"EnDash", "Schwert \u2013 neu"},
+                                         NameCase{"Cjk", "\u6307\u8F2A"}, NameCase{"Long", kLongName}),
+                         [](const testing::TestParamInfo<NameCase>& row) { return std::string(row.param.szLabel); });
 
 // The socketing window saves through the same routine as the item form.
 TEST_F(AtomicFile, SocketingSaveFollowsLinksToo) {
+    RELICSMITH_SKIP_IF(testing_support::kNoSymlinks);
     std::vector<uint8_t> item(21, 0);
     item[0] = 0x4A;
     item[1] = 0x4D;

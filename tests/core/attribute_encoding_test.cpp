@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 
 namespace relicsmith {
 namespace {

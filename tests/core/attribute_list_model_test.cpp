@@ -144,5 +144,59 @@ TEST(AttributeListModel, AddKeepsNodesAndLinesInStep) {
     EXPECT_EQ(model.Size(), 1u);
 }
 
+struct MoveCase {
+    const char* szName;
+    size_t nFrom;
+    size_t nTo;
+    bool bDone;
+    std::vector<std::string> lines;
+    std::vector<int> ids;
+};
+
+class AttributeMove : public testing::TestWithParam<MoveCase> {};
+
+// Lines and nodes must travel together: a line that moved without its node
+// would describe another attribute than the record holds at its place.
+TEST_P(AttributeMove, MovesLineAndAttributeTogether) {
+    const MoveCase& c = GetParam();
+    AttributeListModel model = ThreeAttributes();
+    model.Add(Node(4), "d");
+    EXPECT_EQ(model.Move(c.nFrom, c.nTo), c.bDone);
+    EXPECT_EQ(model.Lines(), c.lines);
+    EXPECT_EQ(Ids(model), c.ids);
+    // The tail is still the last node: a later add lands at the end.
+    model.Add(Node(9), "z");
+    EXPECT_EQ(Ids(model).back(), 9);
+    EXPECT_EQ(model.Size(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AttributeMove,
+    testing::Values(MoveCase{"UpOne", 2, 1, true, {"a", "c", "b", "d"}, {1, 3, 2, 4}},
+                    MoveCase{"DownOne", 1, 2, true, {"a", "c", "b", "d"}, {1, 3, 2, 4}},
+                    MoveCase{"FirstToLast", 0, 3, true, {"b", "c", "d", "a"}, {2, 3, 4, 1}},
+                    MoveCase{"LastToFirst", 3, 0, true, {"d", "a", "b", "c"}, {4, 1, 2, 3}},
+                    MoveCase{"InPlace", 2, 2, true, {"a", "b", "c", "d"}, {1, 2, 3, 4}},
+                    MoveCase{"PastTheEnd", 3, 4, false, {"a", "b", "c", "d"}, {1, 2, 3, 4}},
+                    MoveCase{"FromPastTheEnd", 7, 0, false, {"a", "b", "c", "d"}, {1, 2, 3, 4}}),
+    [](const testing::TestParamInfo<MoveCase>& paramInfo) { return std::string(paramInfo.param.szName); });
+
+TEST(AttributeListModel, ReplaceKeepsThePlaceOfTheLine) {
+    AttributeListModel model = ThreeAttributes();
+    auto pWide = EncodedAttribute::WithBits(17);
+    pWide->pBits[0] = 7;
+    ASSERT_TRUE(model.ReplaceAt(1, std::move(pWide), "x"));
+    EXPECT_EQ(model.Lines(), (std::vector<std::string>{"a", "x", "c"}));
+    EXPECT_EQ(Ids(model), (std::vector<int>{1, 7, 3}));
+    ASSERT_NE(model.NodeAt(1), nullptr);
+    EXPECT_EQ(model.NodeAt(1)->nBitCount, 17);
+    EXPECT_EQ(model.NodeAt(3), nullptr);
+
+    EXPECT_FALSE(model.ReplaceAt(3, Node(8), "y")) << "no such line";
+    EXPECT_FALSE(model.ReplaceAt(0, nullptr, "y")) << "no node";
+    EXPECT_EQ(model.Lines(), (std::vector<std::string>{"a", "x", "c"}));
+    EXPECT_EQ(Ids(model), (std::vector<int>{1, 7, 3}));
+}
+
 }  // namespace
 }  // namespace relicsmith

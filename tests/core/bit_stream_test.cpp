@@ -1,4 +1,4 @@
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "encoding/bit_writer.h"
+#include "bits/bit_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 #include "encoding/runtime_random.h"
 
 namespace relicsmith {

@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace relicsmith {
 namespace {
@@ -146,6 +152,130 @@ TEST_F(ItemDocumentTest, GemsInTheOpenedFileAreLostOnlyBySavingOverThatFile) {
     EXPECT_EQ(m_doc.GemsLostBySavingTo(strCombined), 0u);
 }
 
+// The cap that also reads as "quantity 162" with a phantom attribute: Open
+// shows it as armour, offers the other reading before any edit, and a save
+// after an edit keeps what the game reads.
+TEST_F(ItemDocumentTest, OpeningAnAmbiguousArmourFileNeverDamagesIt) {
+    const std::vector<PropertyDef> catalogue =
+        PropertyCatalogue::Open(RELICSMITH_DEFAULT_DATA_DIR "/Properties.txt").ReadAllRows();
+    const auto row = std::ranges::find_if(catalogue, [](const PropertyDef& def) { return def.szCode == "mana/lvl"; });
+    ASSERT_NE(row, catalogue.end());
+    AttributeInputs params;
+    params.strParams[0] = "11";
+    EncodedAttributeList attributes;
+    attributes.Append(EncodeAttribute(*row, params).pNode);
+    ItemInputs inputs;
+    inputs.form.m_strTypeId = "cap";
+    inputs.form.m_bDefense = 1;
+    inputs.form.m_nDefense = 152;
+    inputs.form.m_bDurability = 1;
+    inputs.form.m_nMaxDurability = 40;
+    inputs.form.m_nDurability = 40;
+    inputs.names.nQuality = kQualitySuperior;
+    inputs.pAttributes = attributes.Head();
+    RuntimeRandom rng;
+    const PackResult packed = PackItemRecord(inputs, 971704548, rng);
+    const std::string strFile = (m_folder / "cap.vli").string();
+    {
+        std::ofstream file(strFile, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(packed.byRecord.data()), packed.ByteCount());
+    }
+
+    const ItemOpening opening = ItemDocument::ReadForOpening(strFile, catalogue);
+    ASSERT_FALSE(opening.Error()) << *opening.Error();
+    EXPECT_FALSE(opening.Warning());
+    m_doc.Open(opening);
+    ASSERT_TRUE(m_doc.Layout());
+    EXPECT_EQ(m_doc.Layout()->shown, (RecordGates{true, true, false}));
+    EXPECT_EQ(m_doc.Layout()->reason, LayoutReason::Type);
+    EXPECT_EQ(m_doc.Layout()->others, std::vector<RecordGates>{(RecordGates{false, false, true})});
+    EXPECT_EQ(m_doc.Form().m_nDefense, 152);
+    EXPECT_EQ(m_doc.Layout()->Description(),
+              "Shown with defence and durability, the numbers an item of this type (armour) carries.");
+
+    // The other reading, on request and before any edit, and back.
+    ASSERT_TRUE(m_doc.CanSwitchLayout());
+    ASSERT_FALSE(m_doc.SwitchLayout({false, false, true}, catalogue));
+    EXPECT_EQ(m_doc.Form().m_nQuantity, 162);
+    EXPECT_EQ(m_doc.Layout()->reason, LayoutReason::Asked);
+    ASSERT_FALSE(m_doc.SwitchLayout({true, true, false}, catalogue));
+    EXPECT_EQ(m_doc.Form().m_nDefense, 152);
+
+    // An edit ends the offer; the save keeps defence, durability and the
+    // attribute as the game reads them.
+    ItemForm form = m_doc.Form();
+    form.m_bAddName = 1;
+    form.m_strName = "Kept";
+    m_doc.SetForm(form);
+    EXPECT_FALSE(m_doc.CanSwitchLayout());
+    EXPECT_TRUE(m_doc.SwitchLayout({false, false, true}, catalogue));
+    ASSERT_TRUE(m_doc.Save(5).bWritten);
+    ReadOptions game;
+    game.layout = RecordGates{true, true, false};
+    const ItemFileRead saved = ReadItemFileAt(strFile, catalogue, game);
+    ASSERT_TRUE(saved.Ok()) << *saved.error;
+    EXPECT_EQ(saved.item.form.m_strName, "Kept");
+    EXPECT_EQ(saved.item.form.m_nDefense, 152);
+    EXPECT_EQ(saved.item.form.m_nMaxDurability, 40);
+    EXPECT_EQ(saved.item.form.m_nDurability, 40);
+    ASSERT_EQ(saved.item.attributes.size(), 1u);
+    EXPECT_EQ(saved.item.attributes[0].def->szCode, "mana/lvl");
+    EXPECT_EQ(saved.item.attributes[0].params, std::vector<int32_t>{11});
+}
+
+#ifndef _WIN32
+// Open takes files only: a FIFO nobody writes would otherwise hold the form
+// in open() for good, and a device or a folder is no item either.
+TEST_F(ItemDocumentTest, OpenRefusesWhatIsNotAFile) {
+    const fs::path fifo = m_folder / "fifo.vli";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(m_folder / "folder.vli");
+    fs::create_symlink(fifo, m_folder / "link-to-fifo.vli");
+    for (const fs::path& path : {fifo, m_folder / "folder.vli", m_folder / "link-to-fifo.vli", fs::path("/dev/null")}) {
+        const std::optional<std::string> error = m_doc.Open(path.string(), std::span<const PropertyDef>{});
+        ASSERT_TRUE(error) << path;
+        EXPECT_EQ(*error, path.filename().string() + " is not a file!\nCannot open file!");
+    }
+    EXPECT_EQ(m_doc.FileName(), "");
+}
+#endif
+
+// "Is this the file I opened?" asked of the same file reached by other names,
+// and of a different file with the same name. Comparing the names as text
+// let a linked folder, a link to the file and a hard link past the question.
+struct SameFileRow {
+    const char* szName;
+    fs::path target;  // relative to the folder
+    uint32_t nGemsLost;
+};
+
+TEST_F(ItemDocumentTest, GemsAreCountedForEveryNameOfTheOpenedFile) {
+    fs::create_directories(m_folder / "c");
+    fs::create_directories(m_folder / "elsewhere");
+    const fs::path combined = m_folder / "c" / "combo.vli";
+    std::ofstream(combined, std::ios::binary) << "JM placeholder";
+    std::ofstream(m_folder / "elsewhere" / "combo.vli", std::ios::binary) << "JM another";
+    fs::create_directory_symlink(m_folder / "c", m_folder / "alias");
+    fs::create_symlink(combined, m_folder / "link.vli");
+    fs::create_hard_link(combined, m_folder / "hard.vli");
+
+    const SameFileRow rows[] = {
+        {"the same path", "c/combo.vli", 2},
+        {"the same path spelled with ..", "elsewhere/../c/combo.vli", 2},
+        {"a linked folder", "alias/combo.vli", 2},
+        {"a link to the file", "link.vli", 2},
+        {"a hard link", "hard.vli", 2},
+        {"a different file with the same name elsewhere", "elsewhere/combo.vli", 0},
+        {"a file not yet written", "c/new.vli", 0},
+    };
+    ItemForm form;
+    form.m_strTypeId = "rin";
+    for (const SameFileRow& row : rows) {
+        m_doc.Replace(form, NameSelections{}, AttributeListModel{}, combined.string(), 2);
+        EXPECT_EQ(m_doc.GemsLostBySavingTo((m_folder / row.target).string()), row.nGemsLost) << row.szName;
+    }
+}
+
 // ------------------------------------------------------- unsaved changes, undo
 
 /// One edit of each kind the windows make, each checked by its own fact.
@@ -166,6 +296,8 @@ const EditCase kEdits[] = {
      [](const ItemDocument& doc) { return doc.Attributes().Empty(); }},
     {"remove all", [](ItemDocument& doc) { doc.RemoveAllAttributes(); },
      [](const ItemDocument& doc) { return doc.Attributes().Empty(); }},
+    {"replace", [](ItemDocument& doc) { doc.ReplaceAttributeAt(0, EncodedAttribute::WithBits(12), "changed"); },
+     [](const ItemDocument& doc) { return doc.Attributes().Lines().front() == "changed"; }},
 };
 
 class DocumentEditTest : public ItemDocumentTest, public testing::WithParamInterface<EditCase> {
@@ -301,6 +433,61 @@ TEST(ProposedFileName, NamesOfTheQualityThenTheTypesName) {
     names.nMagicSuffix = 1;
     EXPECT_EQ(ProposedFileName(names, "rin Ring"), ProposedNamePart(names) + "Ring");
     EXPECT_EQ(ProposedFileName(NameSelections{}, ""), "");
+}
+
+// Editing a line in place: the record packs the attributes in the order
+// the list shows, and a selected line reads back as the row and inputs that
+// made it.
+TEST_F(ItemDocumentTest, LinesAreReplacedAndMovedInPlace) {
+    SetRing();
+    const std::vector<PropertyDef> rows =
+        PropertyCatalogue::Open(RELICSMITH_DEFAULT_DATA_DIR "/Properties.txt").ReadAllRows();
+    ASSERT_GE(rows.size(), 3u);
+    const auto encode = [&](size_t nRow, const char* szValue) {
+        AttributeInputs inputs;
+        inputs.strParams[0] = szValue;
+        inputs.skill.nIndex = inputs.skillTab.nIndex = inputs.timeOfDay.nIndex = 0;
+        return EncodeAttribute(rows[nRow], inputs);
+    };
+    const auto add = [&](size_t nRow, const char* szValue) {
+        AttributeEncoding encoding = encode(nRow, szValue);
+        ASSERT_TRUE(m_doc.AddAttribute(std::move(encoding.pNode), encoding.strLine));
+    };
+    add(0, "5");
+    add(1, "6");
+    add(2, "7");
+    const std::vector<std::string> before = m_doc.Attributes().Lines();
+    m_changes.clear();
+
+    AttributeEncoding changed = encode(0, "9");
+    const std::string strChanged = changed.strLine;
+    ASSERT_TRUE(m_doc.ReplaceAttributeAt(1, std::move(changed.pNode), changed.strLine));
+    EXPECT_EQ(m_doc.Attributes().Lines(), (std::vector<std::string>{before[0], strChanged, before[2]}));
+    ASSERT_TRUE(m_doc.MoveAttribute(2, 0));
+    EXPECT_EQ(m_doc.Attributes().Lines(), (std::vector<std::string>{before[2], before[0], strChanged}));
+    EXPECT_EQ(m_changes, (std::vector<DocumentChange>{DocumentChange::Attributes, DocumentChange::Attributes}));
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_EQ(m_doc.Attributes().Lines(), (std::vector<std::string>{before[0], strChanged, before[2]})) << "undone";
+    ASSERT_TRUE(m_doc.Redo());
+    m_changes.clear();
+    EXPECT_FALSE(m_doc.MoveAttribute(3, 0));
+    EXPECT_FALSE(m_doc.ReplaceAttributeAt(3, encode(0, "1").pNode, "x"));
+    EXPECT_TRUE(m_changes.empty()) << "refused edits are not announced";
+
+    // The record holds them in the list's order: read back, its lines are
+    // the list's lines.
+    ASSERT_FALSE(m_doc.SaveAs((m_folder / "moved.vli").string(), 1).messages.size());
+    const ItemFileRead read = ReadItemFileAt(m_folder / "moved.vli", rows);
+    ASSERT_TRUE(read.Ok());
+    std::vector<std::string> lines;
+    for (const ReadAttribute& attribute : read.item.attributes) lines.push_back(attribute.strLine);
+    EXPECT_EQ(lines, m_doc.Attributes().Lines());
+
+    const std::optional<ReadAttribute> described = m_doc.DescribeAttributeAt(2, rows);
+    ASSERT_TRUE(described);
+    EXPECT_EQ(described->nRow, 0);
+    EXPECT_EQ(described->inputs.strParams[0], "9");
+    EXPECT_FALSE(m_doc.DescribeAttributeAt(3, rows));
 }
 
 }  // namespace

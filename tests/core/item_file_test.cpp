@@ -13,7 +13,7 @@
 #include <sys/resource.h>
 #endif
 
-#include "io/atomic_file.h"
+#include "io/file_reading.h"
 #include "temp_folder.h"
 
 namespace relicsmith {
@@ -72,6 +72,20 @@ TEST_F(ItemFile, SaveWritesThePackedRecordAndNamesItInTheTitle) {
     const std::vector<uint8_t> bytes = Read(target);
     EXPECT_EQ(bytes, std::vector<uint8_t>(expected.byRecord.begin(), expected.byRecord.begin() + 21));
     EXPECT_EQ(Listing(), std::vector<std::string>{"ring.vli"});
+}
+
+// A save notes no spans unless asked to: the file needs only the bytes.
+TEST_F(ItemFile, SaveNotesSpansOnlyWhenAsked) {
+    RuntimeRandom rng;
+    SaveRequest request = RingRequest((m_folder / "ring.vli").string());
+    const SaveOutcome plain = SaveItemFile(request, rng);
+    ASSERT_TRUE(plain.bWritten && plain.record);
+    EXPECT_TRUE(plain.record->spans.empty());
+    request.spans = SpanRecording::Record;
+    const SaveOutcome shown = SaveItemFile(request, rng);
+    ASSERT_TRUE(shown.bWritten && shown.record);
+    EXPECT_FALSE(shown.record->spans.empty());
+    EXPECT_EQ(shown.record->byRecord, plain.record->byRecord);
 }
 
 TEST_F(ItemFile, EmptyNameSavesTestVliInTheWorkingFolder) {

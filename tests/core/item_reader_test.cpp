@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <random>
 #include <sstream>
 
 #include "attributes/attribute_encoding.h"
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 #include "encoding/item_text.h"
+#include "encoding/type_layout.h"
 #include "names/name_lists.h"
 
 namespace relicsmith {
@@ -159,7 +162,7 @@ TEST(ItemReader, RandomFormsReadBackAndPackToTheSameBytes) {
 
         // Packing what was read with the same seed gives the same bytes.
         const EncodedAttributeList attributes = AttributeListOf(read);
-        const PackResult again = Pack(ItemInputs{read.form, read.names, attributes.Head()}, nSeed);
+        const PackResult again = Pack(ItemInputs{read.form, read.names, attributes.Head(), &attributes.Bits()}, nSeed);
         ASSERT_EQ(Bytes(again), Bytes(packed)) << "item " << n;
         EXPECT_EQ(Bytes(RepackItemRecord(read)), Bytes(packed)) << "item " << n;
 
@@ -293,7 +296,7 @@ TEST(ItemReader, SeveralLayoutsTakeFewestGatesAndSaySo) {
     EXPECT_NE(read.notes[0].find("also reads with defence"), std::string::npos) << read.notes[0];
 
     // Without that row only the defence fits.
-    const ItemRead plain = ReadItemRecord(Bytes(Pack(inputs, 3)), {});
+    const ItemRead plain = ReadItemRecord(Bytes(Pack(inputs, 3)), std::span<const PropertyDef>{});
     ASSERT_TRUE(plain.Ok()) << *plain.error;
     EXPECT_TRUE(plain.gates.bDefense);
     EXPECT_EQ(plain.form.m_nDefense, 90);
@@ -382,6 +385,9 @@ TEST(ItemReader, AttributesWithoutARowStayBits) {
     };
     EXPECT_TRUE(noted("attribute 0 at bit 157: the attribute window cannot give its bits"));
     EXPECT_TRUE(noted("attribute 1 at bit 171: no row of Properties.txt has the identifier 300"));
+    EXPECT_EQ(read.unexplained, (UnexplainedBits{171, 20}));
+    EXPECT_EQ(read.Warnings(), std::vector<std::string>{"20 bits from bit 171 are not explained by Properties.txt: "
+                                                        "the file may be cut off, or made with another catalogue"});
     EXPECT_EQ(Bytes(RepackItemRecord(read)), Bytes(packed));
 }
 
@@ -425,6 +431,169 @@ TEST(ItemReader, CombinedFileSplitsIntoItemAndGems) {
     ASSERT_TRUE(lone.Ok()) << *lone.error;
     EXPECT_TRUE(lone.gems.empty());
     ASSERT_EQ(lone.notes.size(), 1u);
+}
+
+// Everyday items of each kind, packed with the numbers their type carries
+// and random values, names and attributes. Many of these records also fit
+// another layout; each is read as its type implies.
+struct KindRow {
+    const char* szKind;
+    std::vector<const char*> codes;
+};
+
+TEST(ItemReader, EverydayItemsReadAsTheirTypeImplies) {
+    const KindRow kRows[] = {
+        {"armour", {"cap", "xpl", "uhc", "buc", "lgl", "ne1"}},
+        {"weapons", {"axe", "7gd", "ob1", "lbw", "9ss"}},
+        {"throwing weapons", {"jav", "tkf", "amf"}},
+        {"stackables", {"aqv", "cqv", "key", "tbk", "opl"}},
+    };
+    std::mt19937 random(971704548);
+    const auto below = [&random](uint32_t n) { return static_cast<int32_t>(random() % n); };
+    const std::vector<PropertyDef>& catalogue = DefaultCatalogue();
+    std::cout << "kind              items  also fit another layout  misread\n";
+    for (const KindRow& row : kRows) {
+        int nAmbiguous = 0;
+        int nMisread = 0;
+        constexpr int kItems = 1000;
+        for (int n = 0; n < kItems; ++n) {
+            ItemInputs inputs;
+            ItemForm& form = inputs.form;
+            form.m_strTypeId = row.codes[static_cast<size_t>(below(static_cast<uint32_t>(row.codes.size())))];
+            const RecordGates gates = TypeLayoutOfCode(form.m_strTypeId)->gates;
+            form.m_bDefense = gates.bDefense;
+            form.m_bDurability = gates.bDurability;
+            form.m_bQuantity = gates.bQuantity;
+            form.m_nDefense = 1 + below(1013);
+            form.m_nMaxDurability = below(256);
+            form.m_nDurability = below(256);
+            form.m_nQuantity = 1 + below(511);
+            form.m_bSocketed = below(4) == 0;
+            form.m_nSockets = below(7);
+            form.m_bEthereal = below(8) == 0;
+            static constexpr int32_t kQualities[] = {kQualityLow, kQualityNormal, kQualitySuperior,
+                                                     kQualityMagic, kQualityRare, kQualityUnique};
+            inputs.names.nQuality = kQualities[below(std::size(kQualities))];
+            EncodedAttributeList attributes;
+            for (int32_t i = below(4); i > 0; --i) {
+                AttributeInputs params;
+                for (std::string& strParam : params.strParams) strParam = std::to_string(below(300));
+                attributes.Append(
+                    EncodeAttribute(catalogue[static_cast<size_t>(below(static_cast<uint32_t>(catalogue.size())))],
+                                    params)
+                        .pNode);
+            }
+            inputs.pAttributes = attributes.Head();
+            const PackResult packed = Pack(inputs, static_cast<uint32_t>(random()));
+            const ItemRead read = ReadItemRecord(Bytes(packed), catalogue);
+            ASSERT_TRUE(read.Ok()) << *read.error;
+            nAmbiguous += read.otherGates.empty() ? 0 : 1;
+            const bool bRight = read.gates == gates && read.reason == LayoutReason::Type &&
+                                read.form == AsRecorded(packed.form) &&
+                                read.attributes.size() == packed.nAttributesWritten;
+            nMisread += bRight ? 0 : 1;
+        }
+        std::printf("%-17s %5d  %22.1f%%  %6.1f%%\n", row.szKind, kItems, 100.0 * nAmbiguous / kItems,
+                    100.0 * nMisread / kItems);
+        EXPECT_EQ(nMisread, 0) << row.szKind;
+    }
+}
+
+// Every cut of ten random records (with the numbers their type carries)
+// reads as an error or with the warning, never as a clean item: bits no
+// row explains rank after every reading that explains them all, and are
+// never taken as clean.
+TEST(ItemReader, CutRecordsNeverReadClean) {
+    RandomItems items(25);
+    for (int n = 0; n < 10; ++n) {
+        RandomItems::Item item = items.Next();
+        ItemForm& form = item.inputs.form;
+        const RecordGates gates = TypeLayoutOfCode(form.m_strTypeId)->gates;
+        form.m_bDefense = gates.bDefense;
+        form.m_bDurability = gates.bDurability;
+        form.m_bQuantity = gates.bQuantity;
+        const std::vector<uint8_t> bytes = Bytes(Pack(item.inputs, items.Seed()));
+        for (size_t nCut = 0; nCut < bytes.size(); ++nCut) {
+            const ItemFileRead read = ReadItemFile(std::span(bytes).first(nCut), DefaultCatalogue());
+            EXPECT_TRUE(!read.Ok() || read.HasWarnings()) << "file " << n << " cut to " << nCut << " bytes";
+
+        }
+    }
+}
+
+// A reading with an unexplained tail is taken only when nothing explains
+// every bit, and it says where the unexplained bits lie.
+TEST(ItemReader, UnexplainedBitsRankLastAndAreMarked) {
+    ItemInputs inputs;
+    inputs.form.m_strTypeId = "amu";
+    inputs.form.m_bSocketed = 1;
+    inputs.form.m_nSockets = 6;
+    EncodedAttributeList list;
+    AttributeInputs params;
+    params.strParams = {"10", "20", "30", "40"};
+    const auto row = std::ranges::find_if(DefaultCatalogue(), [](const PropertyDef& def) { return def.szCode == "str"; });
+    list.Append(EncodeAttribute(*row, params).pNode);
+    inputs.pAttributes = list.Head();
+    const std::vector<uint8_t> bytes = Bytes(Pack(inputs, 4));
+    const ItemRead whole = ReadItemRecord(bytes, DefaultCatalogue());
+    ASSERT_TRUE(whole.Ok()) << *whole.error;
+    EXPECT_FALSE(whole.unexplained);
+
+    const ItemRead cut = ReadItemRecord(std::span(bytes).first(bytes.size() - 1), DefaultCatalogue());
+    if (cut.Ok()) {
+        ASSERT_TRUE(cut.unexplained);
+        EXPECT_EQ(UnexplainedWarning(*cut.unexplained),
+                  std::to_string(cut.unexplained->nBits) + " bits from bit " +
+                      std::to_string(cut.unexplained->nFirstBit) +
+                      " are not explained by Properties.txt: the file may be cut off, or made with another catalogue");
+    }
+}
+
+// A gem count of 0 with gem records behind the item: the item and its gems,
+// with a note, rather than one record with unexplained bits.
+TEST(ItemReader, GemCountZeroWithGemsBehindReadsTheGems) {
+    ItemInputs item = Ring();
+    item.form.m_bSocketed = 1;
+    item.form.m_nSockets = 3;
+    std::vector<uint8_t> bytes = Bytes(Pack(item, 1));
+    const size_t nItemBytes = bytes.size();
+    for (const char* szGem : {"gsv", "r01"}) {
+        ItemInputs gem;
+        gem.form.m_strTypeId = szGem;
+        const std::vector<uint8_t> gemBytes = Bytes(Pack(gem, 2));
+        bytes.insert(bytes.end(), gemBytes.begin(), gemBytes.end());
+    }
+    const ItemFileRead read = ReadItemFile(bytes, DefaultCatalogue());
+    ASSERT_TRUE(read.Ok()) << *read.error;
+    EXPECT_EQ(read.nGemCount, 0u);
+    EXPECT_EQ(read.item.nRecordBytes, nItemBytes);
+    EXPECT_FALSE(read.HasWarnings());
+    ASSERT_EQ(read.gems.size(), 2u);
+    EXPECT_EQ(read.gems[1].form.m_strTypeId, "r01");
+    ASSERT_EQ(read.notes.size(), 1u);
+    EXPECT_NE(read.notes[0].find("the gem count is 0 and 2 gem records follow the item"), std::string::npos)
+        << read.notes[0];
+}
+
+// --layout: the numbers asked for, or an error when they do not fit.
+TEST(ItemReader, ReadsWithTheLayoutAsked) {
+    ItemInputs inputs;
+    inputs.form.m_strTypeId = "cap";
+    inputs.form.m_bDefense = 1;
+    inputs.form.m_nDefense = 152;
+    inputs.form.m_bDurability = 1;
+    inputs.form.m_nMaxDurability = 40;
+    inputs.form.m_nDurability = 40;
+    const std::vector<uint8_t> bytes = Bytes(Pack(inputs, 971704548));
+    ReadOptions options;
+    options.layout = RecordGates{true, true, false};
+    const ItemRead asked = ReadItemRecord(bytes, DefaultCatalogue(), options);
+    ASSERT_TRUE(asked.Ok()) << *asked.error;
+    EXPECT_EQ(asked.reason, LayoutReason::Asked);
+    EXPECT_EQ(asked.form.m_nDefense, 152);
+    options.layout = RecordGates{true, false, false};
+    const ItemRead wrong = ReadItemRecord(bytes, DefaultCatalogue(), options);
+    EXPECT_TRUE(!wrong.Ok() || wrong.unexplained);
 }
 
 }  // namespace

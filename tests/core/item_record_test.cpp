@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <span>
 #include <vector>
 
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 
 namespace relicsmith {
 namespace {
@@ -422,6 +424,54 @@ TEST(ItemRecord, AttributeBudgetLeavesOutTheRest) {
     EXPECT_EQ(result.nAttributesWritten, 1u);
     EXPECT_LE(result.ByteCount(), 1024u);
     EXPECT_EQ(list.Size(), 3u) << "the list itself is not changed";
+}
+
+// The list's bits laid end to end pack exactly as its nodes do: the same
+// bytes, spans, messages and count, for lists that fit, that overflow with
+// a later node that would fit, that hold a node of no bits, and after a node
+// was removed from the middle (the bits are laid out again).
+TEST(ItemRecord, ListBitsPackAsTheNodesDo) {
+    struct ListCase {
+        const char* szName;
+        std::vector<int32_t> widths;
+        std::optional<size_t> nRemove;
+    };
+    const ListCase kCases[] = {
+        {"fits", {17, 9, 300, 64, 65, 1}, std::nullopt},
+        {"overflows", {4000, 3000, 1100, 3}, std::nullopt},
+        {"empty node", {0, 23, 0}, std::nullopt},
+        {"removed", {200, 7000, 900, 12}, 1},
+        {"many small", std::vector<int32_t>(600, 18), 5},
+    };
+    for (const ListCase& c : kCases) {
+        EncodedAttributeList list;
+        for (size_t i = 0; i < c.widths.size(); ++i) list.Append(Attribute(c.widths[i], static_cast<uint32_t>(i + 1)));
+        if (c.nRemove) {
+            ASSERT_TRUE(list.RemoveAt(*c.nRemove));
+        }
+        ItemInputs byNodes = RingInputs();
+        byNodes.form.m_bAddName = 1;
+        byNodes.form.m_strName = "Ada";  // the attributes start at an odd bit
+        byNodes.pAttributes = list.Head();
+        ItemInputs byBits = byNodes;
+        byBits.pAttributeBits = &list.Bits();
+        for (const SpanRecording spans : {SpanRecording::Record, SpanRecording::Skip}) {
+            RuntimeRandom rngNodes;
+            RuntimeRandom rngBits;
+            PackResult fromNodes;
+            PackResult fromBits;
+            PackItemRecordInto(byNodes, 7, fromNodes, rngNodes, spans);
+            PackItemRecordInto(byBits, 7, fromBits, rngBits, spans);
+            ASSERT_FALSE(fromBits.refusal) << c.szName;
+            EXPECT_EQ(fromBits.nRecordBits, fromNodes.nRecordBits) << c.szName;
+            EXPECT_TRUE(std::equal(fromBits.byRecord.begin(), fromBits.byRecord.begin() + fromBits.ByteCount(),
+                                   fromNodes.byRecord.begin()))
+                << c.szName;
+            EXPECT_EQ(fromBits.spans, fromNodes.spans) << c.szName;
+            EXPECT_EQ(fromBits.messages, fromNodes.messages) << c.szName;
+            EXPECT_EQ(fromBits.nAttributesWritten, fromNodes.nAttributesWritten) << c.szName;
+        }
+    }
 }
 
 // Every field is a span, the spans tile the record without gaps, and each

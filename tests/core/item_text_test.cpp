@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "character 56, \"\u00e9\" (U+00E9)" + kAsciiOnly}),
     [](const testing::TestParamInfo<NameCase>& param) { return std::string(param.param.szCase); });
 
-TEST(TypeCode, IsThreeAsciiCharactersCountedAsCharacters) {
+TEST(TypeCode, IsThreeOneByteCharactersCountedAsCharacters) {
     const std::string strLength(kMsgTypeIdLength);
     EXPECT_EQ(TypeCodeRefusal(U"rin"), std::nullopt);
     EXPECT_EQ(TypeCodeRefusal(U"cm1"), std::nullopt);
@@ -59,8 +59,11 @@ TEST(TypeCode, IsThreeAsciiCharactersCountedAsCharacters) {
     EXPECT_EQ(TypeCodeRefusal(U"ring"), strLength);
     // Three bytes in UTF-8, two characters.
     EXPECT_EQ(TypeCodeRefusal(U"\u00e9x"), strLength);
-    EXPECT_EQ(TypeCodeRefusal(U"r\u00e9x"),
-              "character 2, \"\u00e9\" (U+00E9), is not ASCII: a type code is three ASCII characters");
+    // Any byte a record can hold comes back from inspect as U+0000..U+00FF.
+    EXPECT_EQ(TypeCodeRefusal(U"r\u00e9x"), std::nullopt);
+    EXPECT_EQ(TypeCodeRefusal(U"\u00ff\u0080\u0001"), std::nullopt);
+    EXPECT_EQ(TypeCodeRefusal(U"r\u0100x"),
+              "character 2, \"\u0100\" (U+0100), is beyond U+00FF: a type code is three characters of one byte each");
 }
 
 struct Utf8Case {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bitset>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -140,7 +141,7 @@ protected:
 
     static std::vector<std::string> Codes(const PropertyCatalogue& catalogue) {
         std::vector<std::string> codes;
-        for (const PropertyListing& listing : catalogue.Listing()) codes.push_back(listing.szCode);
+        for (int32_t nRow = 0; nRow < catalogue.Count(); ++nRow) codes.emplace_back(catalogue.Listing(nRow).szCode);
         return codes;
     }
 
@@ -153,7 +154,7 @@ TEST_F(PropertyFile, MissingFileGivesTheMessageAndAnEmptyCatalogue) {
         EXPECT_FALSE(catalogue.IsOpen());
         EXPECT_EQ(catalogue.Error(), "Cannot Open Att Src File!");
         EXPECT_EQ(catalogue.Count(), 0);
-        EXPECT_TRUE(catalogue.Listing().empty());
+        EXPECT_EQ(catalogue.Listing(0).szName, "");
         EXPECT_EQ(catalogue.ReadPropertyRow(0), std::nullopt);
     }
 }
@@ -207,11 +208,11 @@ TEST_F(PropertyFile, RowsKeepFileOrderAndAreReadAfreshInAnyOrder) {
     // Not sorted by name or code; a code that appears twice is listed twice.
     EXPECT_EQ(Codes(catalogue),
               (std::vector<std::string>{"str", "skill", "daytime", "str", "mixed", "bare", "twoskills"}));
-    EXPECT_EQ(catalogue.Listing()[1].szName, "Skill levels");
+    EXPECT_EQ(catalogue.Listing(1).szName, "Skill levels");
     for (const int32_t nRow : {6, 0, 3, 3, 1}) {
         const auto def = catalogue.ReadPropertyRow(nRow);
         ASSERT_TRUE(def);
-        EXPECT_EQ(def->szName, catalogue.Listing()[static_cast<size_t>(nRow)].szName) << "row " << nRow;
+        EXPECT_EQ(def->szName, catalogue.Listing(nRow).szName) << "row " << nRow;
     }
     EXPECT_EQ(catalogue.ReadPropertyRow(3)->nId, 511);
     EXPECT_EQ(catalogue.ReadPropertyRow(2)->params[1].nMin, -10);
@@ -231,7 +232,7 @@ TEST_F(PropertyFile, BlankAndOverlongLinesKeepIndexAndRowInStep) {
     ASSERT_EQ(catalogue.Count(), 3);
     EXPECT_EQ(Codes(catalogue), (std::vector<std::string>{"a", "long", "c"}));
     for (int32_t nRow = 0; nRow < 3; ++nRow) {
-        EXPECT_EQ(catalogue.ReadPropertyRow(nRow)->szCode, catalogue.Listing()[static_cast<size_t>(nRow)].szCode);
+        EXPECT_EQ(catalogue.ReadPropertyRow(nRow)->szCode, catalogue.Listing(nRow).szCode);
     }
     EXPECT_EQ(catalogue.ReadPropertyRow(1)->szTemplate, std::string(79, 'y'));
     EXPECT_EQ(catalogue.ReadPropertyRow(2)->szTemplate, "after");
@@ -251,6 +252,56 @@ TEST_F(PropertyFile, ARowMissingSinceListingIsNotRead) {
     ASSERT_EQ(catalogue.Count(), 2);
     fs::resize_file(path, std::string(kHeader).size() + 5);
     EXPECT_EQ(catalogue.ReadPropertyRow(1), std::nullopt);
+}
+
+TEST_F(PropertyFile, LinesOfControlCharactersAreSkippedAndNamedByTheirLine) {
+    // Line 3 is zero bytes (what a crashed write leaves), line 5 a row with
+    // an escape character in its name; the rows around them keep their
+    // numbers in step between the list and the row reads.
+    const std::string strText = std::string(kHeader) + Row("000000001", "a", "A", "0", "x") + "\n" +
+                                std::string(40, '\0') + "\n" + Row("000000010", "b", "B", "0", "y") + "\n" +
+                                Row("000000011", "bad", "B\x1B[2J", "0", "z") + "\n" + Row("000000100", "c", "C", "0", "w");
+    const PropertyCatalogue catalogue = PropertyCatalogue::Open(Write(strText));
+    EXPECT_EQ(Codes(catalogue), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(catalogue.ReadPropertyRow(2)->szTemplate, "w");
+    EXPECT_EQ(catalogue.Notes().Lines("Properties.txt"),
+              (std::vector<std::string>{"Properties.txt line 3: holds control characters; skipped",
+                                        "Properties.txt line 5: holds control characters; skipped"}));
+}
+
+// Thousands of rows with blank and skipped lines between them: every list
+// entry and every row read agrees with the lines parsed one by one, and the
+// index holds the first row of each identifier.
+TEST_F(PropertyFile, EveryRowOfALargeCatalogueIsFoundAgain) {
+    std::string strText = kHeader;
+    std::vector<PropertyDef> expected;
+    for (int n = 0; n < 3000; ++n) {
+        const std::string strRow = Row(std::bitset<9>(static_cast<uint32_t>(n * 7 % 600)).to_string(), "c" + std::to_string(n),
+                                       std::string(static_cast<size_t>(n % 50), 'n'), std::to_string(n % 5), "t" + std::to_string(n));
+        strText += strRow + (n % 7 == 0 ? "\r\n\n" : n % 11 == 0 ? "\n\x01\x02\n" : "\n");
+        expected.push_back(ParsePropertyLine(strRow));
+    }
+    const PropertyCatalogue catalogue = PropertyCatalogue::Open(Write(strText));
+    ASSERT_EQ(catalogue.Count(), 3000);
+    for (const int32_t nRow : {0, 1, 63, 64, 65, 127, 128, 1000, 2047, 2999, 5, 2998, 64}) {
+        const auto def = catalogue.ReadPropertyRow(nRow);
+        ASSERT_TRUE(def) << nRow;
+        EXPECT_EQ(*def, expected[static_cast<size_t>(nRow)]) << nRow;
+    }
+    for (int32_t nRow = 0; nRow < 3000; ++nRow) {
+        ASSERT_EQ(catalogue.Listing(nRow).szCode, expected[static_cast<size_t>(nRow)].szCode) << nRow;
+        ASSERT_EQ(catalogue.Listing(nRow).szName, expected[static_cast<size_t>(nRow)].szName) << nRow;
+    }
+    EXPECT_EQ(catalogue.ReadAllRows(), expected);
+    const PropertyIndex reference(expected);
+    for (uint16_t nId = 0; nId < 512; ++nId) {
+        ASSERT_EQ(catalogue.Index().FirstRowOf(nId), reference.FirstRowOf(nId)) << nId;
+        if (const PropertyDef* pDef = reference.FirstDefOf(nId)) {
+            ASSERT_NE(catalogue.Index().FirstDefOf(nId), nullptr);
+            EXPECT_EQ(*catalogue.Index().FirstDefOf(nId), *pDef);
+        }
+    }
+    EXPECT_EQ(catalogue.Index().FirstRowOf(7), 1);  // row 601 has identifier 7 as well: the first counts
 }
 
 // The catalogue shipped with the programs.
@@ -296,6 +347,25 @@ TEST(DefaultProperties, EveryRowIsWellFormed) {
         for (size_t j = def->nParams; j < 4; ++j) EXPECT_EQ(def->params[j], PropertyParam{}) << "unused group";
     }
     EXPECT_EQ(static_cast<int32_t>(ids.size()), catalogue.Count());
+}
+
+// Rows short of fields are named with their file line (blank lines count,
+// CR LF ends do not add fields) and still listed, so row numbers stay.
+TEST(PropertyNotes, ShortRowsAreNamedByLineAndListed) {
+    const std::string strRow = "000000001\tstr\tStrength\t1\t0\t-32\t7\tValue\t0\t0\t0\t\t0\t0\t0\t\t0\t0\t0\t\t+#1\r\n";
+    testing_support::TempFolder folder("relicsmith-problems");
+    folder.WriteText("Properties.txt", "header\r\n" + strRow + "\r\n000000010 dex Dexterity\r\n" + strRow +
+                                           "a\tb\tc\n" + strRow.substr(0, strRow.rfind('\t')) + "\n");
+    const PropertyCatalogue catalogue = PropertyCatalogue::Open(folder.Path() / "Properties.txt");
+    ASSERT_FALSE(catalogue.Error());
+    EXPECT_EQ(catalogue.Count(), 5);
+    EXPECT_EQ(catalogue.Listing(1).szCode, "") << "read as before: one field, the rest empty";
+    const std::string strRest = " fields (fields are separated by tabs); the rest read as empty";
+    EXPECT_EQ(catalogue.Notes().Lines("Properties.txt"),
+              (std::vector<std::string>{"Properties.txt line 4: 1 of 21" + strRest,
+                                        "Properties.txt line 6: 3 of 21" + strRest,
+                                        "Properties.txt line 7: 20 of 21" + strRest}));
+    EXPECT_EQ(PropertyFieldCount(strRow), 21u);
 }
 
 }  // namespace

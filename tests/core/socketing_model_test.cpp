@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "encoding/bit_stream.h"
+#include "bits/bit_stream.h"
 #include "temp_folder.h"
 
 namespace relicsmith {
@@ -246,7 +246,8 @@ TEST_P(LoadGemCount, LeadingEntriesAndTrim) {
     for (uint32_t k = 1; k <= c.nItemGems; ++k) expected.push_back("Already Inserted Gem (" + std::to_string(k) + ")");
     int32_t nTotal = 100;
     for (const int nGem : c.keptGems) {
-        expected.push_back(GemEntry("g" + std::to_string(nGem) + ".vli"));
+        // Not `"g" + std::to_string(...)`: GCC 12 warns wrongly about it (-Wrestrict, its bug 105329).
+        expected.push_back(GemEntry(std::string("g").append(std::to_string(nGem)).append(".vli")));
         nTotal += static_cast<int32_t>(gems[static_cast<size_t>(nGem)].size());
     }
     EXPECT_EQ(model.Entries(), expected);

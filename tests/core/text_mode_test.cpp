@@ -9,7 +9,7 @@
 #include "endless_fifo.h"
 #include "catalogue/property_catalogue.h"
 #include "catalogue/type_catalogue.h"
-#include "io/atomic_file.h"
+#include "io/file_reading.h"
 #include "io/file_handle.h"
 #include "temp_folder.h"
 
@@ -58,9 +58,10 @@ TEST_F(TextModeFile, LongLinesAreCutWhereAskedAndTheRestSkipped) {
 // file is dropped by both, where the type tree used to keep it in a label.
 TEST_F(TextModeFile, BothCataloguesDropACrBeforeTheEndOfTheFile) {
     const TypeCatalogueLoad types = LoadTypeCatalogue(Write("TypeID.txt", "<Rings>\nrin Ring\r"));
-    ASSERT_EQ(types.catalogue.roots.size(), 1u);
-    ASSERT_EQ(types.catalogue.roots[0].children.size(), 1u);
-    EXPECT_EQ(types.catalogue.roots[0].children[0].strLabel, "rin Ring");
+    const TypeCatalogue& tree = types.catalogue;
+    ASSERT_EQ(tree.Roots().size(), 1u);
+    ASSERT_EQ(tree.Children(tree.Roots()[0]).size(), 1u);
+    EXPECT_EQ(tree.Label(tree.Children(tree.Roots()[0])[0]), "rin Ring");
 
     std::string strRow = "000000001\tstr\tStrength\t0";
     for (int i = 0; i < 17; ++i) strRow += '\t';
@@ -84,11 +85,12 @@ TEST_F(TextModeFile, CataloguesOverTheLimitAreRefusedByName) {
 // Files fed without end: each reader stops just past its limit with the
 // message, instead of growing until memory runs out.
 TEST_F(TextModeFile, EndlessFilesStopAtTheLimit) {
+    if (!testing_io::kHasFifos) GTEST_SKIP() << testing_io::kNoFifos;
     {
         const testing_io::EndlessFifo fifo(m_folder / "TypeID.txt", "<Cat>\nrin Ring\n{\n");
         const TypeCatalogueLoad types = LoadTypeCatalogue(m_folder / "TypeID.txt");
         EXPECT_EQ(types.error, TooLargeMessage("TypeID.txt", kTypeCatalogueLimit));
-        EXPECT_TRUE(types.catalogue.roots.empty());
+        EXPECT_TRUE(types.catalogue.Empty());
     }
     {
         const testing_io::EndlessFifo fifo(m_folder / "Properties.txt", "000000001\tstr\tS\t0\t\t\t\t\n");
@@ -102,6 +104,29 @@ TEST_F(TextModeFile, EndlessFilesStopAtTheLimit) {
         ASSERT_TRUE(item);
         EXPECT_TRUE(item->bTooLarge);
     }
+}
+
+// FIFOs that nobody writes: each catalogue says so instead of waiting in
+// open() for good (the form would never show).
+TEST_F(TextModeFile, CataloguesThatArePipesWithNothingAtTheOtherEndAreNamed) {
+    ASSERT_EQ(::mkfifo((m_folder / "TypeID.txt").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((m_folder / "Properties.txt").c_str(), 0600), 0);
+    const TypeCatalogueLoad types = LoadTypeCatalogue(m_folder / "TypeID.txt");
+    EXPECT_EQ(types.error, "TypeID.txt is a pipe with nothing at the other end");
+    const PropertyCatalogue properties = PropertyCatalogue::Open(m_folder / "Properties.txt");
+    EXPECT_EQ(properties.Error(), "Properties.txt is a pipe with nothing at the other end");
+    EXPECT_FALSE(properties.IsOpen());
+}
+
+// A FIFO that another program feeds is read whole, as before.
+TEST_F(TextModeFile, FedPipesAreRead) {
+    const fs::path fifo = m_folder / "TypeID.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&fifo] { std::ofstream(fifo, std::ios::binary) << "<Rings>\nrin Ring\n"; });
+    const TypeCatalogueLoad types = LoadTypeCatalogue(fifo);
+    writer.join();
+    EXPECT_EQ(types.error, std::nullopt);
+    EXPECT_EQ(types.catalogue.NodeCount(), 2u);
 }
 
 TEST(TooLargeMessage, NamesTheFileAndTheLimit) {

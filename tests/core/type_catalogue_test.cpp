@@ -6,10 +6,13 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "io/file_handle.h"
 #include "temp_folder.h"
 
 namespace relicsmith {
@@ -17,15 +20,46 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The tree as nested values, to compare with one built by hand.
+struct TypeNode {
+    std::string strLabel;
+    std::vector<TypeNode> children;
+
+    bool operator==(const TypeNode&) const = default;
+};
+
+void PrintTo(const TypeNode& node, std::ostream* pOut) {
+    *pOut << '"' << node.strLabel << '"';
+    if (node.children.empty()) return;
+    *pOut << " {";
+    for (const TypeNode& child : node.children) {
+        PrintTo(child, pOut);
+        *pOut << ' ';
+    }
+    *pOut << '}';
+}
+
+using Nested = std::vector<TypeNode>;
+
 TypeNode Node(std::string strLabel, std::vector<TypeNode> children = {}) {
     return TypeNode{std::move(strLabel), std::move(children)};
 }
 
-TypeCatalogue Tree(std::vector<TypeNode> roots) { return TypeCatalogue{std::move(roots)}; }
+Nested Tree(std::vector<TypeNode> roots) { return roots; }
+
+Nested NestedOf(const TypeCatalogue& catalogue, std::span<const TypeCatalogue::NodeId> nodes) {
+    Nested out;
+    for (const TypeCatalogue::NodeId nNode : nodes) {
+        out.push_back(Node(std::string(catalogue.Label(nNode)), NestedOf(catalogue, catalogue.Children(nNode))));
+    }
+    return out;
+}
+
+Nested TreeOf(const TypeCatalogue& catalogue) { return NestedOf(catalogue, catalogue.Roots()); }
 
 // The tree of typeid/grouped_entries.txt, built by hand: two categories,
 // the first holding two subcategories of one entry each.
-TypeCatalogue GroupedEntriesTree() {
+Nested GroupedEntriesTree() {
     return Tree({Node("Category A", {Node("Category A1", {Node("rin Ring")}), Node("Category A2", {Node("amu Amulett")})}),
                  Node("Category B", {Node("jew Juwel")})});
 }
@@ -56,7 +90,7 @@ std::string CaseName(const testing::TestParamInfo<Case>& param) {
 struct ParseCase {
     const char* szName;
     std::string text;
-    TypeCatalogue expected;
+    Nested expected;
 };
 
 std::ostream& operator<<(std::ostream& os, const ParseCase& c) { return os << c.szName; }
@@ -64,7 +98,7 @@ std::ostream& operator<<(std::ostream& os, const ParseCase& c) { return os << c.
 class ParseTypeCatalogueTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseTypeCatalogueTest, BuildsTheTree) {
-    EXPECT_EQ(ParseTypeCatalogue(GetParam().text), GetParam().expected);
+    EXPECT_EQ(TreeOf(ParseTypeCatalogue(GetParam().text)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,7 +169,39 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseTypeCatalogue, ThousandsOfBracesStayInsideTheTable) {
     const std::string deep = std::string(100000, '{') + "<Deep>\nabc Ex\n" + std::string(200000, '}') + "<Low>\nlow Lo\n";
-    EXPECT_EQ(ParseTypeCatalogue(deep), Tree({Node("Deep"), Node("abc Ex"), Node("Low"), Node("low Lo")}));
+    EXPECT_EQ(TreeOf(ParseTypeCatalogue(deep)), Tree({Node("Deep"), Node("abc Ex"), Node("Low"), Node("low Lo")}));
+}
+
+TEST(ParseTypeCatalogue, TokensWithControlCharactersAreSkippedAndNamedByTheirLine) {
+    // Line 3 is zero bytes (what a crashed write leaves), line 4 an entry with
+    // a control character, lines 5-6 a category with one; the nodes around
+    // them are read as if they were not there.
+    const std::string text = std::string("<A>\nrin Ring\n") + std::string(5, '\0') + "\nabc\x01 x\n<B\x02\nC>\namu Amulet\n";
+    const TypeCatalogue types = ParseTypeCatalogue(text);
+    EXPECT_EQ(TreeOf(types), Tree({Node("A", {Node("rin Ring"), Node("amu Amulet")})}));
+    EXPECT_EQ(types.Notes().Lines("TypeID.txt"),
+              (std::vector<std::string>{"TypeID.txt line 3: holds control characters; skipped",
+                                        "TypeID.txt line 4: holds control characters; skipped",
+                                        "TypeID.txt line 5: holds control characters; skipped"}));
+}
+
+TEST(ParseTypeCatalogue, AZeroFilledFileIsOneSkippedLine) {
+    // Before, this was one entry whose label was four million zero bytes.
+    const TypeCatalogue types = ParseTypeCatalogue(std::string(kTypeCatalogueLimit, '\0'));
+    EXPECT_TRUE(types.Empty());
+    EXPECT_EQ(types.Notes().Lines("TypeID.txt"),
+              std::vector<std::string>{"TypeID.txt line 1: holds control characters; skipped"});
+}
+
+TEST(CatalogueNotes, NamesTheFirstLinesAndCountsTheRest) {
+    std::string text;
+    for (int n = 0; n < 1000; ++n) text += "a\x7F\n";
+    const TypeCatalogue types = ParseTypeCatalogue(text);
+    const std::vector<std::string> lines = types.Notes().Lines("TypeID.txt");
+    ASSERT_EQ(lines.size(), CatalogueNotes::kMaxNamed + 1);
+    EXPECT_EQ(lines[19], "TypeID.txt line 20: holds control characters; skipped");
+    EXPECT_EQ(lines.back(), "TypeID.txt: 980 more lines like these");
+    EXPECT_EQ(types.Notes().Count(), 1000u);
 }
 
 // ---- Text mode.
@@ -163,11 +229,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TypeCatalogueFile, GroupedEntriesFileGivesTheTreeCodesAndNames) {
     const TypeCatalogueLoad load = LoadTypeCatalogue(fs::path(RELICSMITH_TEST_DATA_DIR) / "typeid" / "grouped_entries.txt");
     ASSERT_FALSE(load.error);
-    ASSERT_EQ(load.catalogue, GroupedEntriesTree());
-    const TypeNode& ring = load.catalogue.roots[0].children[0].children[0];
-    EXPECT_EQ(TypeCodeOf(&ring), "rin");
-    EXPECT_EQ(DisplayNameOf(ring.strLabel), "Ring");
-    EXPECT_EQ(TypeCodeOf(&load.catalogue.roots[0]), "");
+    ASSERT_EQ(TreeOf(load.catalogue), GroupedEntriesTree());
+    const TypeCatalogue& types = load.catalogue;
+    const TypeCatalogue::NodeId nRing = types.Children(types.Children(types.Roots()[0])[0])[0];
+    EXPECT_EQ(types.TypeCodeOf(nRing), "rin");
+    EXPECT_EQ(DisplayNameOf(types.Label(nRing)), "Ring");
+    EXPECT_EQ(types.TypeCodeOf(types.Roots()[0]), "");
+    EXPECT_EQ(types.FindEntry("rin"), nRing);
+    EXPECT_EQ(types.FindEntry("Cat"), std::nullopt);  // a category is no entry
 }
 
 TEST_F(TypeCatalogueFile, CrLfFileGivesTheSameTreeAsLfFile) {
@@ -180,13 +249,13 @@ TEST_F(TypeCatalogueFile, CrLfFileGivesTheSameTreeAsLfFile) {
     const TypeCatalogueLoad fromLf = LoadTypeCatalogue(Write("lf.txt", lf));
     const TypeCatalogueLoad fromCrLf = LoadTypeCatalogue(Write("crlf.txt", crlf));
     ASSERT_FALSE(fromCrLf.error);
-    EXPECT_EQ(fromCrLf.catalogue, fromLf.catalogue);
-    EXPECT_EQ(fromCrLf.catalogue.roots.back().strLabel, "Multi\nLine");
+    EXPECT_EQ(TreeOf(fromCrLf.catalogue), TreeOf(fromLf.catalogue));
+    EXPECT_EQ(TreeOf(fromCrLf.catalogue).back().strLabel, "Multi\nLine");
 }
 
 TEST_F(TypeCatalogueFile, CtrlZEndsTheFileEvenInsideACategory) {
     const TypeCatalogueLoad load = LoadTypeCatalogue(Write("z.txt", "<A>\nrin Ring\n<Cut\x1A>\namu Amulet\n"));
-    EXPECT_EQ(load.catalogue, Tree({Node("A", {Node("rin Ring")}), Node("Cut")}));
+    EXPECT_EQ(TreeOf(load.catalogue), Tree({Node("A", {Node("rin Ring")}), Node("Cut")}));
 }
 
 TEST_F(TypeCatalogueFile, UnopenableFileGivesTheMessageAndAnEmptyTree) {
@@ -194,14 +263,14 @@ TEST_F(TypeCatalogueFile, UnopenableFileGivesTheMessageAndAnEmptyTree) {
     for (const fs::path& path : {m_folder / "missing.txt", m_folder / "folder.txt"}) {
         const TypeCatalogueLoad load = LoadTypeCatalogue(path);
         EXPECT_EQ(load.error, std::optional<std::string>("Error Opening File!\nTypeID.txt")) << path;
-        EXPECT_TRUE(load.catalogue.roots.empty()) << path;
+        EXPECT_TRUE(load.catalogue.Empty()) << path;
     }
 }
 
 TEST_F(TypeCatalogueFile, EmptyFileLoadsWithoutMessage) {
     const TypeCatalogueLoad load = LoadTypeCatalogue(Write("empty.txt", ""));
     EXPECT_FALSE(load.error);
-    EXPECT_TRUE(load.catalogue.roots.empty());
+    EXPECT_TRUE(load.catalogue.Empty());
 }
 
 // ---- Type code and display name.
@@ -213,30 +282,32 @@ struct LabelCase {
 };
 
 TEST(TypeCodeOf, LeafLabels) {
+    // Each label as the only entry of a file (a category for the empty one).
     const LabelCase cases[] = {
         {"rin Ring", "rin", "Ring"},   {"rin Ring  ", "rin", "Ring  "}, {"rin", "rin", ""}, {"rin ", "rin", ""},
         {"ri", "ri", ""},               {"", "", ""},                    {"cm1\tSmall Charm", "cm1", "Small Charm"},
     };
     for (const LabelCase& c : cases) {
-        const TypeNode node = Node(c.strLabel);
-        EXPECT_EQ(TypeCodeOf(&node), c.strCode) << c.strLabel;
+        const TypeCatalogue types = ParseTypeCatalogue(c.strLabel.empty() ? "<>" : c.strLabel + "\n");
+        ASSERT_EQ(types.NodeCount(), 1u) << c.strLabel;
+        EXPECT_EQ(types.Label(types.Roots()[0]), c.strLabel);
+        EXPECT_EQ(types.TypeCodeOf(types.Roots()[0]), c.strCode) << c.strLabel;
         EXPECT_EQ(DisplayNameOf(c.strLabel), c.strDisplayName) << c.strLabel;
     }
 }
 
 TEST(TypeCodeOf, NoNodeOrANodeWithChildrenHasNoCode) {
-    EXPECT_EQ(TypeCodeOf(nullptr), "");
-    const TypeNode withChildren = Node("Category", {Node("rin Ring")});
-    EXPECT_EQ(TypeCodeOf(&withChildren), "");
-    const TypeNode childlessCategory = Node("Category");
-    EXPECT_EQ(TypeCodeOf(&childlessCategory), "Cat");
+    const TypeCatalogue types = ParseTypeCatalogue("<Category>\nrin Ring\n<Empty>\n");
+    EXPECT_EQ(types.TypeCodeOf(std::nullopt), "");
+    EXPECT_EQ(types.TypeCodeOf(types.Roots()[0]), "");
+    EXPECT_EQ(types.TypeCodeOf(types.Roots()[1]), "Emp");
 }
 
 // ---- The default catalogue shipped with the programs.
 
-void CollectLeaves(const TypeNode& node, std::vector<const TypeNode*>& leaves) {
-    if (node.children.empty()) leaves.push_back(&node);
-    for (const TypeNode& child : node.children) CollectLeaves(child, leaves);
+void CollectLeaves(const TypeCatalogue& types, TypeCatalogue::NodeId nNode, std::vector<TypeCatalogue::NodeId>& leaves) {
+    if (!types.HasChildren(nNode)) leaves.push_back(nNode);
+    for (const TypeCatalogue::NodeId nChild : types.Children(nNode)) CollectLeaves(types, nChild, leaves);
 }
 
 TEST(DefaultTypeCatalogue, EveryEntryHasAThreeCharacterCodeAndAName) {
@@ -244,19 +315,24 @@ TEST(DefaultTypeCatalogue, EveryEntryHasAThreeCharacterCodeAndAName) {
     ASSERT_FALSE(load.error);
 
     std::set<std::string> categories;
-    for (const TypeNode& root : load.catalogue.roots) {
-        categories.insert(root.strLabel);
-        EXPECT_FALSE(root.children.empty()) << "top-level node without entries: " << root.strLabel;
+    const TypeCatalogue& types = load.catalogue;
+    EXPECT_TRUE(types.Notes().Empty());
+    for (const TypeCatalogue::NodeId nRoot : types.Roots()) {
+        categories.insert(std::string(types.Label(nRoot)));
+        EXPECT_TRUE(types.HasChildren(nRoot)) << "top-level node without entries: " << types.Label(nRoot);
     }
     for (const char* szCategory : {"Weapons", "Armour", "Rings", "Amulets", "Jewels", "Charms", "Gems", "Runes", "Potions", "Miscellany"}) {
         EXPECT_TRUE(categories.contains(szCategory)) << szCategory;
     }
 
-    std::vector<const TypeNode*> leaves;
-    for (const TypeNode& root : load.catalogue.roots) CollectLeaves(root, leaves);
+    std::vector<TypeCatalogue::NodeId> leaves;
+    for (const TypeCatalogue::NodeId nRoot : types.Roots()) CollectLeaves(types, nRoot, leaves);
     std::set<std::string> codes;
-    for (const TypeNode* pLeaf : leaves) {
-        const std::string strCode = TypeCodeOf(pLeaf);
+    for (const TypeCatalogue::NodeId nLeaf : leaves) {
+        const std::string strLabel(types.Label(nLeaf));
+        const TypeNode leaf = Node(strLabel);
+        const TypeNode* pLeaf = &leaf;
+        const std::string strCode = types.TypeCodeOf(nLeaf);
         ASSERT_EQ(strCode.size(), 3u) << pLeaf->strLabel;
         for (const char c : strCode) EXPECT_TRUE(std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c))) << pLeaf->strLabel;
         EXPECT_EQ(pLeaf->strLabel[3], ' ') << pLeaf->strLabel;
@@ -266,6 +342,18 @@ TEST(DefaultTypeCatalogue, EveryEntryHasAThreeCharacterCodeAndAName) {
         EXPECT_TRUE(codes.insert(strCode).second) << "code listed twice: " << strCode;
     }
     EXPECT_GT(leaves.size(), 300u);
+}
+
+// Entries short of a field are kept and named with the line they start
+// on; a category spanning lines moves the count on.
+TEST(ParseTypeCatalogue, EntriesWithoutCodeOrNameAreNamedByTheirLine) {
+    const TypeCatalogue types = ParseTypeCatalogue("<A>\nrin Ring\n\nr\n<Two\nlines> rin\n{\n  amu \nxyz Name\n");
+    EXPECT_EQ(types.Notes().Lines("TypeID.txt"),
+              (std::vector<std::string>{"TypeID.txt line 4: the entry \"r\" has no three-character type code",
+                                        "TypeID.txt line 6: the entry \"rin\" has no name after its type code",
+                                        "TypeID.txt line 8: the entry \"amu \" has no name after its type code"}));
+    EXPECT_EQ(TreeOf(types), Tree({Node("A", {Node("rin Ring"), Node("r")}),
+                                   Node("Two\nlines", {Node("rin", {Node("amu "), Node("xyz Name")})})}));
 }
 
 }  // namespace
@@ -278,9 +366,9 @@ const char kSearchCatalogue[] =
     "<Armor>\n{\n<Body>\nxhn Mesh Armor\naar Ancient Armor\n<Feet>\nxmb Mesh Boots\n}\n"
     "<Rings>\nrin Ring\nrin Second Ring\n";
 
-std::vector<std::string> Labels(const std::unordered_set<const TypeNode*>& nodes) {
+std::vector<std::string> Labels(const TypeCatalogue& catalogue, const std::unordered_set<TypeCatalogue::NodeId>& nodes) {
     std::vector<std::string> labels;
-    for (const TypeNode* pNode : nodes) labels.push_back(pNode->strLabel);
+    for (const TypeCatalogue::NodeId nNode : nodes) labels.emplace_back(catalogue.Label(nNode));
     std::sort(labels.begin(), labels.end());
     return labels;
 }
@@ -288,24 +376,24 @@ std::vector<std::string> Labels(const std::unordered_set<const TypeNode*>& nodes
 TEST(SearchTypeCatalogue, FindsNamesAndCodesInAnyCaseWithTheCategoriesAboveThem) {
     const TypeCatalogue catalogue = ParseTypeCatalogue(kSearchCatalogue);
     const TypeSearch mesh = SearchTypeCatalogue(catalogue, "mESH");
-    EXPECT_EQ(Labels(mesh.matches), (std::vector<std::string>{"xhn Mesh Armor", "xmb Mesh Boots"}));
-    EXPECT_EQ(Labels(mesh.paths), (std::vector<std::string>{"Armor", "Body", "Feet"}));
+    EXPECT_EQ(Labels(catalogue, mesh.matches), (std::vector<std::string>{"xhn Mesh Armor", "xmb Mesh Boots"}));
+    EXPECT_EQ(Labels(catalogue, mesh.paths), (std::vector<std::string>{"Armor", "Body", "Feet"}));
 
     const TypeSearch code = SearchTypeCatalogue(catalogue, "XHN");
-    EXPECT_EQ(Labels(code.matches), std::vector<std::string>{"xhn Mesh Armor"});
+    EXPECT_EQ(Labels(catalogue, code.matches), std::vector<std::string>{"xhn Mesh Armor"});
     // A category that matches is found itself; its entries stay below it.
     const TypeSearch category = SearchTypeCatalogue(catalogue, "armor");
-    EXPECT_EQ(Labels(category.matches), (std::vector<std::string>{"Armor", "aar Ancient Armor", "xhn Mesh Armor"}));
+    EXPECT_EQ(Labels(catalogue, category.matches), (std::vector<std::string>{"Armor", "aar Ancient Armor", "xhn Mesh Armor"}));
     EXPECT_TRUE(SearchTypeCatalogue(catalogue, "Zod").matches.empty());
 }
 
 TEST(SearchTypeCatalogue, TheFirstEntryWithACodeInReadingOrder) {
     const TypeCatalogue catalogue = ParseTypeCatalogue(kSearchCatalogue);
-    const TypeNode* pRing = FirstEntryWithCode(catalogue, "rin");
-    ASSERT_NE(pRing, nullptr);
-    EXPECT_EQ(pRing->strLabel, "rin Ring");
-    EXPECT_EQ(FirstEntryWithCode(catalogue, "Arm"), nullptr) << "categories are not entries";
-    EXPECT_EQ(FirstEntryWithCode(catalogue, "zzz"), nullptr);
+    const std::optional<TypeCatalogue::NodeId> ring = catalogue.FindEntry("rin");
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(catalogue.Label(*ring), "rin Ring");
+    EXPECT_EQ(catalogue.FindEntry("Arm"), std::nullopt) << "categories are not entries";
+    EXPECT_EQ(catalogue.FindEntry("zzz"), std::nullopt);
 }
 
 }  // namespace

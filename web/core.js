@@ -1,0 +1,68 @@
+// The core's C API as JavaScript functions. Texts cross as UTF-8, bytes as
+// hex inside the JSON texts; every reply is parsed JSON. Works in the page
+// and under node (the check that compares with the native build).
+import createRelicsmith from './relicsmith.mjs';
+
+export function toHex(bytes) {
+  let text = '';
+  for (const byte of bytes) text += byte.toString(16).padStart(2, '0');
+  return text;
+}
+
+export function fromHex(text) {
+  const bytes = new Uint8Array(text.length / 2);
+  for (let i = 0; i < bytes.length; ++i) bytes[i] = parseInt(text.substr(i * 2, 2), 16);
+  return bytes;
+}
+
+export async function loadCore(options = {}) {
+  const module = await createRelicsmith(options);
+
+  const withText = (text, use) => {
+    const size = module.lengthBytesUTF8(text) + 1;
+    const pointer = module._malloc(size);
+    module.stringToUTF8(text, pointer, size);
+    try {
+      return use(pointer);
+    } finally {
+      module._free(pointer);
+    }
+  };
+  const reply = (pointer) => {
+    const text = module.UTF8ToString(pointer);
+    module._rs_free(pointer);
+    return JSON.parse(text);
+  };
+  const call = (name, request) => withText(JSON.stringify(request), (pointer) => reply(module[`_${name}`](pointer)));
+
+  return {
+    version: () => reply(module._rs_version()),
+    catalogues: () => reply(module._rs_catalogues()),
+    /** Puts one of the user's catalogue files in place; null takes it away. */
+    setCatalogueFile(name, bytes) {
+      return withText(name, (namePointer) => {
+        if (!bytes) return reply(module._rs_set_catalogue_file(namePointer, 0, -1));
+        const pointer = module._malloc(Math.max(bytes.length, 1));
+        module.HEAPU8.set(bytes, pointer);
+        try {
+          return reply(module._rs_set_catalogue_file(namePointer, pointer, bytes.length));
+        } finally {
+          module._free(pointer);
+        }
+      });
+    },
+    create(description, seed) {
+      const result = call('rs_create', { description, seed });
+      if (result.bytes !== undefined) result.bytes = fromHex(result.bytes);
+      return result;
+    },
+    inspect: (bytes) => call('rs_inspect', { bytes: toHex(bytes) }),
+    socket(base, gems, seed) {
+      const result = call('rs_socket', { base: toHex(base), gems: gems.map(toHex), seed });
+      if (result.bytes !== undefined) result.bytes = fromHex(result.bytes);
+      return result;
+    },
+    recordView: (description) => call('rs_record_view', { description }),
+    attribute: (entry) => call('rs_attribute', entry),
+  };
+}
