@@ -47,7 +47,11 @@ std::string ToFormBytes(const QString& strText) { return strText.toLatin1().toSt
 
 QValidator::State PersonalNameValidator::validate(QString& strInput, int& /*nPos*/) const {
     const std::u32string text = strInput.toStdU32String();
-    return std::all_of(text.begin(), text.end(), IsPersonalNameCharacter) ? Acceptable : Invalid;
+    if (std::all_of(text.begin(), text.end(), IsPersonalNameCharacter)) return Acceptable;
+    if (m_report) {
+        if (const auto refusal = PersonalNameRefusal(text)) m_report(QString::fromStdString(*refusal));
+    }
+    return Invalid;
 }
 
 }  // namespace relicsmith

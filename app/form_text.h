@@ -3,6 +3,7 @@
 #include <QString>
 #include <QValidator>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,13 @@ class PersonalNameValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& strInput, int& nPos) const override;
+
+    /// Called with the reason whenever a text is refused, so the field can
+    /// say why instead of refusing without a word.
+    void SetRefusalReport(std::function<void(const QString&)> report) { m_report = std::move(report); }
+
+private:
+    std::function<void(const QString&)> m_report;
 };
 
 }  // namespace relicsmith

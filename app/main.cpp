@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QMessageBox>
@@ -7,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include "app_session.h"
 #include "catalogue_paths.h"
 #include "list_drop_style.h"
 #include "prompts.h"
@@ -66,16 +70,53 @@ private:
     bool m_bSawMessage = false;
 };
 
+/// What the command line asks for.
+struct Arguments {
+    /// Text to print before ending (usage or version), and the status then.
+    std::optional<QString> output;
+    std::optional<QString> error;
+    /// The item file to open.
+    QString strFile;
+};
+
+/// Reads the command line before any window system is touched, so that
+/// --help and --version work without a display.
+Arguments ParseArguments(int argc, char* argv[]) {
+    QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("relicsmith"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(relicsmith::kVersion));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Relicsmith: creates and edits Vorlund item files (.vli)."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("An item file to open."),
+                                 QStringLiteral("[FILE]"));
+    Arguments arguments;
+    if (!parser.parse(QCoreApplication::arguments())) {
+        arguments.error = parser.errorText() + QLatin1Char('\n') + parser.helpText();
+    } else if (parser.isSet(help)) {
+        arguments.output = parser.helpText();
+    } else if (parser.isSet(version)) {
+        arguments.output = QStringLiteral("relicsmith %1\n").arg(QString::fromLatin1(relicsmith::kVersion));
+    } else if (parser.positionalArguments().size() > 1) {
+        arguments.error = QStringLiteral("relicsmith opens one file at a time.\n") + parser.helpText();
+    } else if (!parser.positionalArguments().isEmpty()) {
+        arguments.strFile = parser.positionalArguments().front();
+    }
+    return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // Answered before any window system is touched, so it works without a
-    // display.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("relicsmith %s\n", relicsmith::kVersion);
-            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-        }
+    const Arguments arguments = ParseArguments(argc, argv);
+    if (arguments.output) {
+        std::fputs(arguments.output->toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
+    if (arguments.error) {
+        std::fputs(arguments.error->toLocal8Bit().constData(), stderr);
+        return 2;
     }
     QApplication qtApp(argc, argv);
     QApplication::setApplicationVersion(QString::fromLatin1(relicsmith::kVersion));
@@ -87,8 +128,10 @@ int main(int argc, char* argv[]) {
         qtApp.installEventFilter(&quitWhenShown);
     }
     relicsmith::InstallListDropStyle();
-    // The form runs until it is closed; nothing is saved at exit.
-    relicsmith::CRelicsmithDlg dlg(relicsmith::DefaultPrompts());
+    relicsmith::AppSession session(relicsmith::DefaultPrompts());
+    relicsmith::CRelicsmithDlg dlg(session);
+    // A file named on the command line opens before the form shows.
+    if (!arguments.strFile.isEmpty()) dlg.OpenPath(arguments.strFile);
     dlg.exec();
     // An unattended start that met a message box did not start cleanly.
     return bUnattended && quitWhenShown.SawMessage() ? 1 : 0;

@@ -54,6 +54,18 @@ bool QtPrompts::AskYesNo(QWidget* pOwner, const QString& strText) {
     return box.exec() == QMessageBox::Yes;
 }
 
+Answer QtPrompts::AskYesNoCancel(QWidget* pOwner, const QString& strText) {
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), strText,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, pOwner);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
 std::optional<QString> QtPrompts::OpenFile(QWidget* pOwner, const FileDialogRequest& request) {
     return RunFileDialog(pOwner, request, QFileDialog::AcceptOpen);
 }

@@ -21,6 +21,9 @@ struct FileDialogRequest {
     bool bMustExist = false;
 };
 
+/// The answers to a Yes / No / Cancel question.
+enum class Answer { Yes, No, Cancel };
+
 /// Every message box and file dialog of the windows goes through this, so
 /// that tests can answer them. Each call is modal and returns when the user
 /// has answered.
@@ -32,6 +35,8 @@ public:
     virtual void ShowMessage(QWidget* pOwner, const QString& strText) = 0;
     /// A question with Yes and No buttons; true for Yes.
     virtual bool AskYesNo(QWidget* pOwner, const QString& strText) = 0;
+    /// A question with Yes, No and Cancel buttons; Escape cancels.
+    virtual Answer AskYesNoCancel(QWidget* pOwner, const QString& strText) = 0;
     /// The full path of the chosen file, or nullopt when cancelled.
     virtual std::optional<QString> OpenFile(QWidget* pOwner, const FileDialogRequest& request) = 0;
     virtual std::optional<QString> SaveFile(QWidget* pOwner, const FileDialogRequest& request) = 0;
@@ -44,6 +49,7 @@ class QtPrompts : public Prompts {
 public:
     void ShowMessage(QWidget* pOwner, const QString& strText) override;
     bool AskYesNo(QWidget* pOwner, const QString& strText) override;
+    Answer AskYesNoCancel(QWidget* pOwner, const QString& strText) override;
     std::optional<QString> OpenFile(QWidget* pOwner, const FileDialogRequest& request) override;
     std::optional<QString> SaveFile(QWidget* pOwner, const FileDialogRequest& request) override;
 };

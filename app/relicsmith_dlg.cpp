@@ -2,22 +2,32 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QToolTip>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <tuple>
 
 #include "add_gems_dlg.h"
-#include "catalogue/display_text.h"
 #include "catalogue_paths.h"
 #include "dialog_units.h"
+#include "encoding/item_text.h"
 #include "form_controls.h"
 #include "form_text.h"
+#include "names/name_lookup.h"
 #include "names/quality_rules.h"
 #include "prompts.h"
 #include "record_view_dlg.h"
@@ -32,10 +42,22 @@ constexpr Qt::WindowFlags kMainWindowFlags = Qt::Dialog | Qt::CustomizeWindowHin
                                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                              Qt::WindowCloseButtonHint;
 
+/// How long a notice stays in the status line, in milliseconds.
+constexpr int kNoticeTime = 8000;
+
 QString Latin(const char* szText) { return QString::fromLatin1(szText); }
 
 QString FromFileName(const std::string& strName) { return QFile::decodeName(QByteArray::fromStdString(strName)); }
 std::string ToFileName(const QString& strName) { return QFile::encodeName(strName).toStdString(); }
+
+/// The form's rows below the type tree move down to make room for the
+/// captions above the name lists: 9 units for the quality row, 17 for the
+/// rows below it.
+int RowY(int nY) {
+    if (nY >= 165) return nY + 17;
+    if (nY >= 150) return nY + 9;
+    return nY;
+}
 
 /// Widens check boxes and labels whose caption does not fit, as far as the
 /// next control to their right allows. The widths were chosen for a smaller
@@ -65,90 +87,160 @@ QString TypeNotListedMessage(const QString& strCode) {
     return QStringLiteral("Item type \"%1\" is not in TypeID.txt!").arg(strCode);
 }
 
+/// The local file a drag carries, when it carries exactly one.
+std::optional<QString> DraggedFile(const QMimeData* pData) {
+    if (!pData || !pData->hasUrls()) return std::nullopt;
+    const QList<QUrl> urls = pData->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
+    return urls.front().toLocalFile();
+}
+
 }  // namespace
 
 CRelicsmithDlg::CRelicsmithDlg(Prompts& prompts, const NameTables& names, QWidget* pParent)
-    : QDialog(pParent, kMainWindowFlags), m_prompts(prompts), m_seedSource(&ClockSeed),
-      m_dlgAttributes(m_document, prompts) {
+    : CRelicsmithDlg(nullptr, std::make_unique<AppSession>(prompts, names), pParent) {}
+
+CRelicsmithDlg::CRelicsmithDlg(AppSession& session, QWidget* pParent) : CRelicsmithDlg(&session, nullptr, pParent) {}
+
+CRelicsmithDlg::CRelicsmithDlg(AppSession* pSession, std::unique_ptr<AppSession> pOwnedSession, QWidget* pParent)
+    : QDialog(pParent, kMainWindowFlags), m_pOwnedSession(std::move(pOwnedSession)),
+      m_session(pSession ? *pSession : *m_pOwnedSession), m_prompts(m_session.GetPrompts()),
+      m_document(m_session.Document()), m_dlgAttributes(m_session.Document(), m_session.GetPrompts()) {
     EnsureAppResources();
     m_icon = QIcon(QStringLiteral(":/icons/relicsmith.xpm"));
     CreateControls();
+    CreateMenus();
 
+    // One table binds the flags and numbers to the form's members: reading,
+    // showing and switching fields on all walk it. The numbers come in the
+    // order the form has always read them: the maximum durability before
+    // the current one, though it stands to its right.
+    m_bindings = {
+        {m_chkStarterItem, &ItemForm::m_bStarterItem, nullptr, true, "Starter Item"},
+        {m_chkSocketed, &ItemForm::m_bSocketed, nullptr, true, "Gesockelt"},
+        {m_chkAddName, &ItemForm::m_bAddName, nullptr, true, "Name Hinzuf\u00fcgen"},
+        {m_chkIdentified, &ItemForm::m_bIdentified, nullptr, true, "Identifiziert"},
+        {m_chkEthereal, &ItemForm::m_bEthereal, nullptr, true, "\u00c4therisch"},
+        {m_chkQuality, &ItemForm::m_bQuality, nullptr, true, "Qualit\u00e4t"},
+        {m_chkRingAmuletJewelCharm, &ItemForm::m_bRingAmuletJewelCharm, nullptr, true, "Ring/Amulett/Juwel/Zauber"},
+        {m_chkDurability, &ItemForm::m_bDurability, nullptr, true, "Haltbarkeit"},
+        {m_chkDefense, &ItemForm::m_bDefense, nullptr, true, "Verteidigung"},
+        {m_chkQuantity, &ItemForm::m_bQuantity, nullptr, true, "Anzahl"},
+        {m_chkAddGems, &ItemForm::m_bAddGems, nullptr, true, "Gems Hinzuf\u00fcgen"},
+        {m_editSockets, &ItemForm::m_nSockets, &ItemForm::m_bSocketed, true, "Gesockelt"},
+        {m_editGems, &ItemForm::m_nGems, nullptr, true, "Gems"},
+        {m_editMaxDurability, &ItemForm::m_nMaxDurability, &ItemForm::m_bDurability, true, "Haltbarkeit (max)"},
+        {m_editDurability, &ItemForm::m_nDurability, &ItemForm::m_bDurability, true, "Haltbarkeit"},
+        {m_editQuantity, &ItemForm::m_nQuantity, &ItemForm::m_bQuantity, true, "Anzahl"},
+        {m_editDefense, &ItemForm::m_nDefense, &ItemForm::m_bDefense, true, "Verteidigung"},
+        {m_editVariant, &ItemForm::m_nVariant, nullptr, false, "Bild"},
+    };
+
+    connect(m_actFileNew, &QAction::triggered, this, &CRelicsmithDlg::OnFileNew);
     connect(m_actFileOpen, &QAction::triggered, this, &CRelicsmithDlg::OnFileOpen);
     connect(m_actFileSave, &QAction::triggered, this, &CRelicsmithDlg::OnFileSave);
     connect(m_actFileSaveAs, &QAction::triggered, this, &CRelicsmithDlg::OnFileSaveAs);
     connect(m_actExit, &QAction::triggered, this, &CRelicsmithDlg::OnExit);
-    connect(m_chkSocketed, &QCheckBox::clicked, this, &CRelicsmithDlg::OnCheckSocketed);
-    connect(m_chkAddName, &QCheckBox::clicked, this, &CRelicsmithDlg::OnCheckAddName);
-    connect(m_chkDurability, &QCheckBox::clicked, this, &CRelicsmithDlg::OnCheckDurability);
-    connect(m_chkDefense, &QCheckBox::clicked, this, &CRelicsmithDlg::OnCheckDefense);
-    connect(m_chkRingAmuletJewelCharm, &QCheckBox::clicked, this, &CRelicsmithDlg::OnCheckRingAmuletJewelCharm);
+    connect(m_actUndo, &QAction::triggered, this, &CRelicsmithDlg::OnEditUndo);
+    connect(m_actRedo, &QAction::triggered, this, &CRelicsmithDlg::OnEditRedo);
+    connect(m_menuRecent, &QMenu::aboutToShow, this, &CRelicsmithDlg::FillRecentMenu);
+    for (const FieldBinding& binding : m_bindings) {
+        if (auto* pCheck = qobject_cast<QCheckBox*>(binding.pWidget)) {
+            if (pCheck == m_chkQuality) continue;
+            connect(pCheck, &QCheckBox::clicked, this, &CRelicsmithDlg::OnFlagClicked);
+        } else if (auto* pEdit = qobject_cast<QLineEdit*>(binding.pWidget)) {
+            // Every edit goes into the document at once, so the record view
+            // follows the form while the user works.
+            connect(pEdit, &QLineEdit::textChanged, this, &CRelicsmithDlg::OnFormEdited);
+        }
+    }
+    connect(m_editName, &QLineEdit::textChanged, this, &CRelicsmithDlg::OnFormEdited);
     connect(m_chkQuality, &QCheckBox::clicked, this, &CRelicsmithDlg::OnCheckQuality);
-    connect(m_chkQuantity, &QCheckBox::clicked, this, &CRelicsmithDlg::OnCheckQuantity);
     // `activated` comes from the user only, so the selections made at start
     // do not run the quality rule.
     connect(m_cbQuality, &QComboBox::activated, this, &CRelicsmithDlg::OnSelchangeQuality);
-    connect(m_treeTypes, &QTreeWidget::itemSelectionChanged, this, &CRelicsmithDlg::OnSelchangedTypeTree);
-    connect(m_btnMagicAttributes, &QPushButton::clicked, this, &CRelicsmithDlg::OnMagicAttributes);
-    connect(m_actShowRecord, &QAction::triggered, this, &CRelicsmithDlg::OnShowRecord);
-    connect(m_actAddGems, &QAction::triggered, this, &CRelicsmithDlg::OnAddGems);
-
-    // Every edit goes into the document at once, so the record view follows
-    // the form while the user works.
-    for (QCheckBox* pCheck : {m_chkStarterItem, m_chkIdentified, m_chkEthereal}) {
-        connect(pCheck, &QCheckBox::clicked, this, &CRelicsmithDlg::OnFormEdited);
-    }
-    for (QLineEdit* pEdit : {m_editSockets, m_editName, m_editDurability, m_editMaxDurability, m_editDefense,
-                             m_editQuantity}) {
-        connect(pEdit, &QLineEdit::textChanged, this, &CRelicsmithDlg::OnFormEdited);
-    }
     for (QComboBox* pCombo : {m_cbQuality, m_cbLowQuality, m_cbUnique, m_cbMagicPrefix, m_cbMagicSuffix,
                               m_cbRarePrefix, m_cbRareSuffix}) {
         connect(pCombo, &QComboBox::currentIndexChanged, this, &CRelicsmithDlg::OnFormEdited);
     }
+    connect(m_treeTypes, &QTreeWidget::itemSelectionChanged, this, &CRelicsmithDlg::OnSelchangedTypeTree);
+    connect(m_editTypeFilter, &QLineEdit::textChanged, m_treeTypes, &TypeTreeWidget::SetFilter);
+    connect(m_btnMagicAttributes, &QPushButton::clicked, this, &CRelicsmithDlg::OnMagicAttributes);
+    connect(m_actShowRecord, &QAction::triggered, this, &CRelicsmithDlg::OnShowRecord);
+    connect(m_actAddGems, &QAction::triggered, this, &CRelicsmithDlg::OnAddGems);
+    m_nObserver = m_document.Observe([this](DocumentChange change) { OnDocumentChanged(change); });
 
-    OnInitDialog(names);
+    OnInitDialog();
 }
 
-CRelicsmithDlg::~CRelicsmithDlg() = default;
+CRelicsmithDlg::~CRelicsmithDlg() {
+    m_document.Unobserve(m_nObserver);
+    // The windows that observe the document go before the session that owns it.
+    m_pRecordView.reset();
+}
+
+void CRelicsmithDlg::CreateMenus() {
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("menuBar"));
+    QMenu* pFile = m_menuBar->addMenu(QStringLiteral("&Datei"));
+    m_actFileNew = pFile->addAction(QStringLiteral("&Neu"));
+    m_actFileOpen = pFile->addAction(QStringLiteral("\u00d6&ffnen..."));
+    m_menuRecent = pFile->addMenu(QStringLiteral("&Zuletzt ge\u00f6ffnet"));
+    m_menuRecent->setObjectName(QStringLiteral("menuRecent"));
+    // "&Speichen" is spelled as the program has always shown it.
+    m_actFileSave = pFile->addAction(QStringLiteral("&Speichen"));
+    m_actFileSaveAs = pFile->addAction(QStringLiteral("Speichern &Als..."));
+    pFile->addSeparator();
+    m_actExit = pFile->addAction(QStringLiteral("E&nde"));
+    QMenu* pEdit = m_menuBar->addMenu(QStringLiteral("&Bearbeiten"));
+    m_actUndo = pEdit->addAction(QStringLiteral("&R\u00fcckg\u00e4ngig"));
+    m_actRedo = pEdit->addAction(QStringLiteral("&Wiederherstellen"));
+    QMenu* pTools = m_menuBar->addMenu(QStringLiteral("&Werkzeuge"));
+    m_actAddGems = pTools->addAction(QStringLiteral("&Gems hinzuf\u00fcgen"));
+    m_actShowRecord = pTools->addAction(QStringLiteral("&Datensatz anzeigen"));
+    static_cast<QVBoxLayout*>(layout())->setMenuBar(m_menuBar);
+
+    m_actFileNew->setShortcut(QKeySequence::New);
+    m_actFileOpen->setShortcut(QKeySequence::Open);
+    m_actFileSave->setShortcut(QKeySequence::Save);
+    m_actFileSaveAs->setShortcut(QKeySequence::SaveAs);
+    m_actUndo->setShortcut(QKeySequence::Undo);
+    // Ctrl+Shift+Z everywhere, and the platform's own key where it differs.
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Redo)) {
+        if (!redoKeys.contains(key)) redoKeys.append(key);
+    }
+    m_actRedo->setShortcuts(redoKeys);
+    const std::pair<QAction*, const char*> actions[] = {
+        {m_actFileNew, "actFileNew"},     {m_actFileOpen, "actFileOpen"}, {m_actFileSave, "actFileSave"},
+        {m_actFileSaveAs, "actFileSaveAs"}, {m_actExit, "actExit"},       {m_actUndo, "actUndo"},
+        {m_actRedo, "actRedo"},           {m_actAddGems, "actAddGems"},   {m_actShowRecord, "actShowRecord"},
+    };
+    for (const auto& [pAction, szName] : actions) {
+        pAction->setObjectName(QLatin1String(szName));
+        // The keys work wherever the focus is in the form.
+        addAction(pAction);
+    }
+}
 
 void CRelicsmithDlg::CreateControls() {
-    setWindowTitle(Latin(kMainCaption));
     setFont(DialogFont());
+    setAcceptDrops(true);
 
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setSpacing(0);
     pLayout->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_menuBar = new QMenuBar(this);
-    m_menuBar->setObjectName(QStringLiteral("menuBar"));
-    QMenu* pFile = m_menuBar->addMenu(QStringLiteral("&Datei"));
-    m_actFileOpen = pFile->addAction(QStringLiteral("\u00d6&ffnen..."));
-    // "&Speichen" is spelled as the program has always shown it.
-    m_actFileSave = pFile->addAction(QStringLiteral("&Speichen"));
-    m_actFileSaveAs = pFile->addAction(QStringLiteral("Speichern &Als..."));
-    pFile->addSeparator();
-    m_actExit = pFile->addAction(QStringLiteral("E&nde"));
-    QMenu* pTools = m_menuBar->addMenu(QStringLiteral("&Werkzeuge"));
-    m_actAddGems = pTools->addAction(QStringLiteral("&Gems hinzuf\u00fcgen"));
-    m_actShowRecord = pTools->addAction(QStringLiteral("&Datensatz anzeigen"));
-    m_menuLayouts = pTools->addMenu(QStringLiteral("Also reads as ..."));
-    m_menuLayouts->setObjectName(QStringLiteral("menuLayouts"));
-    m_menuLayouts->setEnabled(false);
-    // An edit ends the offer: the menu is brought up to date as it opens.
-    connect(pTools, &QMenu::aboutToShow, this, &CRelicsmithDlg::UpdateLayoutMenu);
-    pLayout->setMenuBar(m_menuBar);
-    const std::pair<QAction*, const char*> actions[] = {
-        {m_actFileOpen, "actFileOpen"}, {m_actFileSave, "actFileSave"}, {m_actFileSaveAs, "actFileSaveAs"},
-        {m_actExit, "actExit"},         {m_actAddGems, "actAddGems"},   {m_actShowRecord, "actShowRecord"},
-    };
-    for (const auto& [pAction, szName] : actions) pAction->setObjectName(QLatin1String(szName));
-
     auto* pClient = new QWidget(this);
+    pClient->setObjectName(QStringLiteral("client"));
     const DialogUnits units(font());
-    pClient->setFixedSize(units.Size(299, 213));
+    pClient->setFixedSize(units.Size(299, RowY(213)));
     pLayout->addWidget(pClient);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    m_statusBar->setSizeGripEnabled(false);
+    pLayout->addWidget(m_statusBar);
 
     // Each control is named for the tests and tools that look it up.
     auto named = [](auto* pWidget, const char* szName) {
@@ -157,16 +249,16 @@ void CRelicsmithDlg::CreateControls() {
     };
     auto edit = [&](const char* szName, int nX, int nY, int nWidth, int nHeight) {
         auto* pEdit = named(new QLineEdit(pClient), szName);
-        units.Place(pEdit, nX, nY, nWidth, nHeight);
+        units.Place(pEdit, nX, RowY(nY), nWidth, nHeight);
         return pEdit;
     };
     auto check = [&](const char* szName, const QString& strText, int nX, int nY, int nWidth, int nHeight) {
         auto* pCheck = named(new QCheckBox(strText, pClient), szName);
-        units.Place(pCheck, nX, nY, nWidth, nHeight);
+        units.Place(pCheck, nX, RowY(nY), nWidth, nHeight);
         return pCheck;
     };
     auto combo = [&](const char* szName, int nX, int nY, int nWidth, int nHeight) {
-        return named(MakeComboBox(pClient, units, nX, nY, nWidth, nHeight), szName);
+        return named(MakeComboBox(pClient, units, nX, RowY(nY), nWidth, nHeight), szName);
     };
     auto label = [&](const char* szName, const QString& strText, int nX, int nY, int nWidth, int nHeight) {
         auto* pLabel = named(new QLabel(strText, pClient), szName);
@@ -175,9 +267,15 @@ void CRelicsmithDlg::CreateControls() {
         return pLabel;
     };
 
-    // Creation order is the tab order.
+    // Creation order is the tab order. The filter sits above the tree, which
+    // gives it the room.
+    m_editTypeFilter = named(new QLineEdit(pClient), "editTypeFilter");
+    units.Place(m_editTypeFilter, 5, 5, 170, 12);
+    m_editTypeFilter->setPlaceholderText(QStringLiteral("Suchen (Name oder Code)"));
+    m_editTypeFilter->setClearButtonEnabled(true);
+    m_editTypeFilter->installEventFilter(this);
     m_treeTypes = named(new TypeTreeWidget(pClient), "treeTypes");
-    units.Place(m_treeTypes, 5, 5, 170, 142);
+    units.Place(m_treeTypes, 5, 19, 170, 128);
     m_editTypeId = edit("editTypeId", 215, 5, 25, 12);
     m_editTypeId->setReadOnly(true);
     m_chkStarterItem = check("chkStarterItem", QStringLiteral("Starter Item"), 180, 20, 65, 10);
@@ -185,67 +283,101 @@ void CRelicsmithDlg::CreateControls() {
     m_chkEthereal = check("chkEthereal", QStringLiteral("\u00c4therisch"), 180, 50, 45, 10);
     m_chkSocketed = check("chkSocketed", QStringLiteral("Gesockelt (0-15)"), 180, 65, 75, 12);
     m_editSockets = edit("editSockets", 260, 65, 25, 12);
-    m_editSockets->setEnabled(false);
     m_chkAddGems = check("chkAddGems", QStringLiteral("Gems Hinzuf\u00fcgen"), 180, 80, 65, 12);
     m_chkAddGems->setEnabled(false);
     m_editGems = edit("editGems", 260, 80, 25, 12);
-    m_editGems->setEnabled(false);
     m_chkAddName = check("chkAddName", QStringLiteral("Name Hinzuf\u00fcgen"), 180, 95, 105, 12);
     m_editName = edit("editName", 180, 110, 105, 12);
     m_editName->setEnabled(false);
+    m_editName->installEventFilter(this);
     m_chkDurability = check("chkDurability", QStringLiteral("Haltbarkeit"), 2, 180, 55, 12);
     m_editDurability = edit("editDurability", 60, 180, 20, 12);
-    m_editDurability->setEnabled(false);
     m_editMaxDurability = edit("editMaxDurability", 90, 180, 20, 12);
-    m_editMaxDurability->setEnabled(false);
     m_chkRingAmuletJewelCharm =
         check("chkRingAmuletJewelCharm", QStringLiteral("Ring/Amulett/Juwel/Zauber"), 145, 180, 110, 12);
     m_editVariant = edit("editVariant", 260, 180, 25, 12);
-    m_editVariant->setEnabled(false);
     m_editVariant->hide();
     m_chkDefense = check("chkDefense", QStringLiteral("Verteidigung"), 1, 195, 54, 12);
     m_editDefense = edit("editDefense", 60, 195, 50, 12);
-    m_editDefense->setEnabled(false);
     m_chkQuantity = check("chkQuantity", QStringLiteral("Anzahl (0-511)"), 145, 195, 75, 12);
     m_editQuantity = edit("editQuantity", 245, 195, 40, 12);
-    m_editQuantity->setEnabled(false);
     m_chkQuality = check("chkQuality", QStringLiteral("Qualit\u00e4t"), 5, 150, 40, 12);
     m_cbQuality = combo("cbQuality", 50, 150, 45, 85);
     m_cbLowQuality = combo("cbLowQuality", 100, 150, 60, 85);
     m_stTypeId = label("stTypeId", QStringLiteral("Typen ID"), 180, 5, 30, 12);
-    m_stSlash = label("stSlash", QStringLiteral("/"), 80, 180, 10, 12);
+    m_stSlash = label("stSlash", QStringLiteral("/"), 80, RowY(180), 10, 12);
     m_stSlash->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_cbUnique = combo("cbUnique", 100, 150, 115, 140);
     m_cbMagicPrefix = combo("cbMagicPrefix", 100, 150, 90, 140);
     m_cbMagicSuffix = combo("cbMagicSuffix", 195, 150, 90, 140);
     m_cbRarePrefix = combo("cbRarePrefix", 100, 165, 90, 140);
     m_cbRareSuffix = combo("cbRareSuffix", 195, 165, 90, 140);
+    // Each name list has its caption just above it, shown with it.
+    const std::tuple<QComboBox*, const char*, QString> captions[] = {
+        {m_cbLowQuality, "stLowQuality", QStringLiteral("Qualit\u00e4t")},
+        {m_cbUnique, "stUnique", QStringLiteral("Unique")},
+        {m_cbMagicPrefix, "stMagicPrefix", QStringLiteral("Pr\u00e4fix")},
+        {m_cbMagicSuffix, "stMagicSuffix", QStringLiteral("Suffix")},
+        {m_cbRarePrefix, "stRarePrefix", QStringLiteral("Vorname")},
+        {m_cbRareSuffix, "stRareSuffix", QStringLiteral("Nachname")},
+    };
+    for (const auto& [pCombo, szName, strCaption] : captions) {
+        QLabel* pCaption = named(new QLabel(strCaption, pClient), szName);
+        const QRect box = pCombo->geometry();
+        pCaption->setGeometry(box.left(), box.top() - units.Y(9), box.width(), units.Y(9));
+        pCaption->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        pCaption->setBuddy(pCombo);
+        m_nameCaptions.emplace_back(pCombo, pCaption);
+    }
     m_btnMagicAttributes =
         named(new QPushButton(QStringLiteral("Magische Attribute \u00c4ndern"), pClient), "btnMagicAttributes");
     units.Place(m_btnMagicAttributes, 180, 125, 105, 15);
     m_btnMagicAttributes->setDefault(true);
-    m_stDefenseRange = label("stDefenseRange", QStringLiteral("(0-1013)"), 110, 195, 35, 12);
-    m_stDurabilityRange = label("stDurabilityRange", QStringLiteral("(0- 255)"), 110, 180, 35, 12);
+    m_stDefenseRange = label("stDefenseRange", QStringLiteral("(0-1013)"), 110, RowY(195), 35, 12);
+    m_stDurabilityRange = label("stDurabilityRange", QStringLiteral("(0- 255)"), 110, RowY(180), 35, 12);
     HideNameCombos();
     WidenCaptionsToFit(pClient);
 
     // Menus take no keyboard focus; everything else is tabbed through in
     // the order above, disabled and hidden controls skipped.
     QWidget* const tabOrder[] = {
-        m_treeTypes,     m_editTypeId,        m_chkStarterItem, m_chkIdentified,           m_chkEthereal,
-        m_chkSocketed,   m_editSockets,       m_chkAddGems,     m_editGems,                m_chkAddName,
-        m_editName,      m_chkDurability,     m_editDurability, m_editMaxDurability,       m_chkRingAmuletJewelCharm,
-        m_editVariant,   m_chkDefense,        m_editDefense,    m_chkQuantity,             m_editQuantity,
-        m_chkQuality,    m_cbQuality,         m_cbLowQuality,   m_cbUnique,                m_cbMagicPrefix,
-        m_cbMagicSuffix, m_cbRarePrefix,      m_cbRareSuffix,   m_btnMagicAttributes,
+        m_editTypeFilter, m_treeTypes,     m_editTypeId,        m_chkStarterItem, m_chkIdentified,
+        m_chkEthereal,    m_chkSocketed,   m_editSockets,       m_chkAddGems,     m_editGems,
+        m_chkAddName,     m_editName,      m_chkDurability,     m_editDurability, m_editMaxDurability,
+        m_chkRingAmuletJewelCharm,         m_editVariant,       m_chkDefense,     m_editDefense,
+        m_chkQuantity,    m_editQuantity,  m_chkQuality,        m_cbQuality,      m_cbLowQuality,
+        m_cbUnique,       m_cbMagicPrefix, m_cbMagicSuffix,     m_cbRarePrefix,   m_cbRareSuffix,
+        m_btnMagicAttributes,
     };
     for (size_t i = 1; i < std::size(tabOrder); ++i) {
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
 }
 
-void CRelicsmithDlg::OnInitDialog(const NameTables& names) {
+void CRelicsmithDlg::MakeNameBoxSearchable(QComboBox* pCombo) {
+    pCombo->setEditable(true);
+    pCombo->setInsertPolicy(QComboBox::NoInsert);
+    // Typing shows the rows that contain the text anywhere; each row's
+    // caption is different from every other (rows alike carry their
+    // number), so the row chosen is the row meant.
+    auto* pCompleter = new QCompleter(pCombo->model(), pCombo);
+    pCompleter->setFilterMode(Qt::MatchContains);
+    pCompleter->setCaseSensitivity(Qt::CaseInsensitive);
+    pCompleter->setCompletionMode(QCompleter::PopupCompletion);
+    pCompleter->setMaxVisibleItems(pCombo->maxVisibleItems());
+    pCombo->setCompleter(pCompleter);
+    // Text that names no row does not stay: the box shows its row again.
+    connect(pCombo->lineEdit(), &QLineEdit::editingFinished, pCombo, [pCombo] {
+        const QString strRow = pCombo->itemText(pCombo->currentIndex());
+        if (pCombo->lineEdit()->text() != strRow) pCombo->lineEdit()->setText(strRow);
+    });
+}
+
+void CRelicsmithDlg::OnInitDialog() {
     // The lists are filled in stored order, so a row's index is its value.
+    // The name lists show each row's caption: rows alike and empty rows
+    // carry their number.
+    const NameTables& names = m_session.Names();
     const std::pair<QComboBox*, NameList> lists[] = {
         {m_cbQuality, NameList::Quality},         {m_cbLowQuality, NameList::LowQuality},
         {m_cbUnique, NameList::Unique},           {m_cbMagicPrefix, NameList::MagicPrefix},
@@ -254,28 +386,31 @@ void CRelicsmithDlg::OnInitDialog(const NameTables& names) {
     };
     m_bShowing = true;
     for (const auto& [pCombo, list] : lists) {
-        pCombo->addItems(names[list]);
+        if (list == NameList::Quality) {
+            pCombo->addItems(names[list]);
+            continue;
+        }
+        std::vector<std::string> rows;
+        rows.reserve(static_cast<size_t>(names[list].size()));
+        for (const QString& strRow : names[list]) rows.push_back(strRow.toStdString());
+        const std::vector<std::string_view> views(rows.begin(), rows.end());
+        QStringList captions;
+        for (const std::string& strCaption : NameRowLabels(views)) captions.append(QString::fromStdString(strCaption));
+        pCombo->addItems(captions);
+        MakeNameBoxSearchable(pCombo);
     }
     m_bShowing = false;
 
     setWindowIcon(m_icon);
-    FillTypeTree();
+    if (const auto& error = m_session.TypesError()) m_prompts.ShowMessage(this, FromFormBytes(*error));
+    m_treeTypes->SetCatalogue(m_session.Types());
 
-    // The selections the document starts with: "Normal", and the first row
-    // of every name list (none in a list that has no rows).
-    NameSelections start = m_document.Names();
-    start.nQuality = kQualityNormal;
-    start.nLowQuality = m_cbLowQuality->count() > 0 ? 0 : -1;
-    start.nMagicPrefix = m_cbMagicPrefix->count() > 0 ? 0 : -1;
-    start.nMagicSuffix = m_cbMagicSuffix->count() > 0 ? 0 : -1;
-    start.nRarePrefix = m_cbRarePrefix->count() > 0 ? 0 : -1;
-    start.nRareSuffix = m_cbRareSuffix->count() > 0 ? 0 : -1;
-    start.nUnique = m_cbUnique->count() > 0 ? 0 : -1;
-    start.nRareSuffixCount = m_cbRareSuffix->count();
-    m_document.SetNames(start);
-    ShowForm(false);
+    ShowForm(true);
+    ShowTitle();
     m_editName->setMaxLength(static_cast<int>(kMaxPersonalName));
-    m_editName->setValidator(new PersonalNameValidator(m_editName));
+    auto* pValidator = new PersonalNameValidator(m_editName);
+    pValidator->SetRefusalReport([this](const QString& strWhy) { ShowRefusal(m_editName, strWhy); });
+    m_editName->setValidator(pValidator);
     // The quality list is short: it drops down whole, where the height its
     // neighbours share would cut off its last row.
     m_cbQuality->setMaxVisibleItems(std::max(m_cbQuality->count(), 1));
@@ -284,75 +419,25 @@ void CRelicsmithDlg::OnInitDialog(const NameTables& names) {
     m_treeTypes->setFocus();
 }
 
-void CRelicsmithDlg::FillTypeTree() {
-    TypeCatalogueLoad load = LoadTypeCatalogue(CataloguePath("TypeID.txt"));
-    if (load.error) {
-        m_prompts.ShowMessage(this, FromFormBytes(*load.error));
-    }
-    if (!load.catalogue.Notes().Empty()) {
-        m_prompts.ShowMessage(this, FromFormBytes(JoinedLines(load.catalogue.Notes().Lines("TypeID.txt"))));
-    }
-    m_typeCatalogue = std::move(load.catalogue);
-    m_typeNodes.clear();
-    // The catalogue is not changed after this, so the nodes stay where they are.
-    auto add = [this](auto& self, TypeCatalogue::NodeId nNode, QTreeWidgetItem* pItem) -> void {
-        pItem->setText(0, FromFormBytes(CutForDisplay(m_typeCatalogue.Label(nNode))));
-        m_typeNodes.emplace(pItem, nNode);
-        for (const TypeCatalogue::NodeId nChild : m_typeCatalogue.Children(nNode)) {
-            self(self, nChild, new QTreeWidgetItem(pItem));
-        }
-    };
-    // The items are built apart from the view and handed over in one step:
-    // inserting them one by one would update the view for every row.
-    QList<QTreeWidgetItem*> roots;
-    roots.reserve(static_cast<qsizetype>(m_typeCatalogue.Roots().size()));
-    for (const TypeCatalogue::NodeId root : m_typeCatalogue.Roots()) {
-        roots.append(new QTreeWidgetItem);
-        add(add, root, roots.back());
-    }
-    m_treeTypes->addTopLevelItems(roots);
-}
-
 std::optional<ItemForm> CRelicsmithDlg::ReadForm(bool bReport) {
     ItemForm form = m_document.Form();
     form.m_strTypeId = ToFormBytes(m_editTypeId->text());
     form.m_strName = ToFormBytes(m_editName->text());
-    const std::pair<QCheckBox*, int32_t ItemForm::*> checks[] = {
-        {m_chkStarterItem, &ItemForm::m_bStarterItem},
-        {m_chkSocketed, &ItemForm::m_bSocketed},
-        {m_chkAddName, &ItemForm::m_bAddName},
-        {m_chkIdentified, &ItemForm::m_bIdentified},
-        {m_chkEthereal, &ItemForm::m_bEthereal},
-        {m_chkQuality, &ItemForm::m_bQuality},
-        {m_chkRingAmuletJewelCharm, &ItemForm::m_bRingAmuletJewelCharm},
-        {m_chkDurability, &ItemForm::m_bDurability},
-        {m_chkDefense, &ItemForm::m_bDefense},
-        {m_chkQuantity, &ItemForm::m_bQuantity},
-        {m_chkAddGems, &ItemForm::m_bAddGems},
-    };
-    for (const auto& [pCheck, pFlag] : checks) form.*pFlag = pCheck->isChecked() ? 1 : 0;
-
-    // The numbers in the order the form has always read them: the maximum
-    // durability comes before the current one, though it stands to its
-    // right. A field switched off by its check box is not written, so what
-    // it holds must not stop a save: without a number in it, it keeps the
-    // value it had when the form was last taken for saving (or shown from a
-    // file).
-    const std::tuple<QLineEdit*, int32_t ItemForm::*, int32_t ItemForm::*> numbers[] = {
-        {m_editSockets, &ItemForm::m_nSockets, &ItemForm::m_bSocketed},
-        {m_editGems, &ItemForm::m_nGems, &ItemForm::m_bAddGems},
-        {m_editMaxDurability, &ItemForm::m_nMaxDurability, &ItemForm::m_bDurability},
-        {m_editDurability, &ItemForm::m_nDurability, &ItemForm::m_bDurability},
-        {m_editQuantity, &ItemForm::m_nQuantity, &ItemForm::m_bQuantity},
-        {m_editDefense, &ItemForm::m_nDefense, &ItemForm::m_bDefense},
-    };
-    for (const auto& [pEdit, pValue, pGate] : numbers) {
+    for (const FieldBinding& binding : m_bindings) {
+        if (auto* pCheck = qobject_cast<QCheckBox*>(binding.pWidget)) form.*binding.pMember = pCheck->isChecked() ? 1 : 0;
+    }
+    // A field switched off by its check box is not written, so what it
+    // holds must not stop a save: without a number in it, it keeps the value
+    // it had when the form was last taken for saving (or shown from a file).
+    for (const FieldBinding& binding : m_bindings) {
+        auto* pEdit = qobject_cast<QLineEdit*>(binding.pWidget);
+        if (!pEdit || !binding.bRead) continue;
         if (const std::optional<int32_t> parsed = ParseFormInteger(ToFormBytes(pEdit->text()))) {
-            form.*pValue = *parsed;
+            form.*binding.pMember = *parsed;
             continue;
         }
-        if (form.*pGate == 0) {
-            if (bReport) form.*pValue = m_takenForm.*pValue;
+        if (!binding.pGate || form.*binding.pGate == 0) {
+            if (bReport) form.*binding.pMember = m_takenForm.*binding.pMember;
             continue;
         }
         if (bReport) {
@@ -381,36 +466,57 @@ NameSelections CRelicsmithDlg::ReadNameSelections() const {
 
 void CRelicsmithDlg::OnFormEdited() {
     if (m_bShowing) return;
+    m_bEditing = true;
     if (const std::optional<ItemForm> form = ReadForm(false)) m_document.SetForm(*form);
     m_document.SetNames(ReadNameSelections());
+    m_bEditing = false;
+}
+
+void CRelicsmithDlg::OnFlagClicked() {
+    ApplyGates();
+    OnFormEdited();
+}
+
+void CRelicsmithDlg::ApplyGates() {
+    for (const FieldBinding& binding : m_bindings) {
+        if (!qobject_cast<QLineEdit*>(binding.pWidget)) continue;
+        // Switching a field off leaves its text as it is.
+        const QCheckBox* pGate = nullptr;
+        for (const FieldBinding& flag : m_bindings) {
+            if (binding.pGate && flag.pMember == binding.pGate) pGate = qobject_cast<QCheckBox*>(flag.pWidget);
+        }
+        binding.pWidget->setEnabled(pGate && pGate->isChecked());
+    }
+    m_editName->setEnabled(m_chkAddName->isChecked());
+}
+
+void CRelicsmithDlg::OnDocumentChanged(DocumentChange change) {
+    const bool bShowValues = change == DocumentChange::Form || change == DocumentChange::Everything;
+    if (bShowValues && !m_bEditing) ShowForm(change == DocumentChange::Everything);
+    // A whole item put in place brings its file's title; a save says itself
+    // whether the title changes (a refused save keeps it).
+    if (change == DocumentChange::Everything) {
+        if (!m_document.FileName().empty()) m_bFileTitle = true;
+        ShowTitle();
+    }
+    setWindowModified(m_document.IsModified());
+    m_actUndo->setEnabled(m_document.CanUndo());
+    m_actRedo->setEnabled(m_document.CanRedo());
 }
 
 void CRelicsmithDlg::ShowForm(bool bStates) {
+    const bool bWasShowing = m_bShowing;
     m_bShowing = true;
     const ItemForm& form = m_document.Form();
     const NameSelections& names = m_document.Names();
-    const std::pair<QCheckBox*, int32_t> checks[] = {
-        {m_chkStarterItem, form.m_bStarterItem},
-        {m_chkSocketed, form.m_bSocketed},
-        {m_chkAddName, form.m_bAddName},
-        {m_chkIdentified, form.m_bIdentified},
-        {m_chkEthereal, form.m_bEthereal},
-        {m_chkQuality, form.m_bQuality},
-        {m_chkRingAmuletJewelCharm, form.m_bRingAmuletJewelCharm},
-        {m_chkDurability, form.m_bDurability},
-        {m_chkDefense, form.m_bDefense},
-        {m_chkQuantity, form.m_bQuantity},
-        {m_chkAddGems, form.m_bAddGems},
-    };
-    for (const auto& [pCheck, nValue] : checks) pCheck->setChecked(nValue != 0);
-    const std::pair<QLineEdit*, int32_t> numbers[] = {
-        {m_editSockets, form.m_nSockets},       {m_editGems, form.m_nGems},
-        {m_editMaxDurability, form.m_nMaxDurability}, {m_editVariant, form.m_nVariant},
-        {m_editDurability, form.m_nDurability}, {m_editQuantity, form.m_nQuantity},
-        {m_editDefense, form.m_nDefense},
-    };
-    for (const auto& [pEdit, nValue] : numbers) pEdit->setText(FormatFormInteger(nValue));
-    m_editName->setText(FromFormBytes(form.m_strName));
+    for (const FieldBinding& binding : m_bindings) {
+        if (auto* pCheck = qobject_cast<QCheckBox*>(binding.pWidget)) {
+            pCheck->setChecked(form.*binding.pMember != 0);
+        } else if (auto* pEdit = qobject_cast<QLineEdit*>(binding.pWidget)) {
+            pEdit->setText(FormatFormInteger(form.*binding.pMember));
+        }
+    }
+    if (m_editName->text() != FromFormBytes(form.m_strName)) m_editName->setText(FromFormBytes(form.m_strName));
     const std::pair<QComboBox*, int32_t> lists[] = {
         {m_cbQuality, names.nQuality},         {m_cbLowQuality, names.nLowQuality},
         {m_cbUnique, names.nUnique},           {m_cbMagicPrefix, names.nMagicPrefix},
@@ -421,12 +527,7 @@ void CRelicsmithDlg::ShowForm(bool bStates) {
         pCombo->setCurrentIndex(nRow >= 0 && nRow < pCombo->count() ? nRow : -1);
     }
     if (bStates) {
-        m_editSockets->setEnabled(form.m_bSocketed != 0);
-        m_editName->setEnabled(form.m_bAddName != 0);
-        m_editDurability->setEnabled(form.m_bDurability != 0);
-        m_editMaxDurability->setEnabled(form.m_bDurability != 0);
-        m_editDefense->setEnabled(form.m_bDefense != 0);
-        m_editQuantity->setEnabled(form.m_bQuantity != 0);
+        ApplyGates();
         m_cbQuality->setEnabled(form.m_bQuality != 0);
         if (form.m_bQuality != 0) {
             OnSelchangeQuality();
@@ -435,101 +536,139 @@ void CRelicsmithDlg::ShowForm(bool bStates) {
         }
         SelectTypeOfDocument();
     }
-    m_bShowing = false;
+    m_bShowing = bWasShowing;
 }
 
 bool CRelicsmithDlg::SelectTypeOfDocument() {
     const std::string& strCode = m_document.Form().m_strTypeId;
-    QTreeWidgetItem* pFound = nullptr;
-    // The first entry in the tree's own order, as the user reads it.
-    for (QTreeWidgetItemIterator it(m_treeTypes); *it && !pFound; ++it) {
-        const auto node = m_typeNodes.find(*it);
-        if (node != m_typeNodes.end() && !m_typeCatalogue.HasChildren(node->second) &&
-            m_typeCatalogue.TypeCodeOf(node->second) == strCode) {
-            pFound = *it;
-        }
-    }
     const bool bWasShowing = m_bShowing;
     m_bShowing = true;
-    if (pFound) {
-        for (QTreeWidgetItem* pParent = pFound->parent(); pParent; pParent = pParent->parent()) {
-            pParent->setExpanded(true);
-        }
-        m_treeTypes->setCurrentItem(pFound);
-        m_treeTypes->scrollToItem(pFound);
-    } else {
-        m_treeTypes->clearSelection();
-        m_treeTypes->setCurrentItem(nullptr);
+    const bool bFound = m_treeTypes->SelectFirstEntryWithCode(strCode);
+    if (m_treeTypes->Filter().isEmpty() && !m_editTypeFilter->text().isEmpty()) {
+        // The tree cleared its filter to show the item's type.
+        const QSignalBlocker blocker(m_editTypeFilter);
+        m_editTypeFilter->clear();
     }
     // The code the item holds, whether the tree lists it or not.
     m_editTypeId->setText(FromFormBytes(strCode));
     m_bShowing = bWasShowing;
-    return pFound != nullptr;
+    return bFound;
 }
 
-void CRelicsmithDlg::ShowFileCaption() {
+void CRelicsmithDlg::ShowTitle() {
     const QString strFile = FromFileName(m_document.FileName());
-    setWindowTitle(strFile.isEmpty() ? Latin(kFileCaption) : Latin(kFileCaption) + QStringLiteral(" - ") + strFile);
+    QString strTitle = !m_bFileTitle      ? Latin(kMainCaption)
+                       : strFile.isEmpty() ? Latin(kFileCaption)
+                                           : Latin(kFileCaption) + QStringLiteral(" - ") + strFile;
+    // Qt shows "*" in place of "[*]" while there are unsaved changes.
+    setWindowTitle(strTitle + QStringLiteral("[*]"));
+    setWindowModified(m_document.IsModified());
+}
+
+bool CRelicsmithDlg::MayDiscardChanges() {
+    if (!m_document.IsModified()) return true;
+    switch (m_prompts.AskYesNoCancel(this, QString::fromUtf8(kAskSaveChanges))) {
+    case Answer::No: return true;
+    case Answer::Cancel: return false;
+    case Answer::Yes: break;
+    }
+    // A form that never had a file asks where to save it.
+    if (m_document.FileName().empty()) {
+        OnFileSaveAs();
+    } else {
+        OnFileSave();
+    }
+    return !m_document.IsModified();
+}
+
+void CRelicsmithDlg::reject() {
+    if (!MayDiscardChanges()) return;
+    QDialog::reject();
+}
+
+void CRelicsmithDlg::accept() {
+    if (!MayDiscardChanges()) return;
+    QDialog::accept();
+}
+
+void CRelicsmithDlg::OnFileNew() {
+    if (!MayDiscardChanges()) return;
+    m_bFileTitle = false;
+    m_takenForm = ItemForm{};
+    {
+        const QSignalBlocker blocker(m_editTypeFilter);
+        m_editTypeFilter->clear();
+    }
+    m_treeTypes->SetFilter(QString());
+    m_document.Reset(m_session.StartNames());
+    m_statusBar->clearMessage();
+    m_treeTypes->setFocus();
+}
+
+bool CRelicsmithDlg::OpenPath(const QString& strPath) {
+    if (!MayDiscardChanges()) return false;
+    return OpenItem(strPath);
+}
+
+bool CRelicsmithDlg::OpenItem(const QString& strPath) {
+    const std::optional<std::string> error = m_session.OpenItem(ToFileName(strPath));
+    if (error) {
+        // The form keeps the item it had.
+        m_prompts.ShowMessage(this, FromFileName(*error));
+        return false;
+    }
+    m_takenForm = m_document.Form();
+    m_session.Recent().Add(QFileInfo(strPath).absoluteFilePath());
+    m_statusBar->showMessage(QStringLiteral("Opened %1.").arg(QFileInfo(strPath).fileName()), kNoticeTime);
+    if (m_treeTypes->SelectedCode() != m_document.Form().m_strTypeId || m_document.Form().m_strTypeId.empty()) {
+        m_prompts.ShowMessage(this, TypeNotListedMessage(FromFormBytes(m_document.Form().m_strTypeId)));
+    }
+    return true;
 }
 
 void CRelicsmithDlg::OnFileOpen() {
+    if (!MayDiscardChanges()) return;
     FileDialogRequest request;
     request.strDefaultExtension = QStringLiteral("vli");
     request.strFilter = QStringLiteral("Item File (*.vli);;Any File (*)");
     request.bMustExist = true;
     const std::optional<QString> chosen = m_prompts.OpenFile(this, request);
     if (!chosen) return;
-
-    const ItemOpening opening = ItemDocument::ReadForOpening(ToFileName(*chosen),
-                                                             m_dlgAttributes.Catalogue().ReadAllRows(), &m_typeCatalogue);
-    if (const std::optional<std::string> error = opening.Error()) {
-        // The form keeps the item it had.
-        m_prompts.ShowMessage(this, FromFileName(*error));
-        return;
-    }
-    // A reading that leaves bits unexplained is warned of before it shows.
-    if (const std::optional<std::string> warning = opening.Warning()) {
-        m_prompts.ShowMessage(this, QStringLiteral("Warning: ") + FromFileName(*warning));
-    }
-    m_document.Open(opening);
-    m_takenForm = m_document.Form();
-    ShowForm(true);
-    ShowFileCaption();
-    UpdateLayoutMenu();
-    if (!SelectTypeOfDocument()) {
-        m_prompts.ShowMessage(this, TypeNotListedMessage(FromFormBytes(m_document.Form().m_strTypeId)));
-    }
-    if (const std::optional<OpenedLayout>& layout = m_document.Layout(); layout && !layout->others.empty()) {
-        QString strText = QString::fromStdString(layout->Description());
-        for (const RecordGates& gates : layout->others) {
-            strText += QStringLiteral("\nThe record also reads as %1.").arg(QString::fromStdString(LayoutText(gates)));
-        }
-        strText += QStringLiteral("\n\nWerkzeuge \u203a Also reads as ... shows another reading, before you edit.");
-        m_prompts.ShowMessage(this, strText);
-    }
+    OpenItem(*chosen);
 }
 
-void CRelicsmithDlg::UpdateLayoutMenu() {
-    m_menuLayouts->clear();
-    const std::optional<OpenedLayout>& layout = m_document.Layout();
-    m_menuLayouts->setEnabled(m_document.CanSwitchLayout());
-    if (!m_document.CanSwitchLayout()) return;
-    for (const RecordGates& gates : layout->others) {
-        QAction* pAction = m_menuLayouts->addAction(QString::fromStdString(LayoutText(gates)));
-        connect(pAction, &QAction::triggered, this, [this, gates] { OnSwitchLayout(gates); });
+void CRelicsmithDlg::FillRecentMenu() {
+    m_menuRecent->clear();
+    const QStringList files = m_session.Recent().Files();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString strPath = files[i];
+        QAction* pAction = m_menuRecent->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(strPath).fileName().replace(QLatin1Char('&'),
+                                                                                          QStringLiteral("&&"))));
+        pAction->setToolTip(strPath);
+        pAction->setData(strPath);
+        connect(pAction, &QAction::triggered, this, [this, strPath] {
+            if (!QFileInfo::exists(strPath)) {
+                m_session.Recent().Remove(strPath);
+                m_prompts.ShowMessage(this, QStringLiteral("%1\nis no longer there; it is taken off the recent files.")
+                                                .arg(strPath));
+                return;
+            }
+            OpenPath(strPath);
+        });
     }
+    if (files.isEmpty()) m_menuRecent->addAction(QStringLiteral("(keine)"))->setEnabled(false);
 }
 
-void CRelicsmithDlg::OnSwitchLayout(const RecordGates& gates) {
-    const std::optional<std::string> error =
-        m_document.SwitchLayout(gates, m_dlgAttributes.Catalogue().ReadAllRows(), &m_typeCatalogue);
-    if (error) {
-        m_prompts.ShowMessage(this, FromFileName(*error));
-    } else {
-        m_takenForm = m_document.Form();
-        ShowForm(true);
-    }
-    UpdateLayoutMenu();
+void CRelicsmithDlg::dragEnterEvent(QDragEnterEvent* pEvent) {
+    if (DraggedFile(pEvent->mimeData())) pEvent->acceptProposedAction();
+}
+
+void CRelicsmithDlg::dropEvent(QDropEvent* pEvent) {
+    const std::optional<QString> file = DraggedFile(pEvent->mimeData());
+    if (!file) return;
+    pEvent->acceptProposedAction();
+    OpenPath(*file);
 }
 
 bool CRelicsmithDlg::ConfirmGemsLost(const std::string& strFileName) {
@@ -560,48 +699,34 @@ bool CRelicsmithDlg::TakeFormForSave() {
         }
     }
     m_takenForm = *form;
+    m_bEditing = true;
     m_document.SetForm(*form);
     m_document.SetNames(ReadNameSelections());
+    m_bEditing = false;
     return true;
 }
 
 void CRelicsmithDlg::OnFileSave() {
     if (!TakeFormForSave()) return;
     if (!ConfirmGemsLost(m_document.FileName())) return;
-    ApplySave(m_document.Save(m_seedSource()));
+    ApplySave(m_document.Save(m_session.NextSeed()));
 }
 
 void CRelicsmithDlg::ApplySave(const DocumentSave& save) {
     for (const std::string& strMessage : save.messages) {
         m_prompts.ShowMessage(this, FromFileName(strMessage));
     }
-    if (save.bRetitle) ShowFileCaption();
-    // The clamped numbers show.
-    if (save.bWritten) ShowForm(false);
-}
-
-QString CRelicsmithDlg::ProposedFileName() const {
-    // The quality says which lists (or which fixed text) begin the name.
-    QString strName;
-    if (const QualityRule* pRule = QualityRuleOf(m_cbQuality->currentIndex())) {
-        if (!pRule->szFileNameText.empty()) {
-            strName += QString::fromUtf8(pRule->szFileNameText.data(),
-                                         static_cast<qsizetype>(pRule->szFileNameText.size())) +
-                       QLatin1Char(' ');
-        }
-        for (const NameList list : pRule->fileNameLists) strName += NameCombo(list)->currentText() + QLatin1Char(' ');
+    if (save.bRetitle) {
+        m_bFileTitle = true;
+        ShowTitle();
     }
-    if (const std::optional<TypeCatalogue::NodeId> node = SelectedTypeNode()) {
-        strName += FromFormBytes(DisplayNameOf(m_typeCatalogue.Label(*node)));
+    if (save.bWritten) {
+        // Numbers show as written (a sign or blanks typed around them go).
+        ShowForm(false);
+        m_takenForm = m_document.Form();
+        m_session.Recent().Add(QFileInfo(FromFileName(m_document.FileName())).absoluteFilePath());
+        m_statusBar->showMessage(FromFileName(SaveSummary(save)));
     }
-    return strName;
-}
-
-std::optional<TypeCatalogue::NodeId> CRelicsmithDlg::SelectedTypeNode() const {
-    const QList<QTreeWidgetItem*> selected = m_treeTypes->selectedItems();
-    if (selected.isEmpty()) return std::nullopt;
-    const auto found = m_typeNodes.find(selected.front());
-    return found != m_typeNodes.end() ? std::optional(found->second) : std::nullopt;
 }
 
 void CRelicsmithDlg::OnFileSaveAs() {
@@ -613,7 +738,7 @@ void CRelicsmithDlg::OnFileSaveAs() {
     }
     FileDialogRequest request;
     request.strDefaultExtension = QStringLiteral("vli");
-    request.strInitialName = ProposedFileName();
+    request.strInitialName = FromFormBytes(ProposedFileName(ReadNameSelections(), m_treeTypes->SelectedLabel()));
     request.strFilter = QStringLiteral("Item File (*.vli);;Any File (*)");
     request.bOverwritePrompt = true;
     const std::optional<QString> chosen = m_prompts.SaveFile(this, request);
@@ -622,38 +747,14 @@ void CRelicsmithDlg::OnFileSaveAs() {
     if (!TakeFormForSave()) return;
     const std::string strFileName = ToFileName(*chosen);
     if (!ConfirmGemsLost(strFileName)) return;
-    ApplySave(m_document.SaveAs(strFileName, m_seedSource()));
+    ApplySave(m_document.SaveAs(strFileName, m_session.NextSeed()));
 }
 
 void CRelicsmithDlg::OnExit() { accept(); }
 
-void CRelicsmithDlg::OnCheckSocketed() {
-    m_editSockets->setEnabled(m_chkSocketed->isChecked());
-    OnFormEdited();
-}
+void CRelicsmithDlg::OnEditUndo() { m_document.Undo(); }
 
-void CRelicsmithDlg::OnCheckAddName() {
-    m_editName->setEnabled(m_chkAddName->isChecked());
-    OnFormEdited();
-}
-
-void CRelicsmithDlg::OnCheckDurability() {
-    const bool bEnabled = m_chkDurability->isChecked();
-    m_editDurability->setEnabled(bEnabled);
-    m_editMaxDurability->setEnabled(bEnabled);
-    OnFormEdited();
-}
-
-void CRelicsmithDlg::OnCheckDefense() {
-    m_editDefense->setEnabled(m_chkDefense->isChecked());
-    OnFormEdited();
-}
-
-void CRelicsmithDlg::OnCheckRingAmuletJewelCharm() {
-    // The picture index is drawn at random when saving; its field stays
-    // hidden and disabled.
-    OnFormEdited();
-}
+void CRelicsmithDlg::OnEditRedo() { m_document.Redo(); }
 
 void CRelicsmithDlg::OnCheckQuality() {
     const bool bEnabled = m_chkQuality->isChecked();
@@ -667,15 +768,10 @@ void CRelicsmithDlg::OnCheckQuality() {
     OnFormEdited();
 }
 
-void CRelicsmithDlg::OnCheckQuantity() {
-    m_editQuantity->setEnabled(m_chkQuantity->isChecked());
-    OnFormEdited();
-}
-
 void CRelicsmithDlg::HideNameCombos() {
-    for (QComboBox* pCombo : {m_cbLowQuality, m_cbMagicPrefix, m_cbMagicSuffix, m_cbRarePrefix, m_cbRareSuffix,
-                              m_cbUnique}) {
+    for (const auto& [pCombo, pCaption] : m_nameCaptions) {
         pCombo->hide();
+        pCaption->hide();
     }
 }
 
@@ -683,7 +779,13 @@ void CRelicsmithDlg::OnSelchangeQuality() {
     HideNameCombos();
     // Hidden lists keep their selections for when their quality comes back.
     if (const QualityRule* pRule = QualityRuleOf(m_cbQuality->currentIndex())) {
-        for (const NameList list : pRule->lists) NameCombo(list)->show();
+        for (const NameList list : pRule->lists) {
+            QComboBox* pCombo = NameCombo(list);
+            pCombo->show();
+            for (const auto& [pBox, pCaption] : m_nameCaptions) {
+                if (pBox == pCombo) pCaption->show();
+            }
+        }
     }
 }
 
@@ -702,8 +804,33 @@ QComboBox* CRelicsmithDlg::NameCombo(NameList list) const {
 
 void CRelicsmithDlg::OnSelchangedTypeTree() {
     if (m_bShowing) return;
-    m_editTypeId->setText(FromFormBytes(m_typeCatalogue.TypeCodeOf(SelectedTypeNode())));
+    m_editTypeId->setText(FromFormBytes(m_treeTypes->SelectedCode()));
     OnFormEdited();
+}
+
+void CRelicsmithDlg::ShowRefusal(QWidget* pField, const QString& strWhy) {
+    // Said where the user looks, without a box to dismiss; the status line
+    // keeps it a while.
+    QToolTip::showText(pField->mapToGlobal(QPoint(0, pField->height())), strWhy, pField);
+    m_statusBar->showMessage(strWhy, kNoticeTime);
+}
+
+bool CRelicsmithDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pEvent->type() == QEvent::KeyPress) {
+        auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        if (pWatched == m_editTypeFilter && pKey->key() == Qt::Key_Escape && !m_editTypeFilter->text().isEmpty()) {
+            // Escape empties the filter first; only an empty one lets the
+            // form have it.
+            m_editTypeFilter->clear();
+            return true;
+        }
+        if (pWatched == m_editName && !pKey->text().isEmpty() && pKey->text().front().isPrint() &&
+            !m_editName->hasSelectedText() && m_editName->text().size() >= m_editName->maxLength()) {
+            const std::u32string longer = (m_editName->text() + pKey->text()).toStdU32String();
+            if (const auto refusal = PersonalNameRefusal(longer)) ShowRefusal(m_editName, QString::fromStdString(*refusal));
+        }
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
 }
 
 void CRelicsmithDlg::OnMagicAttributes() {
@@ -730,10 +857,8 @@ void CRelicsmithDlg::OnShowRecord() {
 
 void CRelicsmithDlg::OnAddGems() {
     // Modal: the form is disabled while the socketing window runs, and the
-    // window starts afresh at every opening. It takes only the catalogue,
-    // to count the sockets of the item it loads.
+    // window starts afresh at every opening. It takes nothing from the form.
     CAddGemsDlg dlg(m_prompts, this);
-    dlg.SetCatalogue(&m_dlgAttributes.Catalogue());
     dlg.exec();
 }
 

@@ -30,7 +30,21 @@ grep -qx '    hax Hand Axe' <<<"$types" || fail "relicsmith-cli types did not li
 (cd "$scratch/empty" && "$bin/relicsmith-cli" attributes >/dev/null) \
     || fail "relicsmith-cli attributes failed in an empty working folder"
 
-desktop-file-validate "$scratch/root/usr/share/applications/relicsmith.desktop"
+desktop="$scratch/root/usr/share/applications/relicsmith.desktop"
+desktop-file-validate "$desktop"
+# File managers hand a chosen .vli file to the tool: the entry takes a file
+# and names the item type, which the package declares with its pattern.
+grep -qx 'Exec=relicsmith %f' "$desktop" || fail "the desktop entry does not take a file (%f)"
+grep -qx 'MimeType=application/x-vorlund-item;' "$desktop" || fail "the desktop entry names no item file type"
+mime="$scratch/root/usr/share/mime/packages/relicsmith.xml"
+[[ -f "$mime" ]] || fail "the package does not declare the item file type ($mime missing)"
+grep -q 'type="application/x-vorlund-item"' "$mime" && grep -q '<glob pattern="\*.vli"/>' "$mime" \
+    || fail "the item file type is not application/x-vorlund-item for *.vli"
+if command -v xmllint >/dev/null; then
+    xmllint --noout "$mime" || fail "the item file type declaration is not well-formed XML"
+fi
+QT_QPA_PLATFORM=offscreen "$bin/relicsmith" --help | grep -q 'FILE' \
+    || fail "relicsmith --help does not print its usage"
 
 # The tool closes itself once its form is painted; a message box on the way
 # is written to standard error and makes it exit with status 1.

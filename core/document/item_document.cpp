@@ -198,7 +198,7 @@ DocumentSave ItemDocument::Save(uint32_t nSeed) {
         m_nGemsInFile = 0;
     }
     if (outcome.bWritten && outcome.record) {
-        save.strFileName = outcome.strFileName;
+        save.strFileName = m_strFileName;
         save.nBytes = outcome.record->ByteCount();
         save.nBits = outcome.record->nRecordBits;
         const std::vector<std::string>& lines = m_attributes.Lines();

@@ -31,11 +31,18 @@ public:
         yesNoAnswers.pop_front();
         return bYes;
     }
+    Answer AskYesNoCancel(QWidget*, const QString& strText) override {
+        threeWayQuestions.push_back(strText);
+        if (threeWayAnswers.empty()) return Answer::Cancel;
+        const Answer answer = threeWayAnswers.front();
+        threeWayAnswers.pop_front();
+        return answer;
+    }
     std::optional<QString> OpenFile(QWidget*, const FileDialogRequest& request) override {
-        return Answer(request);
+        return AnswerFileDialog(request);
     }
     std::optional<QString> SaveFile(QWidget*, const FileDialogRequest& request) override {
-        return Answer(request);
+        return AnswerFileDialog(request);
     }
 
     /// Messages shown, in order.
@@ -44,13 +51,17 @@ public:
     /// (Yes when none is left).
     QStringList questions;
     std::deque<bool> yesNoAnswers;
+    /// Yes/No/Cancel questions asked, in order, and the answers to the next
+    /// ones (Cancel when none is left).
+    QStringList threeWayQuestions;
+    std::deque<Answer> threeWayAnswers;
     /// File dialogs shown, in order.
     std::vector<FileDialogRequest> fileDialogs;
     /// Answers of the next file dialogs; nullopt cancels. No answer left cancels too.
     std::deque<std::optional<QString>> fileAnswers;
 
 private:
-    std::optional<QString> Answer(const FileDialogRequest& request) {
+    std::optional<QString> AnswerFileDialog(const FileDialogRequest& request) {
         fileDialogs.push_back(request);
         if (fileAnswers.empty()) return std::nullopt;
         const bool bChosen = fileAnswers.front().has_value();

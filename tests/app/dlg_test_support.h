@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include "add_gems_dlg.h"
 #include "app_test_support.h"
@@ -38,7 +39,7 @@ T* Child(const QObject& owner, const char* szName) {
 /// The controls of the item form, found by their names.
 struct MainFormUi {
     explicit MainFormUi(const CRelicsmithDlg& dlg)
-        : treeTypes(Child<TypeTreeWidget>(dlg, "treeTypes")), editTypeId(Child<QLineEdit>(dlg, "editTypeId")),
+        : editTypeFilter(Child<QLineEdit>(dlg, "editTypeFilter")), treeTypes(Child<TypeTreeWidget>(dlg, "treeTypes")), editTypeId(Child<QLineEdit>(dlg, "editTypeId")),
           chkStarterItem(Child<QCheckBox>(dlg, "chkStarterItem")),
           chkIdentified(Child<QCheckBox>(dlg, "chkIdentified")), chkEthereal(Child<QCheckBox>(dlg, "chkEthereal")),
           chkSocketed(Child<QCheckBox>(dlg, "chkSocketed")), editSockets(Child<QLineEdit>(dlg, "editSockets")),
@@ -59,10 +60,12 @@ struct MainFormUi {
           btnMagicAttributes(Child<QPushButton>(dlg, "btnMagicAttributes")),
           stDefenseRange(Child<QLabel>(dlg, "stDefenseRange")),
           stDurabilityRange(Child<QLabel>(dlg, "stDurabilityRange")), menuBar(Child<QMenuBar>(dlg, "menuBar")),
-          actFileOpen(Child<QAction>(dlg, "actFileOpen")), actFileSave(Child<QAction>(dlg, "actFileSave")),
+          statusBar(Child<QStatusBar>(dlg, "statusBar")), menuRecent(Child<QMenu>(dlg, "menuRecent")),
+          actFileNew(Child<QAction>(dlg, "actFileNew")), actFileOpen(Child<QAction>(dlg, "actFileOpen")), actFileSave(Child<QAction>(dlg, "actFileSave")),
           actFileSaveAs(Child<QAction>(dlg, "actFileSaveAs")), actExit(Child<QAction>(dlg, "actExit")),
-          actAddGems(Child<QAction>(dlg, "actAddGems")), actShowRecord(Child<QAction>(dlg, "actShowRecord")) {}
+          actUndo(Child<QAction>(dlg, "actUndo")), actRedo(Child<QAction>(dlg, "actRedo")), actAddGems(Child<QAction>(dlg, "actAddGems")), actShowRecord(Child<QAction>(dlg, "actShowRecord")) {}
 
+    QLineEdit* editTypeFilter;
     TypeTreeWidget* treeTypes;
     QLineEdit* editTypeId;
     QCheckBox* chkStarterItem;
@@ -97,10 +100,15 @@ struct MainFormUi {
     QLabel* stDefenseRange;
     QLabel* stDurabilityRange;
     QMenuBar* menuBar;
+    QStatusBar* statusBar;
+    QMenu* menuRecent;
+    QAction* actFileNew;
     QAction* actFileOpen;
     QAction* actFileSave;
     QAction* actFileSaveAs;
     QAction* actExit;
+    QAction* actUndo;
+    QAction* actRedo;
     QAction* actAddGems;
     QAction* actShowRecord;
 };
@@ -164,6 +172,13 @@ struct SocketingWindowUi {
     QLabel* stNote;
 };
 
+/// The title as the window system shows it: "*" where there are unsaved
+/// changes, nothing otherwise.
+inline QString ShownTitle(const QWidget& window) {
+    QString strTitle = window.windowTitle();
+    return strTitle.replace(QStringLiteral("[*]"), window.isWindowModified() ? QStringLiteral("*") : QString());
+}
+
 inline MainFormUi UiOf(const CRelicsmithDlg& dlg) { return MainFormUi(dlg); }
 inline AttributeWindowUi UiOf(const CMagicAttributesDlg& dlg) { return AttributeWindowUi(dlg); }
 inline SocketingWindowUi UiOf(const CAddGemsDlg& dlg) { return SocketingWindowUi(dlg); }
@@ -210,10 +225,29 @@ protected:
 
     CRelicsmithDlg& Dlg() { return *m_pDlg; }
 
-    /// The tree row with this label, anywhere in the tree.
+    /// The tree row with this label, anywhere in the tree. The tree makes
+    /// its rows as branches open, so the search opens each branch on its
+    /// way, as a user looking for the row would, and closes again those
+    /// that do not lead to it.
     QTreeWidgetItem* TreeItem(const QString& strLabel) {
-        const auto found = UiOf(Dlg()).treeTypes->findItems(strLabel, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.front();
+        TypeTreeWidget* pTree = UiOf(Dlg()).treeTypes;
+        auto search = [&](auto& self, QTreeWidgetItem* pItem) -> QTreeWidgetItem* {
+            if (pItem->text(0) == strLabel) return pItem;
+            if (pItem->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator && pItem->childCount() == 0) {
+                return nullptr;
+            }
+            const bool bWasExpanded = pItem->isExpanded();
+            pItem->setExpanded(true);
+            for (int i = 0; i < pItem->childCount(); ++i) {
+                if (QTreeWidgetItem* pFound = self(self, pItem->child(i))) return pFound;
+            }
+            pItem->setExpanded(bWasExpanded);
+            return nullptr;
+        };
+        for (int i = 0; i < pTree->topLevelItemCount(); ++i) {
+            if (QTreeWidgetItem* pFound = search(search, pTree->topLevelItem(i))) return pFound;
+        }
+        return nullptr;
     }
     /// Selects a tree row as a click would.
     void PickType(const QString& strLabel) {
@@ -255,6 +289,22 @@ inline void PickMenuItem(QWidget* pWindow, char cMenu, char cItem) {
     QMenu* pMenu = OpenMenu();
     ASSERT_NE(pMenu, nullptr) << "Alt+" << cMenu << " opened no menu";
     QTest::keyClick(pMenu, cItem);
+}
+
+/// Picks "E&nde" from the keyboard. Its letter N is also "&Neu"'s, so the
+/// user goes there with the arrow keys: up from the top wraps to the last
+/// item.
+inline void PickExitFromTheKeyboard(QWidget* pWindow) {
+    QTest::keyClick(pWindow, 'D', Qt::AltModifier);
+    QMenu* pMenu = OpenMenu();
+    ASSERT_NE(pMenu, nullptr);
+    for (int i = 0; i < 10 && (!pMenu->activeAction() || pMenu->activeAction()->text() != QStringLiteral("E&nde"));
+         ++i) {
+        QTest::keyClick(pMenu, Qt::Key_Up);
+    }
+    ASSERT_NE(pMenu->activeAction(), nullptr);
+    ASSERT_EQ(pMenu->activeAction()->text(), QStringLiteral("E&nde"));
+    QTest::keyClick(pMenu, Qt::Key_Return);
 }
 
 }  // namespace relicsmith::testing_app

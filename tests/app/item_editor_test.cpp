@@ -94,8 +94,10 @@ protected:
         std::ofstream file(Folder() / strName, std::ios::binary);
         file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    /// Opens a file through the menu command, the dialog answered by the script.
+    /// Opens a file through the menu command, the dialog answered by the
+    /// script; changes not saved yet are let go.
     void OpenFile(const fs::path& path) {
+        if (Dlg().Document().IsModified()) m_prompts.threeWayAnswers.push_back(Answer::No);
         m_prompts.fileAnswers.push_back(QString::fromStdString(path.string()));
         Dlg().OnFileOpen();
     }
@@ -160,7 +162,7 @@ TEST_F(EditorTest, KeyboardOnlyOpensAFileAndSavesItBackByteForByte) {
     EXPECT_TRUE(ui.chkQuantity->isChecked());
     EXPECT_EQ(ui.editQuantity->text(), QStringLiteral("40"));
     EXPECT_FALSE(ui.chkDefense->isChecked());
-    EXPECT_EQ(Dlg().windowTitle(), QStringLiteral("VRN Relicsmith BETA 1.01 - ") + QString::fromStdString(path.string()));
+    EXPECT_EQ(ShownTitle(Dlg()), QStringLiteral("VRN Relicsmith BETA 1.01 - ") + QString::fromStdString(path.string()));
     ASSERT_EQ(Dlg().Document().Attributes().Size(), 1u);
     const QString strLine = QString::fromStdString(Dlg().Document().Attributes().Lines()[0]);
     EXPECT_TRUE(strLine.contains(QStringLiteral("15 Strength"))) << strLine.toStdString();
@@ -201,7 +203,7 @@ TEST_F(EditorTest, SavingWithAnotherSeedChangesOnlyTheRandomFields) {
 TEST_F(EditorTest, AFileThatIsNoItemShowsTheReadersMessageAndLeavesTheForm) {
     PickType(QStringLiteral("amu Amulett"));
     UiOf(Dlg()).chkEthereal->click();
-    const QString strTitle = Dlg().windowTitle();
+    const QString strTitle = ShownTitle(Dlg());
     const ItemForm before = Dlg().Document().Form();
 
     std::mt19937 random(7);
@@ -219,7 +221,7 @@ TEST_F(EditorTest, AFileThatIsNoItemShowsTheReadersMessageAndLeavesTheForm) {
         OpenFile(Folder() / szName);
         ASSERT_EQ(m_prompts.messages.size(), 1);
         EXPECT_FALSE(m_prompts.messages.front().isEmpty());
-        EXPECT_EQ(Dlg().windowTitle(), strTitle);
+        EXPECT_EQ(ShownTitle(Dlg()), strTitle);
         EXPECT_EQ(Dlg().Document().Form(), before);
         EXPECT_EQ(Dlg().Document().FileName(), "");
         EXPECT_EQ(UiOf(Dlg()).editTypeId->text(), QStringLiteral("amu"));

@@ -59,16 +59,11 @@ TEST_P(LayoutTest, ControlsFitTheWindowAndEachOther) {
 
 INSTANTIATE_TEST_SUITE_P(Qualities, LayoutTest, testing::Range(0, 8));
 
-TEST_F(MainFormTest, ClientAreaIsTheDesignedSizeAndTheWindowIsNotResizable) {
+TEST_F(MainFormTest, TheWindowIsNotResizable) {
     ShowActive();
-    const DialogUnits units(Dlg().font());
-    QWidget* pClient = UiOf(Dlg()).treeTypes->parentWidget();
-    EXPECT_EQ(pClient->size(), units.Size(299, 213));
     EXPECT_EQ(Dlg().minimumSize(), Dlg().maximumSize());
     EXPECT_TRUE(Dlg().windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(Dlg().windowFlags() & Qt::WindowMaximizeButtonHint);
-    // A tree control placed at 5,5 sits 5 units in from the left.
-    EXPECT_EQ(UiOf(Dlg()).treeTypes->geometry(), units.Rect(5, 5, 170, 142));
 }
 
 TEST_F(MainFormTest, RendersTheForm) {

@@ -70,14 +70,23 @@ TEST_F(NameListTest, FormHoldsEveryListWithItsCountsEmptyRowsAndSampleRows) {
         ASSERT_EQ(rows.size(), facts.nRows);
         ASSERT_EQ(pCombo->count(), facts.nRows);
         nTotal += pCombo->count();
+        // A row shows its text; rows that read alike carry their number,
+        // and an empty row says so with its number.
         std::vector<int> empty;
         for (int i = 0; i < pCombo->count(); ++i) {
-            EXPECT_EQ(pCombo->itemText(i), rows[i]) << "row " << i;
-            if (pCombo->itemText(i).isEmpty()) empty.push_back(i);
+            const QString strShown = pCombo->itemText(i);
+            if (rows[i].isEmpty()) {
+                empty.push_back(i);
+                EXPECT_EQ(strShown, QStringLiteral("(leer, %1)").arg(i));
+            } else if (rows.count(rows[i]) > 1) {
+                EXPECT_EQ(strShown, QStringLiteral("%1 (%2)").arg(rows[i]).arg(i));
+            } else {
+                EXPECT_EQ(strShown, rows[i]) << "row " << i;
+            }
         }
         EXPECT_EQ(empty, facts.emptyRows);
         for (const auto& [nRow, szText] : facts.sampleRows) {
-            EXPECT_EQ(pCombo->itemText(nRow), QString::fromLatin1(szText)) << "row " << nRow;
+            EXPECT_EQ(rows[nRow], QString::fromLatin1(szText)) << "row " << nRow;
         }
     }
     EXPECT_EQ(nTotal, 2008);

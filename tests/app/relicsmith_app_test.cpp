@@ -70,7 +70,7 @@ TEST_F(ApplicationTest, UserPicksATypeSavesSavesAsAndQuitsFromTheKeyboard) {
         PickMenuItem(pDlg, 'D', 'S');
         PickMenuItem(pDlg, 'D', 'A');
         bDriven = true;
-        PickMenuItem(pDlg, 'D', 'N');
+        PickExitFromTheKeyboard(pDlg);
     });
 
     dlg.exec();

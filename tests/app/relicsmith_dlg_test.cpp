@@ -33,7 +33,7 @@ using StartStateTest = MainFormTest;
 TEST_F(StartStateTest, FormShowsItsDefaults) {
     CRelicsmithDlg& dlg = Dlg();
     EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(dlg.windowTitle(), Caption());
+    EXPECT_EQ(ShownTitle(dlg), Caption());
     EXPECT_FALSE(dlg.windowIcon().isNull());
 
     EXPECT_EQ(UiOf(dlg).treeTypes->topLevelItemCount(), 3);
@@ -62,8 +62,8 @@ TEST_F(StartStateTest, FormShowsItsDefaults) {
     // Row 0 everywhere else: empty rows in the affix lists and the rare
     // second names, named rows in the others. All of them hidden.
     const std::pair<QComboBox*, const char*> names[] = {
-        {UiOf(dlg).cbLowQuality, "Crude"}, {UiOf(dlg).cbUnique, "The Gnasher"}, {UiOf(dlg).cbMagicPrefix, ""},
-        {UiOf(dlg).cbMagicSuffix, ""},     {UiOf(dlg).cbRarePrefix, "Beast"},   {UiOf(dlg).cbRareSuffix, ""},
+        {UiOf(dlg).cbLowQuality, "Crude"}, {UiOf(dlg).cbUnique, "The Gnasher"}, {UiOf(dlg).cbMagicPrefix, "(leer, 0)"},
+        {UiOf(dlg).cbMagicSuffix, "(leer, 0)"}, {UiOf(dlg).cbRarePrefix, "Beast"}, {UiOf(dlg).cbRareSuffix, "(leer, 0)"},
     };
     for (const auto& [pCombo, szText] : names) {
         EXPECT_EQ(pCombo->currentIndex(), 0);
@@ -74,23 +74,35 @@ TEST_F(StartStateTest, FormShowsItsDefaults) {
     EXPECT_EQ(UiOf(dlg).editName->maxLength(), 49);
 }
 
-TEST_F(StartStateTest, MenusHoldTheirItemsWithMnemonicsAndNoShortcuts) {
+TEST_F(StartStateTest, MenusHoldTheirItemsWithMnemonicsAndTheStandardKeys) {
     const QList<QAction*> menus = UiOf(Dlg()).menuBar->actions();
-    ASSERT_EQ(menus.size(), 2);
+    ASSERT_EQ(menus.size(), 3);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("&Datei"));
-    EXPECT_EQ(menus[1]->text(), QStringLiteral("&Werkzeuge"));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("&Bearbeiten"));
+    EXPECT_EQ(menus[2]->text(), QStringLiteral("&Werkzeuge"));
     QStringList fileItems;
     for (QAction* pAction : menus[0]->menu()->actions()) {
         fileItems << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
-        EXPECT_TRUE(pAction->shortcut().isEmpty());
     }
     // "&Speichen" is the Save item's long-standing spelling, kept on purpose.
-    EXPECT_EQ(fileItems, (QStringList{QStringLiteral("\u00d6&ffnen..."), QStringLiteral("&Speichen"),
+    EXPECT_EQ(fileItems, (QStringList{QStringLiteral("&Neu"), QStringLiteral("\u00d6&ffnen..."),
+                                      QStringLiteral("&Zuletzt ge\u00f6ffnet"), QStringLiteral("&Speichen"),
                                       QStringLiteral("Speichern &Als..."), QStringLiteral("-"),
                                       QStringLiteral("E&nde")}));
+    const MainFormUi ui = UiOf(Dlg());
+    EXPECT_EQ(ui.actFileNew->shortcut(), QKeySequence(QKeySequence::New));
+    EXPECT_EQ(ui.actFileOpen->shortcut(), QKeySequence(QKeySequence::Open));
+    EXPECT_EQ(ui.actFileSave->shortcut(), QKeySequence(QKeySequence::Save));
+    EXPECT_EQ(ui.actFileSaveAs->shortcut(), QKeySequence(QKeySequence::SaveAs));
+    EXPECT_EQ(ui.actUndo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    EXPECT_TRUE(ui.actRedo->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Shift+Z"))));
+    EXPECT_TRUE(ui.actExit->shortcut().isEmpty());
     ASSERT_EQ(menus[1]->menu()->actions().size(), 2);
-    EXPECT_EQ(menus[1]->menu()->actions()[0]->text(), QStringLiteral("&Gems hinzuf\u00fcgen"));
-    EXPECT_EQ(menus[1]->menu()->actions()[1]->text(), QStringLiteral("&Datensatz anzeigen"));
+    EXPECT_EQ(menus[1]->menu()->actions()[0]->text(), QStringLiteral("&R\u00fcckg\u00e4ngig"));
+    EXPECT_EQ(menus[1]->menu()->actions()[1]->text(), QStringLiteral("&Wiederherstellen"));
+    ASSERT_EQ(menus[2]->menu()->actions().size(), 2);
+    EXPECT_EQ(menus[2]->menu()->actions()[0]->text(), QStringLiteral("&Gems hinzuf\u00fcgen"));
+    EXPECT_EQ(menus[2]->menu()->actions()[1]->text(), QStringLiteral("&Datensatz anzeigen"));
 }
 
 TEST_F(StartStateTest, TreeHasTheFocusAndArrowKeysPickEntries) {
@@ -511,7 +523,7 @@ TEST_F(SaveTest, RichItemWritesTheCoreBytesAndShowsClampedValues) {
     EXPECT_EQ(UiOf(dlg).editQuantity->text(), QStringLiteral("1"));
     EXPECT_EQ(UiOf(dlg).editSockets->text(), QStringLiteral("15"));
     EXPECT_EQ(UiOf(dlg).editName->text(), QStringLiteral("Ada"));
-    EXPECT_EQ(dlg.windowTitle(), kTitlePrefix + QStringLiteral("Test.vli"));
+    EXPECT_EQ(ShownTitle(dlg), kTitlePrefix + QStringLiteral("Test.vli"));
     EXPECT_EQ(QString::fromStdString(dlg.Document().FileName()), QStringLiteral("Test.vli"));
 }
 
@@ -549,7 +561,7 @@ TEST_P(BadNumberTest, SaveStopsAtTheFieldAndWritesNothing) {
 
     EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Please enter an integer.")});
     EXPECT_FALSE(std::filesystem::exists(Folder() / "Test.vli"));
-    EXPECT_EQ(dlg.windowTitle(), Caption());
+    EXPECT_EQ(dlg.windowTitle(), Caption() + QStringLiteral("[*]"));  // the title stays; the changes are unsaved
     EXPECT_TRUE(QString::fromStdString(dlg.Document().FileName()).isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), UiOf(dlg).*row.pFocus);
     // The fields transferred before the failing one hold their new values.
@@ -606,7 +618,7 @@ TEST_P(SwitchedOffFieldTest, DoesNotBlockTheSave) {
     EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(FileBytes("Test.vli").size(), 21u);
     EXPECT_EQ(dlg.Document().LastRecordBits(), 166u);
-    EXPECT_EQ(dlg.windowTitle(), kTitlePrefix + QStringLiteral("Test.vli"));
+    EXPECT_EQ(ShownTitle(dlg), kTitlePrefix + QStringLiteral("Test.vli"));
     // The field kept its last value, which the form shows again.
     for (auto pEdit : row.edits) EXPECT_EQ((UiOf(dlg).*pEdit)->text(), QStringLiteral("0"));
 }
@@ -666,7 +678,7 @@ TEST_P(SaveRefusalTest, ShowsTheMessageAndTouchesNoFile) {
     dlg.OnFileSave();
     EXPECT_EQ(m_prompts.messages, QStringList{QString::fromLatin1(row.szMessage)});
     EXPECT_FALSE(std::filesystem::exists(Folder() / "Test.vli"));
-    EXPECT_EQ(dlg.windowTitle(), Caption());
+    EXPECT_EQ(dlg.windowTitle(), Caption() + QStringLiteral("[*]"));  // the title stays; the changes are unsaved
     EXPECT_EQ(UiOf(dlg).editDefense->text(), QStringLiteral("0"));
 }
 
@@ -685,7 +697,7 @@ TEST_F(SaveTest, FileThatCannotBeCreatedEmptiesTheNameAndResetsTheTitle) {
     dlg.OnFileSaveAs();
     EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Error Creating File!")});
     EXPECT_TRUE(QString::fromStdString(dlg.Document().FileName()).isEmpty());
-    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("VRN Relicsmith BETA 1.01"));
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("VRN Relicsmith BETA 1.01[*]"));
 
     // The next Save falls back to Test.vli.
     dlg.OnFileSave();
@@ -709,7 +721,7 @@ TEST_F(SaveTest, SaveAsWritesTheChosenFileAndLaterSavesReuseIt) {
     EXPECT_EQ(request.strFilter.split(QStringLiteral(";;")).first(), QStringLiteral("Item File (*.vli)"));
 
     EXPECT_EQ(QString::fromStdString(dlg.Document().FileName()), strPath);
-    EXPECT_EQ(dlg.windowTitle(), kTitlePrefix + strPath);
+    EXPECT_EQ(ShownTitle(dlg), kTitlePrefix + strPath);
     const std::vector<uint8_t> first = FileBytes("chosen.vli");
     EXPECT_EQ(first.size(), 21u);
 
@@ -735,7 +747,7 @@ TEST_F(SaveTest, CancelledSaveAsChangesNothing) {
     CRelicsmithDlg& dlg = Dlg();
     PickType(QStringLiteral("rin Ring"));
     dlg.OnFileSave();
-    ASSERT_EQ(dlg.windowTitle(), kTitlePrefix + QStringLiteral("Test.vli"));
+    ASSERT_EQ(ShownTitle(dlg), kTitlePrefix + QStringLiteral("Test.vli"));
     const auto before = FileBytes("Test.vli");
 
     m_prompts.fileAnswers.push_back(std::nullopt);
@@ -743,7 +755,7 @@ TEST_F(SaveTest, CancelledSaveAsChangesNothing) {
     EXPECT_EQ(m_prompts.fileDialogs.size(), 1u);
     EXPECT_TRUE(m_prompts.messages.isEmpty());
     EXPECT_EQ(QString::fromStdString(dlg.Document().FileName()), QStringLiteral("Test.vli"));
-    EXPECT_EQ(dlg.windowTitle(), kTitlePrefix + QStringLiteral("Test.vli"));
+    EXPECT_EQ(ShownTitle(dlg), kTitlePrefix + QStringLiteral("Test.vli"));
     EXPECT_EQ(FileBytes("Test.vli"), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), std::filesystem::directory_iterator()),
               3);  // the two catalogues and Test.vli
@@ -834,7 +846,7 @@ TEST_F(MainFormTest, TabVisitsEnabledShownControlsInLayoutOrder) {
         UiOf(dlg).editTypeId,  UiOf(dlg).chkStarterItem, UiOf(dlg).chkIdentified, UiOf(dlg).chkEthereal,
         UiOf(dlg).chkSocketed, UiOf(dlg).chkAddName,     UiOf(dlg).chkDurability, UiOf(dlg).chkRingAmuletJewelCharm,
         UiOf(dlg).chkDefense,  UiOf(dlg).chkQuantity,    UiOf(dlg).chkQuality,    UiOf(dlg).cbQuality,
-        UiOf(dlg).btnMagicAttributes, UiOf(dlg).treeTypes,
+        UiOf(dlg).btnMagicAttributes, UiOf(dlg).editTypeFilter, UiOf(dlg).treeTypes,
     };
     EXPECT_EQ(visit(atStart.size()), atStart);
 
@@ -911,22 +923,47 @@ enum class CloseWay { ExitMenu, ExitKeys, Escape, CloseBox };
 
 class CloseTest : public MainFormTest, public testing::WithParamInterface<CloseWay> {};
 
-TEST_P(CloseTest, EndsTheFormAtOnceWithoutSaving) {
+TEST_P(CloseTest, AsksBeforeUnsavedChangesAreLostAndCancelKeepsTheForm) {
     ShowActive();
     CRelicsmithDlg& dlg = Dlg();
+    auto close = [&] {
+        switch (GetParam()) {
+        case CloseWay::ExitMenu: UiOf(dlg).actExit->trigger(); break;
+        case CloseWay::ExitKeys: PickExitFromTheKeyboard(&dlg); break;
+        case CloseWay::Escape: QTest::keyClick(UiOf(dlg).treeTypes, Qt::Key_Escape); break;
+        case CloseWay::CloseBox: dlg.close(); break;
+        }
+    };
     PickType(QStringLiteral("rin Ring"));
     QSignalSpy finished(&dlg, &QDialog::finished);
-    switch (GetParam()) {
-    case CloseWay::ExitMenu: UiOf(dlg).actExit->trigger(); break;
-    case CloseWay::ExitKeys: PickMenuItem(&dlg, 'D', 'N'); break;
-    case CloseWay::Escape: QTest::keyClick(UiOf(dlg).treeTypes, Qt::Key_Escape); break;
-    case CloseWay::CloseBox: dlg.close(); break;
-    }
+    m_prompts.threeWayAnswers = {Answer::Cancel};
+    close();
+    EXPECT_EQ(m_prompts.threeWayQuestions, QStringList{QStringLiteral("\u00c4nderungen speichern?")});
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(UiOf(dlg).editTypeId->text(), QStringLiteral("rin"));
+
+    m_prompts.threeWayAnswers = {Answer::No};
+    close();
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_TRUE(m_prompts.messages.isEmpty());
     EXPECT_TRUE(m_prompts.fileDialogs.empty());
     EXPECT_FALSE(std::filesystem::exists(Folder() / "Test.vli"));
+}
+
+TEST_P(CloseTest, WithoutChangesEndsTheFormAtOnce) {
+    ShowActive();
+    CRelicsmithDlg& dlg = Dlg();
+    QSignalSpy finished(&dlg, &QDialog::finished);
+    switch (GetParam()) {
+    case CloseWay::ExitMenu: UiOf(dlg).actExit->trigger(); break;
+    case CloseWay::ExitKeys: PickExitFromTheKeyboard(&dlg); break;
+    case CloseWay::Escape: QTest::keyClick(UiOf(dlg).treeTypes, Qt::Key_Escape); break;
+    case CloseWay::CloseBox: dlg.close(); break;
+    }
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(m_prompts.threeWayQuestions.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CloseTest,

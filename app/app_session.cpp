@@ -1,0 +1,71 @@
+#include "app_session.h"
+
+#include <QSettings>
+
+#include "catalogue/property_catalogue.h"
+#include "catalogue_paths.h"
+#include "encoding/item_file.h"
+
+namespace relicsmith {
+
+namespace {
+
+const QString kRecentKey = QStringLiteral("recentFiles");
+
+QSettings Settings() { return QSettings(QStringLiteral("relicsmith"), QStringLiteral("relicsmith")); }
+
+}  // namespace
+
+QStringList RecentFiles::Files() const {
+    QStringList files = Settings().value(kRecentKey).toStringList();
+    files.removeAll(QString());
+    while (files.size() > kMaxFiles) files.removeLast();
+    return files;
+}
+
+void RecentFiles::Add(const QString& strPath) {
+    QStringList files = Files();
+    files.removeAll(strPath);
+    files.prepend(strPath);
+    Store(files);
+}
+
+void RecentFiles::Remove(const QString& strPath) {
+    QStringList files = Files();
+    files.removeAll(strPath);
+    Store(files);
+}
+
+void RecentFiles::Store(const QStringList& files) {
+    QSettings settings = Settings();
+    settings.setValue(kRecentKey, files.mid(0, kMaxFiles));
+}
+
+AppSession::AppSession(Prompts& prompts, NameTables names)
+    : m_prompts(prompts), m_names(std::move(names)), m_seedSource(&ClockSeed) {
+    TypeCatalogueLoad load = LoadTypeCatalogue(CataloguePath("TypeID.txt"));
+    m_types = std::move(load.catalogue);
+    m_typesError = std::move(load.error);
+    m_document.Reset(StartNames());
+}
+
+NameSelections AppSession::StartNames() const {
+    auto first = [this](NameList list) { return m_names[list].isEmpty() ? -1 : 0; };
+    NameSelections start;
+    start.nQuality = kQualityNormal;
+    start.nLowQuality = first(NameList::LowQuality);
+    start.nMagicPrefix = first(NameList::MagicPrefix);
+    start.nMagicSuffix = first(NameList::MagicSuffix);
+    start.nRarePrefix = first(NameList::RarePrefix);
+    start.nRareSuffix = first(NameList::RareSuffix);
+    start.nUnique = first(NameList::Unique);
+    start.nRareSuffixCount = static_cast<int32_t>(m_names[NameList::RareSuffix].size());
+    return start;
+}
+
+std::optional<std::string> AppSession::OpenItem(const std::string& strFileName) {
+    const PropertyCatalogue catalogue = PropertyCatalogue::Open(CataloguePath("Properties.txt"));
+    return m_document.Open(strFileName, catalogue);
+}
+
+}  // namespace relicsmith

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "catalogue/type_catalogue.h"
+#include "document/item_document.h"
+#include "name_tables.h"
+
+namespace relicsmith {
+
+class Prompts;
+
+/// The files opened or saved last, newest first, kept between runs with
+/// QSettings.
+class RecentFiles {
+public:
+    static constexpr int kMaxFiles = 8;
+
+    QStringList Files() const;
+    /// Puts `strPath` first (once), dropping the oldest beyond eight.
+    void Add(const QString& strPath);
+    void Remove(const QString& strPath);
+
+private:
+    void Store(const QStringList& files);
+};
+
+/// One run of the desktop tool: the item document every window shows, the
+/// catalogues and lists they read, the prompts they ask through, and the
+/// files used recently. The windows observe the document; none of them owns
+/// it or reaches into another for it.
+class AppSession {
+public:
+    /// Reads the type catalogue (TypeID.txt, see CataloguePath); a failure
+    /// is kept for the form to report when it opens.
+    explicit AppSession(Prompts& prompts, NameTables names = LoadNameTables());
+    AppSession(const AppSession&) = delete;
+    AppSession& operator=(const AppSession&) = delete;
+
+    Prompts& GetPrompts() { return m_prompts; }
+    ItemDocument& Document() { return m_document; }
+    const ItemDocument& Document() const { return m_document; }
+    const TypeCatalogue& Types() const { return m_types; }
+    /// Why TypeID.txt could not be read, if it could not.
+    const std::optional<std::string>& TypesError() const { return m_typesError; }
+    const NameTables& Names() const { return m_names; }
+    RecentFiles& Recent() { return m_recent; }
+
+    /// The selections a new item starts with: "Normal", and the first row of
+    /// every name list (none in a list without rows).
+    NameSelections StartNames() const;
+
+    /// Where each save takes its seed from; the clock by default.
+    void SetSeedSource(std::function<uint32_t()> seedSource) { m_seedSource = std::move(seedSource); }
+    uint32_t NextSeed() const { return m_seedSource(); }
+
+    /// Opens an item file into the document, its attributes matched to the
+    /// rows of Properties.txt as it reads now. The reader's message when the
+    /// file is no item; the document stays as it was then.
+    std::optional<std::string> OpenItem(const std::string& strFileName);
+
+private:
+    Prompts& m_prompts;
+    NameTables m_names;
+    ItemDocument m_document;
+    TypeCatalogue m_types;
+    std::optional<std::string> m_typesError;
+    RecentFiles m_recent;
+    std::function<uint32_t()> m_seedSource;
+};
+
+}  // namespace relicsmith
