@@ -16,6 +16,7 @@
 #include "io/pipe_ends.h"
 #include "description/json_number.h"
 #include "names/name_lists.h"
+#include "names/name_lookup.h"
 
 namespace relicsmith {
 
@@ -225,6 +226,17 @@ ItemDescription ParseItemDescription(const json& document, const CatalogueLocato
     }
     for (const auto& row : kRows) {
         if (const auto it = document.find(row.szKey); it != document.end()) {
+            // A name is given by its row or by its text, when one row alone
+            // reads that text.
+            if (it->is_string()) {
+                const NameRowLookup lookup = LookUpNameRow(row.list, it->get<std::string>());
+                if (!lookup.nRow) {
+                    strError = std::string(row.szKey) + ": " + lookup.strError;
+                    return item;
+                }
+                item.names.*row.pField = *lookup.nRow;
+                continue;
+            }
             const auto nRow = ReadIntInRange(*it, row.szKey, 0, NameListSize(row.list) - 1, "a row", strError);
             if (!nRow) return item;
             item.names.*row.pField = *nRow;

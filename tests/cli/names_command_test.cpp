@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -41,6 +42,31 @@ TEST(NamesCommand, AnUnknownListIsAUsageErrorNamingTheKnownOnes) {
     EXPECT_EQ(run.strOut, "");
     EXPECT_EQ(run.strErr, "relicsmith-cli names: unknown list \"prefix\" (known: quality, low-quality, unique, "
                           "magic-prefix, magic-suffix, rare-prefix, rare-suffix)\n");
+}
+
+
+// A name key takes the row's text where one row alone reads it: the bytes
+// are those of the row number; a text that several rows carry is refused and
+// its rows are named.
+TEST(NamesCommand, DescriptionNamesARowByItsText) {
+    TempFolder folder;
+    const auto write = [&folder](const char* szName, const std::string& strPrefix) {
+        std::ofstream(folder.Path() / szName) << R"({"type": "rin", "quality": 4, "magicPrefix": )" << strPrefix << "}";
+    };
+    write("by_text.json", "\"Blazing\"");
+    write("by_row.json", "446");
+    write("shared.json", "\"Garnet\"");
+    ASSERT_EQ(RunCli({"create", "by_text.json", "--out", "text.vli", "--seed", "7"}, folder.Path()).nExitCode, 0);
+    ASSERT_EQ(RunCli({"create", "by_row.json", "--out", "row.vli", "--seed", "7"}, folder.Path()).nExitCode, 0);
+    EXPECT_EQ(testing_cli::ReadBytes(folder.Path() / "text.vli"), testing_cli::ReadBytes(folder.Path() / "row.vli"));
+
+    const auto shared = RunCli({"create", "shared.json", "--out", "shared.vli"}, folder.Path());
+    EXPECT_EQ(shared.nExitCode, 2);
+    EXPECT_NE(shared.strErr.find("magicPrefix: \"Garnet\" stands in 8 magic prefix rows (78, 79, 360, 364, 368, 372, "
+                                 "373, 375)"),
+              std::string::npos)
+        << shared.strErr;
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "shared.vli"));
 }
 
 }  // namespace
