@@ -227,7 +227,7 @@ TEST_F(EditorTest, AFileThatIsNoItemShowsTheReadersMessageAndLeavesTheForm) {
         EXPECT_EQ(UiOf(Dlg()).editTypeId->text(), QStringLiteral("amu"));
         EXPECT_TRUE(UiOf(Dlg()).chkEthereal->isChecked());
     }
-    const ItemFileRead read = ReadItemFileAt(Folder() / "noise.vli", {});
+    const ItemFileRead read = ReadItemFileAt(Folder() / "noise.vli", std::span<const PropertyDef>{});
     ASSERT_TRUE(read.error);
     m_prompts.messages.clear();
     OpenFile(Folder() / "noise.vli");
@@ -372,7 +372,7 @@ TEST_F(CombinedFileTest, OpensTheItemAndAsksBeforeSavingOverTheGems) {
     const std::vector<uint8_t> saved = FileBytes("combined.vli");
     ASSERT_EQ(saved.size(), m_item.size());
     EXPECT_EQ(RecordField(saved, kGemCountBit, kGemCountWidth), 0);
-    const ItemFileRead read = ReadItemFileAt(Folder() / "combined.vli", {});
+    const ItemFileRead read = ReadItemFileAt(Folder() / "combined.vli", std::span<const PropertyDef>{});
     EXPECT_FALSE(read.error);
     EXPECT_TRUE(read.gems.empty());
 
