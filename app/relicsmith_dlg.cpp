@@ -403,6 +403,10 @@ void CRelicsmithDlg::OnInitDialog() {
 
     setWindowIcon(m_icon);
     if (const auto& error = m_session.TypesError()) m_prompts.ShowMessage(this, FromFormBytes(*error));
+    // Lines of TypeID.txt that were skipped are named, once.
+    if (const CatalogueNotes& notes = m_session.Types().Notes(); !notes.Empty()) {
+        m_prompts.ShowMessage(this, FromFormBytes(JoinedLines(notes.Lines("TypeID.txt"))));
+    }
     m_treeTypes->SetCatalogue(m_session.Types());
 
     ShowForm(true);

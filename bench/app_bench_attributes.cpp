@@ -33,6 +33,7 @@ class SilentPrompts : public relicsmith::Prompts {
 public:
     void ShowMessage(QWidget*, const QString&) override {}
     bool AskYesNo(QWidget*, const QString&) override { return false; }
+    relicsmith::Answer AskYesNoCancel(QWidget*, const QString&) override { return relicsmith::Answer::Cancel; }
     std::optional<QString> OpenFile(QWidget*, const relicsmith::FileDialogRequest&) override { return {}; }
     std::optional<QString> SaveFile(QWidget*, const relicsmith::FileDialogRequest&) override { return {}; }
 };

@@ -87,6 +87,10 @@ public:
         m_messages.push_back(strText);
         return false;
     }
+    relicsmith::Answer AskYesNoCancel(QWidget*, const QString& strText) override {
+        m_messages.push_back(strText);
+        return relicsmith::Answer::Cancel;
+    }
     std::optional<QString> OpenFile(QWidget*, const relicsmith::FileDialogRequest&) override { return std::nullopt; }
     std::optional<QString> SaveFile(QWidget*, const relicsmith::FileDialogRequest&) override { return std::nullopt; }
 

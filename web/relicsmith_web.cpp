@@ -329,13 +329,11 @@ EMSCRIPTEN_KEEPALIVE char* rs_inspect(const char* szRequest) {
     }
     const std::optional<std::vector<uint8_t>> bytes = Bytes(request["bytes"]);
     if (!bytes) return Reply({{"error", "the request needs the bytes as hex"}});
-    const Loaded& loaded = Current();
-    ExplainContext context;
-    context.catalogue = loaded.rows;
-    context.types = loaded.types.catalogue;
-    ItemFileRead file = ReadItemFile(*bytes, context.catalogue);
+    Current();
+    const ExplainContext context = LoadExplainContext(Catalogues());
+    ItemFileRead file = ReadItemFile(*bytes, AttributeIndex(context.catalogue.Index()));
     if (!file.Ok()) return Reply({{"error", *file.error}});
-    if (context.catalogue.empty()) {
+    if (context.catalogue.Count() == 0) {
         file.notes.insert(file.notes.begin(), "no rows of Properties.txt found: attributes are shown as bits");
     }
     json reply = InspectJson(file, context);

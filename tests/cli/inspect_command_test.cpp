@@ -101,7 +101,9 @@ TEST(InspectCommand, SaysTheSameWordsAsTheRecordView) {
                "attributes": [{"code": "str", "params": [7]}, {"code": "dmg-pois", "params": [510, 149, 77]}]})",
            "ring.vli");
     const auto run = RunCli({"inspect", "ring.vli", "--catalogue-dir", kDataDir}, folder.Path());
-    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    // A ring carries no defence, so a record that holds one is read with a
+    // warning (status 4); every field is still explained.
+    ASSERT_EQ(run.nExitCode, 4) << run.strErr;
     // "first bit, width, field (22 wide), value" and then the words.
     std::map<std::string, std::string> inspectWords;
     std::istringstream lines(run.strOut);
@@ -345,8 +347,9 @@ TEST(InspectCommand, CombinedFileReadsAsRingAndGem) {
     TempFolder folder;
     Create(folder, R"({"type":"rin","attributes":[{"code":"dmg-pois","params":[510,149,77]}]})", "ring.vli", 3);
     Create(folder, R"({"type":"gsv"})", "gem.vli", 9);
+    // The ring has no sockets: socket writes the file and says so (status 3).
     ASSERT_EQ(RunCli({"socket", "ring.vli", "gem.vli", "--out", "both.vli", "--seed", "5"}, folder.Path()).nExitCode,
-              0);
+              3);
     const auto run = RunCli({"inspect", "both.vli", "--catalogue-dir", kDataDir}, folder.Path());
     ASSERT_EQ(run.nExitCode, 0) << run.strErr << run.strOut;
     const size_t nGem = run.strOut.find("\ngem 1\n");

@@ -214,7 +214,7 @@ TEST(LargestCatalogue, InspectStaysWithinBoundedMemory) {
 #endif
     TempFolder folder;
     folder.WriteText("ring.json", R"({"type": "rin", "socketed": true, "sockets": 2})");
-    folder.WriteText("gem.json", R"({"type": "gsv", "quantityEnabled": true, "quantity": 1})");
+    folder.WriteText("gem.json", R"({"type": "gsv"})");
     const std::string strDefaults = RELICSMITH_DEFAULT_DATA_DIR;
     ASSERT_EQ(RunCli({"create", "ring.json", "--out", "ring.vli", "--catalogue-dir", strDefaults}, folder.Path()).nExitCode, 0);
     ASSERT_EQ(RunCli({"create", "gem.json", "--out", "gem.vli", "--catalogue-dir", strDefaults}, folder.Path()).nExitCode, 0);
