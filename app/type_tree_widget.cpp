@@ -60,7 +60,9 @@ void TypeTreeWidget::SetCatalogue(const TypeCatalogue& catalogue) {
 
 QTreeWidgetItem* TypeTreeWidget::MakeItem(TypeCatalogue::NodeId nNode) const {
     auto* pItem = new QTreeWidgetItem;
-    pItem->setText(0, FromFormBytes(m_pCatalogue->Label(nNode)));
+    // A label of thousands of characters is shown cut; the code is still
+    // taken from the label itself.
+    pItem->setText(0, FromFormBytes(CutForDisplay(m_pCatalogue->Label(nNode))));
     pItem->setData(0, kNodeRole, QVariant::fromValue(static_cast<uint>(nNode)));
     if (m_pCatalogue->HasChildren(nNode)) pItem->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return pItem;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/display_text.h"
 #include "catalogue/type_catalogue.h"
 
 namespace relicsmith {

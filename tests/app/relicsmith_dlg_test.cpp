@@ -159,6 +159,8 @@ TEST_F(StartStateTest, ZeroBytesAreSkippedAndLongLabelsShownCut) {
     Open();
     EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("TypeID.txt line 1: holds control characters; skipped")});
     ASSERT_EQ(UiOf(Dlg()).treeTypes->topLevelItemCount(), 1);
+    // The branch's entries are made when it is opened.
+    UiOf(Dlg()).treeTypes->topLevelItem(0)->setExpanded(true);
     QTreeWidgetItem* pRing = UiOf(Dlg()).treeTypes->topLevelItem(0)->child(0);
     ASSERT_NE(pRing, nullptr);
     EXPECT_EQ(pRing->text(0), QStringLiteral("rin ") + QString(196, QLatin1Char('x')) + QStringLiteral("..."));
