@@ -109,8 +109,9 @@ TEST_F(TextModeFile, EndlessFilesStopAtTheLimit) {
 // FIFOs that nobody writes: each catalogue says so instead of waiting in
 // open() for good (the form would never show).
 TEST_F(TextModeFile, CataloguesThatArePipesWithNothingAtTheOtherEndAreNamed) {
-    ASSERT_EQ(::mkfifo((m_folder / "TypeID.txt").c_str(), 0600), 0);
-    ASSERT_EQ(::mkfifo((m_folder / "Properties.txt").c_str(), 0600), 0);
+    if (!testing_io::kHasFifos) GTEST_SKIP() << testing_io::kNoFifos;
+    ASSERT_TRUE(testing_io::MakeFifo(m_folder / "TypeID.txt"));
+    ASSERT_TRUE(testing_io::MakeFifo(m_folder / "Properties.txt"));
     const TypeCatalogueLoad types = LoadTypeCatalogue(m_folder / "TypeID.txt");
     EXPECT_EQ(types.error, "TypeID.txt is a pipe with nothing at the other end");
     const PropertyCatalogue properties = PropertyCatalogue::Open(m_folder / "Properties.txt");
@@ -120,8 +121,9 @@ TEST_F(TextModeFile, CataloguesThatArePipesWithNothingAtTheOtherEndAreNamed) {
 
 // A FIFO that another program feeds is read whole, as before.
 TEST_F(TextModeFile, FedPipesAreRead) {
+    if (!testing_io::kHasFifos) GTEST_SKIP() << testing_io::kNoFifos;
     const fs::path fifo = m_folder / "TypeID.txt";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(testing_io::MakeFifo(fifo));
     std::thread writer([&fifo] { std::ofstream(fifo, std::ios::binary) << "<Rings>\nrin Ring\n"; });
     const TypeCatalogueLoad types = LoadTypeCatalogue(fifo);
     writer.join();
