@@ -175,8 +175,9 @@ class LonelyFifo : public testing::TestWithParam<LonelyFifoCase> {};
 
 TEST_P(LonelyFifo, EndsWithAMessageAndStatusOne) {
     TempFolder folder;
+    if (!testing_io::kHasFifos) GTEST_SKIP() << testing_io::kNoFifos;
     folder.WriteText("item.json", R"({"type": "rin"})");
-    ASSERT_EQ(::mkfifo((folder / GetParam().szFifo).c_str(), 0600), 0);
+    ASSERT_TRUE(testing_io::MakeFifo(folder / GetParam().szFifo));
     const auto start = std::chrono::steady_clock::now();
     const int nStatus = RunShell(folder, "timeout 10 $CLI " + GetParam().strLine + " 2>err </dev/null >/dev/null; echo $? >status");
     const auto elapsed = std::chrono::steady_clock::now() - start;
@@ -212,6 +213,7 @@ TEST(LargestCatalogue, InspectStaysWithinBoundedMemory) {
     GTEST_SKIP() << "address space bound unusable under AddressSanitizer";
 #endif
 #endif
+    if (kNoShell) GTEST_SKIP() << kNoShell;
     TempFolder folder;
     folder.WriteText("ring.json", R"({"type": "rin", "socketed": true, "sockets": 2})");
     folder.WriteText("gem.json", R"({"type": "gsv"})");
@@ -230,10 +232,11 @@ TEST(LargestCatalogue, InspectStaysWithinBoundedMemory) {
 
 // A FIFO that another program feeds is read as before.
 TEST(SpecialTarget, FedFifoIsInspected) {
+    if (!testing_io::kHasFifos) GTEST_SKIP() << testing_io::kNoFifos;
     TempFolder folder;
     folder.WriteText("item.json", R"({"type": "rin"})");
     ASSERT_EQ(RunCli({"create", "item.json", "--out", "ring.vli"}, folder.Path()).nExitCode, 0);
-    ASSERT_EQ(::mkfifo((folder / "fed.vli").c_str(), 0600), 0);
+    ASSERT_TRUE(testing_io::MakeFifo(folder / "fed.vli"));
     const int nStatus = RunShell(folder, "(cat ring.vli >fed.vli &) ; timeout 10 $CLI inspect fed.vli >out 2>err; echo $? >status");
     EXPECT_EQ(nStatus, 0) << Slurp(folder / "err");
     EXPECT_NE(Slurp(folder / "out").find("rin"), std::string::npos);
