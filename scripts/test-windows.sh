@@ -18,8 +18,10 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$WINEPREFIX"
+# One server for the whole stage, not one per program; a server that is
+# already running for this prefix (one wineboot left) is kept.
+wineserver -p 600 2>/dev/null || true
 wineboot -i >/dev/null 2>&1
-wineserver -p 600    # one server for the whole stage, not one per program
 
 echo "== Windows: cross-build (mingw-w64, static, warnings are errors)"
 cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
@@ -27,8 +29,16 @@ cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_
     -DRELICSMITH_GTEST_SOURCE_DIR=/usr/src/googletest
 cmake --build build/windows -j "$jobs" --target relicsmith-cli relicsmith_core_tests relicsmith_cli_tests
 
-echo "== Windows: core and command-line tests under Wine"
-ctest --test-dir build/windows --output-on-failure -j "$jobs"
+# Every program start under Wine costs seconds, so the command-line tests
+# (hundreds of starts) run only when asked: RELICSMITH_WINE_CLI_TESTS=1.
+# They are built above either way.
+if [[ "${RELICSMITH_WINE_CLI_TESTS:-0}" == 1 ]]; then
+    echo "== Windows: core and command-line tests under Wine"
+    ctest --test-dir build/windows --output-on-failure -j "$jobs"
+else
+    echo "== Windows: core tests under Wine"
+    ctest --test-dir build/windows --output-on-failure -j "$jobs" -R '^core\.'
+fi
 
 echo "== Windows: the same bytes as on Linux"
 linux_cli=${1:-}

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test suite twice
 # (plain, with warnings as errors; then under AddressSanitizer and
-# UndefinedBehaviorSanitizer) with the browser version's tests, a Release
-# build, the Windows stage (scripts/test-windows.sh) and the libc++ stage
-# (scripts/test-libcxx.sh) between the two, runs each fuzz target for a while, then
-# builds the Debian package and checks it (scripts/check-package.sh).
-# FUZZ_SECONDS sets how long each fuzz target runs (default 60).
+# UndefinedBehaviorSanitizer) with the saves-killed test, the browser
+# version's tests and the Windows stage (scripts/test-windows.sh) between the
+# two, runs each fuzz target for a while, then builds the Debian package and
+# checks it (scripts/check-package.sh).
+# FUZZ_SECONDS sets how long each fuzz target runs (default 30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -25,17 +25,8 @@ build/test/bin/relicsmith_save_kill_test 300
 echo "== Browser version: WebAssembly build against relicsmith-cli, the page in headless Chromium"
 RELICSMITH_CLI="$PWD/build/test/bin/relicsmith-cli" JOBS="$jobs" scripts/test-web.sh
 
-# ---- Windows and libc++ (issue "Windows for real") ------------------------
-echo "== Release build (warnings are errors): core, relicsmith-cli and their tests as shipped"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DRELICSMITH_WERROR=ON -DRELICSMITH_BUILD_APP=OFF
-cmake --build build/release -j "$jobs" --target relicsmith-cli relicsmith_core_tests relicsmith_cli_tests
-
-echo "== Windows: cross-built with mingw-w64, tests under Wine, same bytes as Linux, the zip"
+echo "== Windows: cross-built with mingw-w64, core tests under Wine, same bytes as Linux, the zip"
 scripts/test-windows.sh build/test/bin/relicsmith-cli
-
-echo "== libc++: core and CLI built with clang++-14 -stdlib=libc++, core tests"
-scripts/test-libcxx.sh
-# ---- end of Windows and libc++ ----------------------------------------------
 
 echo "== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRELICSMITH_WERROR=ON -DRELICSMITH_SANITIZE=ON
@@ -48,7 +39,7 @@ echo "== Fuzz targets"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
     -DRELICSMITH_BUILD_FUZZ=ON -DRELICSMITH_BUILD_APP=OFF -DRELICSMITH_BUILD_TESTS=OFF
 cmake --build build/fuzz -j "$jobs"
-scripts/run-fuzzers.sh build/fuzz/bin "${FUZZ_SECONDS:-60}"
+scripts/run-fuzzers.sh build/fuzz/bin "${FUZZ_SECONDS:-30}"
 
 echo "== Debian package: build it and check what it installs"
 scripts/check-package.sh

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -281,7 +282,10 @@ TEST_F(AtomicFile, SaveRemovesTheToolsOwnTemporaryFilesOlderThanADay) {
         {".relicsmith-abc123.tmp.keep", twoDaysAgo, true},
         {"relicsmith-abc123.tmp", twoDaysAgo, true},
         {".relicsmith-abc12.tmp", twoDaysAgo, true},      // not a name the tool makes
+#ifndef _WIN32
+        // The same name as the first, where names ignore case.
         {".relicsmith-ABC123.tmp", twoDaysAgo, true},
+#endif
         {"notes.txt", twoDaysAgo, true},
     };
     for (const Entry& entry : entries) {
@@ -290,7 +294,9 @@ TEST_F(AtomicFile, SaveRemovesTheToolsOwnTemporaryFilesOlderThanADay) {
     }
     // An old folder and an old link with the tool's name are not its files.
     fs::create_directory(m_folder / ".relicsmith-dir000.tmp");
-    fs::last_write_time(m_folder / ".relicsmith-dir000.tmp", twoDaysAgo);
+    // Not every system lets a folder's time be set; it stays either way.
+    std::error_code noTime;
+    fs::last_write_time(m_folder / ".relicsmith-dir000.tmp", twoDaysAgo, noTime);
     std::vector<std::string> expected = {".relicsmith-dir000.tmp", "item.vli"};
 #ifndef _WIN32
     fs::create_symlink("notes.txt", m_folder / ".relicsmith-lnk000.tmp");

@@ -250,6 +250,9 @@ struct SameFileRow {
 };
 
 TEST_F(ItemDocumentTest, GemsAreCountedForEveryNameOfTheOpenedFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "its rows reach the file through symbolic links, which need a privilege on Windows";
+#endif
     fs::create_directories(m_folder / "c");
     fs::create_directories(m_folder / "elsewhere");
     const fs::path combined = m_folder / "c" / "combo.vli";
