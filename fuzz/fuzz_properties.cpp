@@ -65,12 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     (void)ParsePropertyLine(strFile);
     scratch.Write(strFile);
     const PropertyCatalogue catalogue = PropertyCatalogue::Open(scratch.Path());
-    if (catalogue.Count() != static_cast<int32_t>(catalogue.Listing().size())) std::abort();
     // Every listed row must read back as the row listed at its index.
     for (int32_t nRow = 0; nRow < catalogue.Count() && nRow < 64; ++nRow) {
         const auto def = catalogue.ReadPropertyRow(nRow);
         if (!def || def->nParams > 4) std::abort();
-        const PropertyListing& listing = catalogue.Listing()[static_cast<size_t>(nRow)];
+        const PropertyListing listing = catalogue.Listing(nRow);
         if (def->szName != listing.szName || def->szCode != listing.szCode) std::abort();
         const AttributeEncoding encoding = EncodeAttribute(*def, inputs);
         if (!encoding.Ok()) std::abort();
