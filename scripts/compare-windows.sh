@@ -31,8 +31,15 @@ printf '{\r\n  "type": "jew",\r\n  "quality": 7,\r\n  "unique": 5,\r\n  "etherea
 # Both run in their own folder with relative paths, so the working folder
 # stays short (Windows limits it to 260 characters) while names are long.
 run_both() {   # run_both ARGS...: the same command on both systems
-    (cd "$work/linux" && "$linux_cli" "$@" > "$work/linux.out")
-    (cd "$work/windows" && wine "$windows_cli" "$@" > "$work/windows.out")
+    # Statuses 3 and 4 (written or read, with a warning) are results too;
+    # both systems must give the same one.
+    local linux_status=0 windows_status=0
+    (cd "$work/linux" && "$linux_cli" "$@" > "$work/linux.out") || linux_status=$?
+    (cd "$work/windows" && wine "$windows_cli" "$@" > "$work/windows.out") || windows_status=$?
+    if [[ $linux_status -ne $windows_status || ( $linux_status -ne 0 && $linux_status -ne 3 && $linux_status -ne 4 ) ]]; then
+        echo "status $linux_status on Linux, $windows_status on Windows for: $*" >&2
+        exit 1
+    fi
     if ! cmp -s "$work/linux.out" <(tr -d '\r' < "$work/windows.out"); then
         echo "different output for: $*" >&2
         diff <(head -c 2000 "$work/linux.out") <(tr -d '\r' < "$work/windows.out" | head -c 2000) >&2 || true
