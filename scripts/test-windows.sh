@@ -59,7 +59,7 @@ exe=$(echo "$check"/unpacked/*/relicsmith-cli.exe)
 mkdir "$check/empty"
 cd "$check/empty"
 wine "$exe" types > types.txt
-grep -q "^    rin Ring" <(tr -d '\r' < types.txt) || { echo "types did not list the catalogue beside the program" >&2; exit 1; }
+grep -q "^ *rin Ring\$" <(tr -d '\r' < types.txt) || { echo "types did not list the catalogue beside the program" >&2; exit 1; }
 printf '{"type": "rin", "quality": 4, "magicPrefix": 2}' > ring.json
 for name in "Preis-€.vli" "Schwert – neu.vli" "指輪.vli"; do
     wine "$exe" create ring.json --out "$name" --seed 42
