@@ -48,6 +48,7 @@ if [[ -z "$linux_cli" ]]; then
     cmake --build build/linux-cli -j "$jobs" --target relicsmith-cli
     linux_cli=build/linux-cli/bin/relicsmith-cli
 fi
+linux_cli=$(realpath "$linux_cli")
 scripts/compare-windows.sh "$linux_cli" build/windows/bin/relicsmith-cli.exe
 
 echo "== Windows: the zip, unpacked and run from an empty folder"
@@ -63,7 +64,7 @@ grep -q "^ *rin Ring\$" <(tr -d '\r' < types.txt) || { echo "types did not list 
 printf '{"type": "rin", "quality": 4, "magicPrefix": 2}' > ring.json
 for name in "Preis-€.vli" "Schwert – neu.vli" "指輪.vli"; do
     wine "$exe" create ring.json --out "$name" --seed 42
-    "$root/$linux_cli" create ring.json --out linux.vli --seed 42 --catalogue-dir "$check/unpacked/$(basename "$(dirname "$exe")")"
+    "$linux_cli" create ring.json --out linux.vli --seed 42 --catalogue-dir "$check/unpacked/$(basename "$(dirname "$exe")")"
     cmp "$name" linux.vli
 done
 ls
