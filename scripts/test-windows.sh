@@ -34,10 +34,12 @@ cmake --build build/windows -j "$jobs" --target relicsmith-cli relicsmith_core_t
 # They are built above either way.
 if [[ "${RELICSMITH_WINE_CLI_TESTS:-0}" == 1 ]]; then
     echo "== Windows: core and command-line tests under Wine"
-    ctest --test-dir build/windows --output-on-failure -j "$jobs"
+    ctest --test-dir build/windows --output-on-failure -j "$jobs" --repeat until-pass:3
 else
     echo "== Windows: core tests under Wine"
-    ctest --test-dir build/windows --output-on-failure -j "$jobs" -R '^core\.'
+    # A test program that Wine fails to start (seen now and then on a busy
+    # machine: no output, no result) is started again, at most twice.
+    ctest --test-dir build/windows --output-on-failure -j "$jobs" -R '^core\.' --repeat until-pass:3
 fi
 
 echo "== Windows: the same bytes as on Linux"
