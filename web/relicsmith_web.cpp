@@ -70,6 +70,16 @@ char* Reply(const json& value) {
     return pText;
 }
 
+// A request's JSON text read into `request`; false when it is no JSON.
+bool ParseRequest(const char* szRequest, json& request) {
+    try {
+        request = json::parse(szRequest ? szRequest : "");
+        return true;
+    } catch (const json::exception&) {
+        return false;
+    }
+}
+
 std::string Hex(std::span<const uint8_t> bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string strHex;
@@ -280,11 +290,7 @@ EMSCRIPTEN_KEEPALIVE char* rs_set_catalogue_file(const char* szName, const uint8
 /// {"error"} for a malformed description, {"refusal"} for a refused save.
 EMSCRIPTEN_KEEPALIVE char* rs_create(const char* szRequest) {
     json request;
-    try {
-        request = json::parse(szRequest ? szRequest : "");
-    } catch (const json::exception&) {
-        return Reply({{"error", "the request is not valid JSON"}});
-    }
+    if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
     if (!request.contains("description") || !request["seed"].is_number_unsigned()) {
         return Reply({{"error", "the request needs a description and a seed"}});
     }
@@ -322,11 +328,7 @@ EMSCRIPTEN_KEEPALIVE char* rs_create(const char* szRequest) {
 /// {"error"} for bytes that cannot be read as an item file.
 EMSCRIPTEN_KEEPALIVE char* rs_inspect(const char* szRequest) {
     json request;
-    try {
-        request = json::parse(szRequest ? szRequest : "");
-    } catch (const json::exception&) {
-        return Reply({{"error", "the request is not valid JSON"}});
-    }
+    if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
     const std::optional<std::vector<uint8_t>> bytes = Bytes(request["bytes"]);
     if (!bytes) return Reply({{"error", "the request needs the bytes as hex"}});
     Current();
@@ -351,11 +353,7 @@ EMSCRIPTEN_KEEPALIVE char* rs_inspect(const char* szRequest) {
 /// {"refusal", "step"} (step 0 the base item, then each gem).
 EMSCRIPTEN_KEEPALIVE char* rs_socket(const char* szRequest) {
     json request;
-    try {
-        request = json::parse(szRequest ? szRequest : "");
-    } catch (const json::exception&) {
-        return Reply({{"error", "the request is not valid JSON"}});
-    }
+    if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
     const json& gems = request["gems"];
     if (!gems.is_array() || !request["seed"].is_number_unsigned()) {
         return Reply({{"error", "the request needs a base, gems and a seed"}});
@@ -420,11 +418,7 @@ EMSCRIPTEN_KEEPALIVE char* rs_socket(const char* szRequest) {
 /// {"error"} / {"refusal"}.
 EMSCRIPTEN_KEEPALIVE char* rs_record_view(const char* szRequest) {
     json request;
-    try {
-        request = json::parse(szRequest ? szRequest : "");
-    } catch (const json::exception&) {
-        return Reply({{"error", "the request is not valid JSON"}});
-    }
+    if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
     const Loaded& loaded = Current();
     const std::string strDescription = request["description"].dump();
     ItemDescription item = ParseItemDescriptionText(strDescription, "item", Catalogues(), loaded.listErrors);
@@ -460,11 +454,7 @@ EMSCRIPTEN_KEEPALIVE char* rs_record_view(const char* szRequest) {
 /// count, or {"error"}: what the attribute list shows before it is added.
 EMSCRIPTEN_KEEPALIVE char* rs_attribute(const char* szRequest) {
     json request;
-    try {
-        request = json::parse(szRequest ? szRequest : "");
-    } catch (const json::exception&) {
-        return Reply({{"error", "the request is not valid JSON"}});
-    }
+    if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
     const Loaded& loaded = Current();
     const json description = {{"attributes", json::array({request})}};
     ItemDescription item = ParseItemDescriptionText(description.dump(), "item", Catalogues(), loaded.listErrors);
