@@ -179,8 +179,8 @@ void CAddGemsDlg::OnSaveItem() {
 }
 
 bool CAddGemsDlg::ConfirmGemsFitSockets() {
-    const std::vector<PropertyDef> rows = m_pCatalogue ? m_pCatalogue->ReadAllRows() : std::vector<PropertyDef>{};
-    const std::optional<SocketShortfall> shortfall = GemsBeyondSockets(m_model, rows);
+    const AttributeIndex index = m_pCatalogue ? AttributeIndex(m_pCatalogue->Index()) : AttributeIndex();
+    const std::optional<SocketShortfall> shortfall = GemsBeyondSockets(m_model, index);
     if (!shortfall) return true;
     QString strText = FromUtf8(GemsBeyondSocketsText(*shortfall));
     strText[0] = strText[0].toUpper();

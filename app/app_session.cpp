@@ -2,7 +2,6 @@
 
 #include <QSettings>
 
-#include "catalogue/property_catalogue.h"
 #include "catalogue_paths.h"
 #include "encoding/item_file.h"
 
@@ -63,9 +62,14 @@ NameSelections AppSession::StartNames() const {
     return start;
 }
 
+const PropertyCatalogue& AppSession::Properties() {
+    if (!m_properties) m_properties = PropertyCatalogue::Open(CataloguePath("Properties.txt"));
+    return *m_properties;
+}
+
 std::optional<std::string> AppSession::OpenItem(const std::string& strFileName) {
-    const PropertyCatalogue catalogue = PropertyCatalogue::Open(CataloguePath("Properties.txt"));
-    return m_document.Open(strFileName, catalogue);
+    // The index of first rows is built once with the catalogue, not per item.
+    return m_document.Open(strFileName, Properties());
 }
 
 }  // namespace relicsmith

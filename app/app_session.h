@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "catalogue/property_catalogue.h"
 #include "catalogue/type_catalogue.h"
 #include "document/item_document.h"
 #include "name_tables.h"
@@ -49,6 +50,9 @@ public:
     /// Why TypeID.txt could not be read, if it could not.
     const std::optional<std::string>& TypesError() const { return m_typesError; }
     const NameTables& Names() const { return m_names; }
+    /// Properties.txt (see CataloguePath), read on first use and kept: the
+    /// attribute window lists it and opened items find their rows in it.
+    const PropertyCatalogue& Properties();
     RecentFiles& Recent() { return m_recent; }
 
     /// The selections a new item starts with: "Normal", and the first row of
@@ -60,8 +64,8 @@ public:
     uint32_t NextSeed() const { return m_seedSource(); }
 
     /// Opens an item file into the document, its attributes matched to the
-    /// rows of Properties.txt as it reads now. The reader's message when the
-    /// file is no item; the document stays as it was then.
+    /// rows of Properties() by the catalogue's index. The reader's message
+    /// when the file is no item; the document stays as it was then.
     std::optional<std::string> OpenItem(const std::string& strFileName);
 
 private:
@@ -69,6 +73,7 @@ private:
     NameTables m_names;
     ItemDocument m_document;
     TypeCatalogue m_types;
+    std::optional<PropertyCatalogue> m_properties;
     std::optional<std::string> m_typesError;
     RecentFiles m_recent;
     std::function<uint32_t()> m_seedSource;

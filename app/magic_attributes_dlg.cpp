@@ -7,7 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTreeView>
+#include <QTableView>
 #include <algorithm>
 #include <memory>
 
@@ -112,7 +112,7 @@ void CMagicAttributesDlg::EnsureControls() {
     }
     // A row becomes selected and current in either order; both changes are
     // watched and the handler acts once the row holds both states.
-    QItemSelectionModel* pSelection = m_treeProperties->selectionModel();
+    QItemSelectionModel* pSelection = m_lvProperties->selectionModel();
     connect(pSelection, &QItemSelectionModel::selectionChanged, this, &CMagicAttributesDlg::OnPropertyItemChanged);
     connect(pSelection, &QItemSelectionModel::currentChanged, this, &CMagicAttributesDlg::OnPropertyItemChanged);
 
@@ -183,23 +183,32 @@ void CMagicAttributesDlg::CreateControls() {
     m_cbParam3 = combo(5, 245, 70, 70, true);
 
     // A view over the catalogue itself: a list of millions of rows costs
-    // nothing per row.
-    m_treeProperties = new QTreeView(this);
-    m_pPropertyList = new PropertyListModel(m_treeProperties);
-    m_treeProperties->setModel(m_pPropertyList);
-    units.Place(m_treeProperties, 5, 5, 270, 110);
-    m_treeProperties->setRootIsDecorated(false);
-    m_treeProperties->setItemsExpandable(false);
-    m_treeProperties->setUniformRowHeights(true);
-    m_treeProperties->setSortingEnabled(false);
-    m_treeProperties->header()->setSectionsClickable(false);
-    m_treeProperties->header()->setSectionsMovable(false);
-    m_treeProperties->header()->setStretchLastSection(false);
-    m_treeProperties->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_treeProperties->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_treeProperties->setAllColumnsShowFocus(true);
-    m_treeProperties->setColumnWidth(0, kNameColumnWidth);
-    m_treeProperties->setColumnWidth(1, kCodeColumnWidth);
+    // nothing per row but the table's fixed row heights (a tree view would
+    // lay out every row, ten times that).
+    m_lvProperties = new QTableView(this);
+    m_pPropertyList = new PropertyListModel(m_lvProperties);
+    m_lvProperties->setModel(m_pPropertyList);
+    units.Place(m_lvProperties, 5, 5, 270, 110);
+    m_lvProperties->setShowGrid(false);
+    m_lvProperties->setWordWrap(false);
+    m_lvProperties->setSortingEnabled(false);
+    m_lvProperties->setCornerButtonEnabled(false);
+    // Tab leaves the list for the next control, as in any list.
+    m_lvProperties->setTabKeyNavigation(false);
+    QHeaderView* pRows = m_lvProperties->verticalHeader();
+    pRows->hide();
+    pRows->setSectionResizeMode(QHeaderView::Fixed);
+    pRows->setDefaultSectionSize(m_lvProperties->fontMetrics().height() + 4);
+    QHeaderView* pColumns = m_lvProperties->horizontalHeader();
+    pColumns->setSectionsClickable(false);
+    pColumns->setSectionsMovable(false);
+    pColumns->setHighlightSections(false);
+    pColumns->setStretchLastSection(false);
+    pColumns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_lvProperties->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lvProperties->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lvProperties->setColumnWidth(0, kNameColumnWidth);
+    m_lvProperties->setColumnWidth(1, kCodeColumnWidth);
 
     m_stParam4 = label(QStringLiteral("Param4"), 5, 260, 120, 10);
     m_cbParam4 = combo(5, 270, 70, 70, true);
@@ -225,7 +234,7 @@ void CMagicAttributesDlg::CreateControls() {
 
     QWidget* const tabOrder[] = {
         m_btnAdd,   m_btnReplace, m_btnRemove, m_lbAttributes, m_btnMoveUp, m_btnMoveDown, m_cbParam1, m_cbParam2,
-        m_cbParam3, m_treeProperties, m_cbParam4, m_cbSkill,   m_cbSkillTab, m_cbTimeOfDay,
+        m_cbParam3, m_lvProperties, m_cbParam4, m_cbSkill,   m_cbSkillTab, m_cbTimeOfDay,
     };
     for (size_t i = 1; i < std::size(tabOrder); ++i) {
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
@@ -237,7 +246,7 @@ void CMagicAttributesDlg::CreateControls() {
         {m_btnRemoveAll, "btnRemoveAll"}, {m_stParam1, "stParam1"},       {m_stParam2, "stParam2"},
         {m_stParam3, "stParam3"},       {m_stParam4, "stParam4"},         {m_cbParam1, "cbParam1"},
         {m_cbParam2, "cbParam2"},       {m_cbParam3, "cbParam3"},         {m_cbParam4, "cbParam4"},
-        {m_treeProperties, "treeProperties"}, {m_cbSkill, "cbSkill"},     {m_cbSkillTab, "cbSkillTab"},
+        {m_lvProperties, "lvProperties"}, {m_cbSkill, "cbSkill"},     {m_cbSkillTab, "cbSkillTab"},
         {m_cbTimeOfDay, "cbTimeOfDay"}, {m_btnClose, "btnClose"},         {m_btnReplace, "btnReplace"},
         {m_btnMoveUp, "btnMoveUp"},     {m_btnMoveDown, "btnMoveDown"},   {m_barBudget, "barBudget"},
         {m_stBudget, "stBudget"},
@@ -253,23 +262,29 @@ void CMagicAttributesDlg::CreateControls() {
 }
 
 void CMagicAttributesDlg::Create(QWidget* pOwner, const std::filesystem::path& propertiesPath) {
+    m_ownCatalogue = PropertyCatalogue::Open(propertiesPath);
+    Create(pOwner, m_ownCatalogue);
+}
+
+void CMagicAttributesDlg::Create(QWidget* pOwner, const PropertyCatalogue& catalogue) {
     // Owned by the main form: it stays above it and goes with it, but it is
     // a window of its own that never blocks the form. It has no close box;
     // "Schliesen" hides it.
     setParent(pOwner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     setModal(false);
     hide();
-    OnInitDialog(propertiesPath);
+    OnInitDialog(catalogue);
 }
 
-void CMagicAttributesDlg::OnInitDialog(const std::filesystem::path& propertiesPath) {
+void CMagicAttributesDlg::OnInitDialog(const PropertyCatalogue& catalogue) {
     m_nSelectedFocusedRow = -1;
-    m_catalogue = PropertyCatalogue::Open(propertiesPath);
-    if (const auto& error = m_catalogue.Error()) {
+    m_pCatalogue = &catalogue;
+    m_index = AttributeIndex(catalogue.Index());
+    if (const auto& error = catalogue.Error()) {
         m_prompts.ShowMessage(parentWidget(), FromFormBytes(*error));
     }
-    if (!m_catalogue.Notes().Empty()) {
-        m_prompts.ShowMessage(parentWidget(), FromFormBytes(JoinedLines(m_catalogue.Notes().Lines("Properties.txt"))));
+    if (!catalogue.Notes().Empty()) {
+        m_prompts.ShowMessage(parentWidget(), FromFormBytes(JoinedLines(catalogue.Notes().Lines("Properties.txt"))));
     }
     if (m_bControlsBuilt) FillCatalogueList();
 }
@@ -277,9 +292,9 @@ void CMagicAttributesDlg::OnInitDialog(const std::filesystem::path& propertiesPa
 void CMagicAttributesDlg::FillCatalogueList() {
     m_pPropertyList->SetCatalogue(nullptr);
     m_nSelectedFocusedRow = -1;
-    if (!m_catalogue.IsOpen()) return;
+    if (!m_pCatalogue->IsOpen()) return;
 
-    m_pPropertyList->SetCatalogue(&m_catalogue);
+    m_pPropertyList->SetCatalogue(m_pCatalogue);
 
     for (QComboBox* pList : {m_cbSkill, m_cbSkillTab, m_cbTimeOfDay}) {
         pList->setCurrentIndex(pList->count() > 0 ? 0 : -1);
@@ -287,7 +302,7 @@ void CMagicAttributesDlg::FillCatalogueList() {
 }
 
 std::optional<int> CMagicAttributesDlg::SelectedPropertyRow() const {
-    const QModelIndexList selected = m_treeProperties->selectionModel()->selectedRows();
+    const QModelIndexList selected = m_lvProperties->selectionModel()->selectedRows();
     if (selected.isEmpty()) return std::nullopt;
     return selected.front().row();
 }
@@ -299,8 +314,8 @@ void CMagicAttributesDlg::ShowOnlyList(QComboBox* pList) {
 std::optional<AttributeEncoding> CMagicAttributesDlg::EncodeSelectedRow() {
     if (!m_bControlsBuilt) return std::nullopt;  // nothing can be selected before the window is built
     const std::optional<int> row = SelectedPropertyRow();
-    if (!row || *row < 0 || *row >= m_catalogue.Count()) return std::nullopt;
-    const std::optional<PropertyDef> def = m_catalogue.ReadPropertyRow(*row);
+    if (!row || *row < 0 || *row >= m_pCatalogue->Count()) return std::nullopt;
+    const std::optional<PropertyDef> def = m_pCatalogue->ReadPropertyRow(*row);
     if (!def) return std::nullopt;
 
     const auto inputs = ParamInputs();
@@ -382,14 +397,14 @@ void CMagicAttributesDlg::OnAttributeLineSelected() {
     const std::optional<size_t> line = SelectedLine();
     if (!line) return;
     const std::optional<ReadAttribute> described =
-        m_document.DescribeAttributeAt(*line, m_catalogue.ReadAllRows());
+        m_document.DescribeAttributeAt(*line, m_index);
     if (!described || !described->nRow || !described->def) return;
     const QModelIndex row = m_pPropertyList->index(*described->nRow, 0);
     if (!row.isValid()) return;
     // Selecting the row prepares its inputs; then they take the line's values.
-    m_treeProperties->selectionModel()->setCurrentIndex(
+    m_lvProperties->selectionModel()->setCurrentIndex(
         row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_treeProperties->scrollTo(row);
+    m_lvProperties->scrollTo(row);
     const auto inputs = ParamInputs();
     const PropertyDef& def = *described->def;
     for (size_t j = 0; j < std::min<size_t>(def.nParams, inputs.size()); ++j) {
@@ -495,8 +510,8 @@ void CMagicAttributesDlg::OnCloseButton() { hide(); }
 void CMagicAttributesDlg::OnPropertyItemChanged() {
     if (!m_bControlsBuilt) return;  // nothing can be selected before the window is built
     int nRow = -1;
-    if (const QModelIndex current = m_treeProperties->currentIndex();
-        current.isValid() && m_treeProperties->selectionModel()->isRowSelected(current.row(), {})) {
+    if (const QModelIndex current = m_lvProperties->currentIndex();
+        current.isValid() && m_lvProperties->selectionModel()->isRowSelected(current.row(), {})) {
         nRow = current.row();
     }
     if (nRow == m_nSelectedFocusedRow) return;
@@ -504,8 +519,8 @@ void CMagicAttributesDlg::OnPropertyItemChanged() {
     if (nRow < 0) return;
 
     const std::optional<int> row = SelectedPropertyRow();
-    if (!row || *row < 0 || *row >= m_catalogue.Count()) return;
-    const std::optional<PropertyDef> def = m_catalogue.ReadPropertyRow(*row);
+    if (!row || *row < 0 || *row >= m_pCatalogue->Count()) return;
+    const std::optional<PropertyDef> def = m_pCatalogue->ReadPropertyRow(*row);
     if (!def) return;
 
     const auto inputs = ParamInputs();

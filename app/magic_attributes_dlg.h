@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "attributes/attribute_decoding.h"
 #include "attributes/attribute_encoding.h"
 #include "attributes/typed_input.h"
 #include "catalogue/property_catalogue.h"
@@ -16,7 +17,7 @@ class QLabel;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
-class QTreeView;
+class QTableView;
 
 namespace relicsmith {
 
@@ -40,6 +41,9 @@ public:
     /// reported and the window stays usable with an empty catalogue. The
     /// window is left hidden.
     void Create(QWidget* pOwner, const std::filesystem::path& propertiesPath = "Properties.txt");
+    /// The same over a catalogue loaded by the caller, which must outlive
+    /// the window; its failure and notes are reported as above.
+    void Create(QWidget* pOwner, const PropertyCatalogue& catalogue);
 
     /// Builds the controls and lists the catalogue in them, once. The window
     /// does this before it is first shown: a window that may never be opened
@@ -49,7 +53,7 @@ public:
 
     /// The catalogue the window lists; opened items find their attributes'
     /// rows in it.
-    const PropertyCatalogue& Catalogue() const { return m_catalogue; }
+    const PropertyCatalogue& Catalogue() const { return *m_pCatalogue; }
 
     /// Where new attributes take their memory from; the heap by default.
     /// The allocator must outlive the window.
@@ -72,7 +76,7 @@ public:
 
 private:
     void CreateControls();
-    void OnInitDialog(const std::filesystem::path& propertiesPath);
+    void OnInitDialog(const PropertyCatalogue& catalogue);
     /// The catalogue's rows into the list view, and the drop-down lists at
     /// their first entry when there is a catalogue.
     void FillCatalogueList();
@@ -103,7 +107,11 @@ private:
     /// follows those changes line by line.
     bool m_bChangingDocument = false;
     Prompts& m_prompts;
-    PropertyCatalogue m_catalogue;
+    /// The catalogue the window opened itself, when it was given none.
+    PropertyCatalogue m_ownCatalogue;
+    const PropertyCatalogue* m_pCatalogue = &m_ownCatalogue;
+    /// The first row of each identifier, for finding a line's row.
+    AttributeIndex m_index;
     AttributeAllocator m_defaultAllocator;
     const AttributeAllocator* m_pAllocator = &m_defaultAllocator;
     /// The row that was last seen both selected and current; -1 when none.
@@ -122,7 +130,7 @@ private:
     QComboBox* m_cbSkill = nullptr;
     QComboBox* m_cbParam4 = nullptr;
     QLabel* m_stParam4 = nullptr;
-    QTreeView* m_treeProperties = nullptr;  // the catalogue
+    QTableView* m_lvProperties = nullptr;  // the catalogue
     PropertyListModel* m_pPropertyList = nullptr;
     QComboBox* m_cbParam3 = nullptr;
     QComboBox* m_cbParam2 = nullptr;

@@ -163,7 +163,7 @@ CRelicsmithDlg::CRelicsmithDlg(AppSession* pSession, std::unique_ptr<AppSession>
                               m_cbRarePrefix, m_cbRareSuffix}) {
         connect(pCombo, &QComboBox::currentIndexChanged, this, &CRelicsmithDlg::OnFormEdited);
     }
-    connect(m_treeTypes, &QTreeWidget::itemSelectionChanged, this, &CRelicsmithDlg::OnSelchangedTypeTree);
+    connect(m_treeTypes, &TypeTreeWidget::itemSelectionChanged, this, &CRelicsmithDlg::OnSelchangedTypeTree);
     connect(m_editTypeFilter, &QLineEdit::textChanged, m_treeTypes, &TypeTreeWidget::SetFilter);
     connect(m_btnMagicAttributes, &QPushButton::clicked, this, &CRelicsmithDlg::OnMagicAttributes);
     connect(m_actShowRecord, &QAction::triggered, this, &CRelicsmithDlg::OnShowRecord);
@@ -419,7 +419,7 @@ void CRelicsmithDlg::OnInitDialog() {
     // neighbours share would cut off its last row.
     m_cbQuality->setMaxVisibleItems(std::max(m_cbQuality->count(), 1));
 
-    m_dlgAttributes.Create(this, CataloguePath("Properties.txt"));
+    m_dlgAttributes.Create(this, m_session.Properties());
     m_treeTypes->setFocus();
 }
 
@@ -861,8 +861,11 @@ void CRelicsmithDlg::OnShowRecord() {
 
 void CRelicsmithDlg::OnAddGems() {
     // Modal: the form is disabled while the socketing window runs, and the
-    // window starts afresh at every opening. It takes nothing from the form.
+    // window starts afresh at every opening. It takes nothing from the form;
+    // the session's catalogue reads the item's attributes for the socket
+    // check.
     CAddGemsDlg dlg(m_prompts, this);
+    dlg.SetCatalogue(&m_session.Properties());
     dlg.exec();
 }
 

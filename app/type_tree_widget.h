@@ -1,24 +1,68 @@
 #pragma once
 
-#include <QTreeWidget>
+#include <QAbstractItemModel>
+#include <QTreeView>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "catalogue/display_text.h"
 #include "catalogue/type_catalogue.h"
 
 namespace relicsmith {
 
-/// The item type tree over a type catalogue. Rows are made when their branch
-/// is first opened, so a catalogue of hundreds of types costs a handful of
-/// rows at start. Unlike a plain Qt item view it does not make its first row
-/// current when it gets the focus: until the user picks a row nothing is
-/// current or selected, and the first arrow key selects the first row. A
-/// click on the empty area below the rows keeps the selection. Collapsing a
-/// branch that holds the selected row selects the branch itself, as the
-/// keyboard does, so no hidden row stays selected.
-class TypeTreeWidget : public QTreeWidget {
+/// The type catalogue as a tree model: a row per node, its label (cut for
+/// display) built when the row is shown. Nothing is kept per row, so a
+/// catalogue of millions of nodes costs the model nothing beyond the
+/// catalogue itself. Under a filter only the nodes the search shows are
+/// rows: below a category that leads to a match the nodes on the way,
+/// below a match every node.
+class TypeTreeModel : public QAbstractItemModel {
+public:
+    using QAbstractItemModel::QAbstractItemModel;
+
+    /// Shows `pCatalogue` (or nothing), which must outlive the model or be
+    /// replaced first, unfiltered.
+    void SetCatalogue(const TypeCatalogue* pCatalogue);
+    /// Shows the nodes of `search`; nullptr shows every node.
+    void SetSearch(const TypeSearch* pSearch);
+
+    /// The node a row stands for.
+    static std::optional<TypeCatalogue::NodeId> NodeOf(const QModelIndex& index);
+    /// The row of `nNode`; invalid when the filter hides it.
+    QModelIndex IndexOf(TypeCatalogue::NodeId nNode) const;
+    /// Whether the filter shows `nNode` as a category that leads to a match.
+    bool LeadsToMatch(TypeCatalogue::NodeId nNode) const;
+
+    QModelIndex index(int nRow, int nColumn, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int nRole = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    /// The rows below `parent` (none: the top level) as nodes.
+    std::span<const TypeCatalogue::NodeId> RowsBelow(std::optional<TypeCatalogue::NodeId> parent) const;
+
+    const TypeCatalogue* m_pCatalogue = nullptr;
+    const TypeSearch* m_pSearch = nullptr;
+    /// The rows a filtered category shows, made when first asked for; the
+    /// top level under the catalogue's root slot.
+    mutable std::unordered_map<TypeCatalogue::NodeId, std::vector<TypeCatalogue::NodeId>> m_filteredRows;
+};
+
+/// The item type tree over a type catalogue, a view over TypeTreeModel.
+/// Unlike a plain Qt item view it does not make its first row current when
+/// it gets the focus: until the user picks a row nothing is current or
+/// selected, and the first arrow key selects the first row. A click on the
+/// empty area below the rows keeps the selection. Collapsing a branch that
+/// holds the selected row selects the branch itself, as the keyboard does,
+/// so no hidden row stays selected.
+class TypeTreeWidget : public QTreeView {
     Q_OBJECT
 public:
     explicit TypeTreeWidget(QWidget* pParent = nullptr);
@@ -48,8 +92,16 @@ public:
     /// such entry. False then.
     bool SelectFirstEntryWithCode(std::string_view code);
 
+    /// The row of `nNode`, opening the branches above it; invalid when the
+    /// filter hides it.
+    QModelIndex RowOf(TypeCatalogue::NodeId nNode);
+
     /// The node a row stands for.
-    static std::optional<TypeCatalogue::NodeId> NodeOf(const QTreeWidgetItem* pItem);
+    static std::optional<TypeCatalogue::NodeId> NodeOf(const QModelIndex& index) { return TypeTreeModel::NodeOf(index); }
+
+signals:
+    /// The selected row changed, by the user or by the program.
+    void itemSelectionChanged();
 
 protected:
     void focusInEvent(QFocusEvent* pEvent) override;
@@ -57,19 +109,12 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
-    void OnItemCollapsed(QTreeWidgetItem* pItem);
-    void OnItemExpanded(QTreeWidgetItem* pItem);
-    /// A row for `node`; its children come when it is opened.
-    QTreeWidgetItem* MakeItem(TypeCatalogue::NodeId nNode) const;
-    /// Adds the rows below `pItem` that are still missing.
-    void FillChildren(QTreeWidgetItem* pItem);
-    /// Rebuilds the rows for the current filter.
+    void OnCollapsed(const QModelIndex& index);
+    /// Shows the model again for the current filter.
     void Rebuild();
-    /// The row of `pNode`, making the rows above it; null when the filter
-    /// hides it.
-    QTreeWidgetItem* ItemOf(TypeCatalogue::NodeId nNode);
-    void SelectQuietly(QTreeWidgetItem* pItem);
+    void SelectQuietly(const QModelIndex& index);
 
+    TypeTreeModel m_model;
     const TypeCatalogue* m_pCatalogue = nullptr;
     QString m_strFilter;
     TypeSearch m_search;

@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTreeWidget>
+#include <QAbstractItemView>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -96,15 +96,15 @@ BENCHMARK(BM_FgetsToRowBaseline)->Arg(0)->Arg(kRows - 1)->Unit(benchmark::kMicro
 
 void BM_SelectAndAddRow(benchmark::State& state) {
     CMagicAttributesDlg& dlg = TheWindow().dlg;
-    auto* pList = dlg.findChild<QTreeWidget*>(QStringLiteral("treeProperties"));
+    auto* pList = dlg.findChild<QAbstractItemView*>(QStringLiteral("lvProperties"));
     if (!pList) {
         state.SkipWithError("the window has no catalogue list");
         return;
     }
     const int nRow = static_cast<int>(state.range(0));
-    QTreeWidgetItem* pTarget = pList->topLevelItem(nRow);
-    QTreeWidgetItem* pOther = pList->topLevelItem(nRow == 0 ? 1 : 0);
-    if (!pTarget || !pOther) {
+    const QModelIndex target = pList->model()->index(nRow, 0);
+    const QModelIndex other = pList->model()->index(nRow == 0 ? 1 : 0, 0);
+    if (!target.isValid() || !other.isValid()) {
         state.SkipWithError("the catalogue is not listed");
         return;
     }
@@ -113,13 +113,13 @@ void BM_SelectAndAddRow(benchmark::State& state) {
         // Another row first (not timed), so that every timed selection is a
         // new one and runs the selection step.
         state.PauseTiming();
-        pList->setCurrentItem(pOther);
+        pList->setCurrentIndex(other);
         if (++nAdded == 256) {
             dlg.OnRemoveAllAttributes();
             nAdded = 0;
         }
         state.ResumeTiming();
-        pList->setCurrentItem(pTarget);
+        pList->setCurrentIndex(target);
         dlg.OnAddAttribute();
     }
     benchmark::DoNotOptimize(TheWindow().document.Attributes().Head());

@@ -56,6 +56,8 @@ struct RunResult {
 // its peak resident memory, taken from the kernel's account of the child.
 RunResult Run(const fs::path& folder, const std::vector<std::string>& argv, const std::vector<std::string>& env) {
     const auto start = std::chrono::steady_clock::now();
+    // What this program has not yet written would be written by the child too.
+    std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(126);
@@ -88,7 +90,7 @@ uint64_t CatalogueBytes(const fs::path& folder) {
 }
 
 struct Catalogues {
-    const char* szName;
+    std::string strName;
     std::function<void(const fs::path&)> write;
 };
 
@@ -117,29 +119,31 @@ int main() {
         fs::copy_file(defaults / szName, folder / szName, fs::copy_options::overwrite_existing);
     };
     const std::string strHeader = "id\tcode\tname\n";
+    const std::string strProperties = "Properties.txt: " + std::to_string(kPropertyCatalogueLimit / kMiB) + " MiB of ";
+    const std::string strTypes = "TypeID.txt: " + std::to_string(kTypeCatalogueLimit / kMiB) + " MiB of ";
     const Catalogues cases[] = {
         {"default catalogues", [&](const fs::path& f) { copyDefault(f, "TypeID.txt"), copyDefault(f, "Properties.txt"); }},
-        {"Properties.txt: 16 MiB of one-letter rows",
+        {strProperties + "one-letter rows",
          [&](const fs::path& f) {
              copyDefault(f, "TypeID.txt");
              WriteFile(f / "Properties.txt", strHeader, "a\n", kPropertyCatalogueLimit);
          }},
-        {"Properties.txt: 16 MiB of zero bytes",
+        {strProperties + "zero bytes",
          [&](const fs::path& f) {
              copyDefault(f, "TypeID.txt");
              WriteFile(f / "Properties.txt", "", std::string(1, '\0'), kPropertyCatalogueLimit);
          }},
-        {"TypeID.txt: 4 MiB of \"a\" lines",
+        {strTypes + "\"a\" lines",
          [&](const fs::path& f) {
              copyDefault(f, "Properties.txt");
              WriteFile(f / "TypeID.txt", "", "a\n", kTypeCatalogueLimit);
          }},
-        {"TypeID.txt: 4 MiB of empty categories",
+        {strTypes + "empty categories",
          [&](const fs::path& f) {
              copyDefault(f, "Properties.txt");
              WriteFile(f / "TypeID.txt", "", "<>", kTypeCatalogueLimit);
          }},
-        {"TypeID.txt: 4 MiB of zero bytes",
+        {strTypes + "zero bytes",
          [&](const fs::path& f) {
              copyDefault(f, "Properties.txt");
              WriteFile(f / "TypeID.txt", "", std::string(1, '\0'), kTypeCatalogueLimit);
@@ -181,7 +185,7 @@ int main() {
             const double dPeakMib = static_cast<double>(result.nPeakKib) / 1024.0;
             const bool bMet = result.bOk && dPeakMib <= dGoalMib;
             bAllMet = bAllMet && bMet;
-            std::printf("%-44s %-18s %10.1f %10.1f %10.1f %8.2f  %s\n", catalogues.szName, command.szName,
+            std::printf("%-44s %-18s %10.1f %10.1f %10.1f %8.2f  %s\n", catalogues.strName.c_str(), command.szName,
                         static_cast<double>(nFileBytes) / kMiB, dPeakMib, dGoalMib, result.dSeconds,
                         !result.bOk ? "did not run" : bMet ? "met" : "NOT MET");
             std::fflush(stdout);

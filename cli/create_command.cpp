@@ -7,6 +7,7 @@
 #include "create_batch.h"
 #include "description/item_batch.h"
 #include "encoding/item_file.h"
+#include "encoding/item_reader.h"
 #include "description/item_description.h"
 #include "description/record_text.h"
 
@@ -26,14 +27,14 @@ struct CreateOptions {
 // parameters as the catalogue reads them back.
 void PrintSpans(const PackResult& record, const ItemInputs& inputs, const CatalogueLocator& catalogues) {
     const ExplainContext context = LoadExplainContext(catalogues);
-    // An attribute is described by the first row with its identifier and
-    // width, which may be any row.
-    const std::vector<PropertyDef> rows = context.catalogue.ReadAllRows();
+    // An attribute is described by the first row with its identifier, which
+    // the catalogue's index holds whatever its size.
+    const AttributeIndex index(context.catalogue.Index());
     std::vector<std::string> lines;
     const EncodedAttribute* pNode = inputs.pAttributes;
     for (uint32_t i = 0; i < record.nAttributesWritten && pNode; ++i, pNode = pNode->pNext.get()) {
         lines.push_back(
-            DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), rows).strLine);
+            DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), index).strLine);
     }
     std::cout << FieldLines(record.spans, inputs.names, record.form.m_strTypeId, lines, context) << std::flush;
 }

@@ -49,7 +49,7 @@ int RunSocket(const SocketOptions& options, const CommandContext& context) {
     // item is read as far as it goes.
     const PropertyCatalogue catalogue =
         PropertyCatalogue::Open(context.Catalogues(options.strCatalogueDir).Locate("Properties.txt"));
-    if (const auto shortfall = GemsBeyondSockets(model, catalogue.ReadAllRows())) {
+    if (const auto shortfall = GemsBeyondSockets(model, AttributeIndex(catalogue.Index()))) {
         std::cerr << "written, but " << GemsBeyondSocketsText(*shortfall) << '\n';
         return kExitPartlyWritten;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <system_error>
 #include <vector>
 
 #include "io/decimal_text.h"
@@ -170,6 +171,18 @@ PropertyCatalogue PropertyCatalogue::Open(const std::filesystem::path& path) {
         return catalogue;
     }
     TextModeReader reader(pFile.get(), kPropertyCatalogueLimit);
+    // A row takes at least two bytes of the file (a character and its line
+    // feed), so a file of known size bounds the listing. Reserving that
+    // much up front spares the copies a growing table makes, which would
+    // otherwise double its peak on a file of millions of one-letter rows;
+    // what a file of longer rows leaves unused is never touched.
+    std::error_code sizeError;
+    if (const uintmax_t nSize = std::filesystem::file_size(path, sizeError); !sizeError) {
+        const auto nBound = static_cast<size_t>(std::min<uintmax_t>(nSize, kPropertyCatalogueLimit));
+        catalogue.m_texts.reserve(nBound);
+        catalogue.m_lengths.reserve(nBound / 2 + 1);
+        catalogue.m_blocks.reserve(nBound / 2 / kRowsPerBlock + 1);
+    }
     std::string strLine;
     uint32_t nLine = 0;
     if (reader.ReadLine(strLine, kMaxLineLength)) ++nLine;  // the header, never examined
@@ -205,9 +218,8 @@ PropertyCatalogue PropertyCatalogue::Open(const std::filesystem::path& path) {
         }
         return refused;
     }
-    catalogue.m_texts.shrink_to_fit();
-    catalogue.m_lengths.shrink_to_fit();
-    catalogue.m_blocks.shrink_to_fit();
+    // No shrinking to fit: the unused end of a table is memory never
+    // touched, which costs nothing, while the copy would double the peak.
     catalogue.m_nProperties = nRow;
     catalogue.m_pPropertiesFile = std::move(pFile);
     return catalogue;

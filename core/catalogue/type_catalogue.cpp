@@ -57,6 +57,11 @@ std::span<const NodeId> TypeCatalogue::ChildrenOf(NodeId nSlot) const {
     return std::span<const NodeId>(m_children).subspan(m_childStart[nSlot], m_childStart[nSlot + 1] - m_childStart[nSlot]);
 }
 
+std::optional<NodeId> TypeCatalogue::Parent(NodeId nNode) const {
+    if (nNode >= m_parents.size() || m_parents[nNode] == RootSlot()) return std::nullopt;
+    return m_parents[nNode];
+}
+
 std::string TypeCatalogue::TypeCodeOf(std::optional<NodeId> node) const {
     if (!node || *node >= NodeCount() || HasChildren(*node)) return {};
     return std::string(Label(*node).substr(0, 3));
@@ -108,6 +113,7 @@ TypeCatalogue ParseTypeCatalogue(std::string_view text) {
     parents.reserve(nMostNodes);
     catalogue.m_labelStart.reserve(nMostNodes + 1);
     catalogue.m_labelStart.push_back(0);
+    catalogue.m_labels.reserve(text.size());
 
     LevelTable levels;
     auto add = [&](int64_t nParentLevel, int64_t nOwnLevel, std::string_view label) {
@@ -183,8 +189,10 @@ TypeCatalogue ParseTypeCatalogue(std::string_view text) {
         std::vector<uint32_t> next(catalogue.m_childStart.begin(), catalogue.m_childStart.end() - 1);
         for (NodeId nNode = 0; nNode < nNodes; ++nNode) catalogue.m_children[next[parents[nNode]]++] = nNode;
     }
-    catalogue.m_labelStart.shrink_to_fit();
-    catalogue.m_labels.shrink_to_fit();
+    // Kept for finding a node's parent; no shrinking to fit anywhere: the
+    // unused ends of the tables were never touched and cost nothing, while
+    // a copy would double their peak.
+    catalogue.m_parents = std::move(parents);
     return catalogue;
 }
 

@@ -19,8 +19,8 @@ namespace relicsmith {
 ///
 /// Held compactly, for a catalogue of millions of short lines costs a few
 /// bytes per line: every label lies in one shared text, and a node is a
-/// number that finds its label and its children in flat tables (12 bytes a
-/// node beside its label).
+/// number that finds its label, its parent and its children in flat tables
+/// (16 bytes a node beside its label).
 class TypeCatalogue {
 public:
     using NodeId = uint32_t;
@@ -30,6 +30,8 @@ public:
     /// The children of `nNode` in file order.
     std::span<const NodeId> Children(NodeId nNode) const { return ChildrenOf(nNode); }
     bool HasChildren(NodeId nNode) const { return !Children(nNode).empty(); }
+    /// The node `nNode` hangs under; none for a top-level node.
+    std::optional<NodeId> Parent(NodeId nNode) const;
     std::string_view Label(NodeId nNode) const;
     size_t NodeCount() const { return m_labelStart.empty() ? 0 : m_labelStart.size() - 1; }
     bool Empty() const { return NodeCount() == 0; }
@@ -57,9 +59,12 @@ private:
     std::vector<uint32_t> m_labelStart;
     // Children grouped by parent: node i's children are m_children from
     // m_childStart[i] to m_childStart[i + 1]; the slot after the last node
-    // stands for the root.
+    // stands for the root. Nodes are numbered in file order, so each group
+    // is in ascending order.
     std::vector<uint32_t> m_childStart;
     std::vector<NodeId> m_children;
+    // The parent of every node (the root's slot for a top-level node).
+    std::vector<NodeId> m_parents;
     CatalogueNotes m_notes;
 };
 

@@ -159,6 +159,10 @@ bool ItemDocument::MoveAttribute(size_t nFrom, size_t nTo) {
 
 std::optional<ReadAttribute> ItemDocument::DescribeAttributeAt(size_t nLine,
                                                                std::span<const PropertyDef> catalogue) const {
+    return DescribeAttributeAt(nLine, AttributeIndex(catalogue));
+}
+
+std::optional<ReadAttribute> ItemDocument::DescribeAttributeAt(size_t nLine, const AttributeIndex& catalogue) const {
     const EncodedAttribute* pNode = m_attributes.NodeAt(nLine);
     if (!pNode) return std::nullopt;
     return DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), catalogue);

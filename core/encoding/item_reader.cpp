@@ -513,8 +513,7 @@ std::vector<detail::RecordEnd> detail::RecordEnds(std::span<const uint8_t> bytes
     return ends;
 }
 
-ReadAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCount,
-                                std::span<const PropertyDef> catalogue) {
+ReadAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCount, const AttributeIndex& index) {
     ReadAttribute attribute;
     attribute.nBitCount = nBitCount;
     attribute.bits.assign((nBitCount + 7) / 8, 0);
@@ -522,13 +521,16 @@ ReadAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCoun
     if (const uint32_t nRest = nBitCount % 8; nRest != 0) attribute.bits.back() &= static_cast<uint8_t>((1u << nRest) - 1);
     attribute.nId =
         static_cast<uint16_t>(nBitCount >= kAttributeIdBits ? LoadStreamBits(attribute.bits, 0, kAttributeIdBits) : 0);
-    for (size_t nRow = 0; nRow < catalogue.size(); ++nRow) {
-        if ((catalogue[nRow].nId & 0x1FFu) != attribute.nId) continue;
-        MatchAttribute(attribute, catalogue[nRow], static_cast<int32_t>(nRow));
-        break;
+    if (const int32_t nRow = index.RowOf(attribute.nId); nRow >= 0) {
+        MatchAttribute(attribute, index.DefOf(attribute.nId), nRow);
     }
     if (!attribute.nRow) attribute.strLine = attribute.BitString();
     return attribute;
+}
+
+ReadAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCount,
+                                std::span<const PropertyDef> catalogue) {
+    return DescribeAttribute(bits, nBitCount, AttributeIndex(catalogue));
 }
 
 EncodedAttributeList AttributeListOf(const ItemRead& item) {

@@ -192,6 +192,7 @@ std::vector<RecordEnd> RecordEnds(std::span<const uint8_t> bytes, const Attribut
 /// Matches the first `nBitCount` bits of one attribute to the first row of
 /// `catalogue` with its identifier, as the reader does (for explaining an
 /// attribute that was packed rather than read).
+ReadAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCount, const AttributeIndex& index);
 ReadAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCount,
                                 std::span<const PropertyDef> catalogue);
 

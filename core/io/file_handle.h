@@ -26,9 +26,11 @@ FilePtr OpenFile(const std::filesystem::path& path, const char* szMode);
 /// without end) from taking all memory and time.
 inline constexpr uint64_t kMiB = 1024 * 1024;
 inline constexpr uint64_t kDescriptionLimit = 4 * kMiB;
-/// TypeID.txt: every node becomes a row of the window's tree, which costs
-/// far more than the text (4 MiB of short entries take about 2 s and 200 MB).
-inline constexpr uint64_t kTypeCatalogueLimit = 4 * kMiB;
+/// TypeID.txt: every top-level node is a row the window's tree lays out
+/// (about 40 bytes each), far more than its text; 1 MiB of the shortest
+/// entries (half a million) keeps the desktop tool within 4 bytes per byte
+/// of catalogue plus 64 MiB. The game's own file is about 10 KB.
+inline constexpr uint64_t kTypeCatalogueLimit = 1 * kMiB;
 /// Properties.txt: only names and codes are held.
 inline constexpr uint64_t kPropertyCatalogueLimit = 16 * kMiB;
 inline constexpr uint64_t kListFileLimit = 1 * kMiB;

@@ -4,19 +4,27 @@
 
 namespace relicsmith {
 
-std::optional<int32_t> ItemSockets(std::span<const uint8_t> itemBytes, std::span<const PropertyDef> catalogue) {
+std::optional<int32_t> ItemSockets(std::span<const uint8_t> itemBytes, const AttributeIndex& catalogue) {
     const ItemFileRead read = ReadItemFile(itemBytes, catalogue);
     if (!read.Ok() || !read.item.Ok()) return std::nullopt;
     return read.item.form.m_bSocketed ? read.item.form.m_nSockets : 0;
 }
 
-std::optional<SocketShortfall> GemsBeyondSockets(const SocketingModel& model, std::span<const PropertyDef> catalogue) {
+std::optional<int32_t> ItemSockets(std::span<const uint8_t> itemBytes, std::span<const PropertyDef> catalogue) {
+    return ItemSockets(itemBytes, AttributeIndex(catalogue));
+}
+
+std::optional<SocketShortfall> GemsBeyondSockets(const SocketingModel& model, const AttributeIndex& catalogue) {
     if (model.ItemSize() == 0) return std::nullopt;
     const auto nGems = static_cast<int32_t>(model.Entries().size());
     if (nGems == 0) return std::nullopt;
     const std::optional<int32_t> nSockets = ItemSockets(model.ItemBytes(), catalogue);
     if (!nSockets || nGems <= *nSockets) return std::nullopt;
     return SocketShortfall{*nSockets, nGems};
+}
+
+std::optional<SocketShortfall> GemsBeyondSockets(const SocketingModel& model, std::span<const PropertyDef> catalogue) {
+    return GemsBeyondSockets(model, AttributeIndex(catalogue));
 }
 
 std::string GemsBeyondSocketsText(const SocketShortfall& shortfall) {

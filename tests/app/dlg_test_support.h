@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTableView>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <memory>
@@ -119,7 +120,7 @@ struct AttributeWindowUi {
     explicit AttributeWindowUi(const CMagicAttributesDlg& dlg)
         : cbTimeOfDay(Child<QComboBox>(dlg, "cbTimeOfDay")), cbSkillTab(Child<QComboBox>(dlg, "cbSkillTab")),
           cbSkill(Child<QComboBox>(dlg, "cbSkill")), cbParam4(Child<QComboBox>(dlg, "cbParam4")),
-          stParam4(Child<QLabel>(dlg, "stParam4")), treeProperties(Child<QTreeView>(dlg, "treeProperties")),
+          stParam4(Child<QLabel>(dlg, "stParam4")), lvProperties(Child<QTableView>(dlg, "lvProperties")),
           cbParam3(Child<QComboBox>(dlg, "cbParam3")), cbParam2(Child<QComboBox>(dlg, "cbParam2")),
           cbParam1(Child<QComboBox>(dlg, "cbParam1")), stParam3(Child<QLabel>(dlg, "stParam3")),
           stParam2(Child<QLabel>(dlg, "stParam2")), stParam1(Child<QLabel>(dlg, "stParam1")),
@@ -132,13 +133,13 @@ struct AttributeWindowUi {
     QComboBox* cbSkill;
     QComboBox* cbParam4;
     QLabel* stParam4;
-    QTreeView* treeProperties;
+    QTableView* lvProperties;
 
     /// Makes catalogue row `nRow` selected and current, as a click does.
-    void PickRow(int nRow) const { treeProperties->setCurrentIndex(treeProperties->model()->index(nRow, 0)); }
+    void PickRow(int nRow) const { lvProperties->setCurrentIndex(lvProperties->model()->index(nRow, 0)); }
     /// The text the catalogue list shows in a cell.
     QString CellText(int nRow, int nColumn) const {
-        return treeProperties->model()->index(nRow, nColumn).data().toString();
+        return lvProperties->model()->index(nRow, nColumn).data().toString();
     }
     QComboBox* cbParam3;
     QComboBox* cbParam2;
@@ -225,35 +226,29 @@ protected:
 
     CRelicsmithDlg& Dlg() { return *m_pDlg; }
 
-    /// The tree row with this label, anywhere in the tree. The tree makes
-    /// its rows as branches open, so the search opens each branch on its
-    /// way, as a user looking for the row would, and closes again those
-    /// that do not lead to it.
-    QTreeWidgetItem* TreeItem(const QString& strLabel) {
+    /// The tree row with this label, anywhere in the tree (invalid when
+    /// there is none), with the branches above it open, as a user looking
+    /// for the row would leave them.
+    QModelIndex TreeItem(const QString& strLabel) {
         TypeTreeWidget* pTree = UiOf(Dlg()).treeTypes;
-        auto search = [&](auto& self, QTreeWidgetItem* pItem) -> QTreeWidgetItem* {
-            if (pItem->text(0) == strLabel) return pItem;
-            if (pItem->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator && pItem->childCount() == 0) {
-                return nullptr;
+        const QAbstractItemModel* pModel = pTree->model();
+        auto search = [&](auto& self, const QModelIndex& parent) -> QModelIndex {
+            for (int i = 0; i < pModel->rowCount(parent); ++i) {
+                const QModelIndex index = pModel->index(i, 0, parent);
+                if (index.data().toString() == strLabel) return index;
+                if (const QModelIndex found = self(self, index); found.isValid()) return found;
             }
-            const bool bWasExpanded = pItem->isExpanded();
-            pItem->setExpanded(true);
-            for (int i = 0; i < pItem->childCount(); ++i) {
-                if (QTreeWidgetItem* pFound = self(self, pItem->child(i))) return pFound;
-            }
-            pItem->setExpanded(bWasExpanded);
-            return nullptr;
+            return {};
         };
-        for (int i = 0; i < pTree->topLevelItemCount(); ++i) {
-            if (QTreeWidgetItem* pFound = search(search, pTree->topLevelItem(i))) return pFound;
-        }
-        return nullptr;
+        const QModelIndex found = search(search, {});
+        for (QModelIndex above = found.parent(); above.isValid(); above = above.parent()) pTree->expand(above);
+        return found;
     }
     /// Selects a tree row as a click would.
     void PickType(const QString& strLabel) {
-        QTreeWidgetItem* pItem = TreeItem(strLabel);
-        ASSERT_NE(pItem, nullptr) << strLabel.toStdString();
-        UiOf(Dlg()).treeTypes->setCurrentItem(pItem);
+        const QModelIndex index = TreeItem(strLabel);
+        ASSERT_TRUE(index.isValid()) << strLabel.toStdString();
+        UiOf(Dlg()).treeTypes->setCurrentIndex(index);
     }
     /// Chooses a row of a list as the user does, which raises its handler.
     static void Choose(QComboBox* pCombo, int nRow) {

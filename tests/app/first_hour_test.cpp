@@ -30,10 +30,14 @@ protected:
         Open();
         ShowActive();
     }
-    /// The labels of the tree's rows as they are now, top to bottom.
+    /// The labels of the rows the tree shows now (those whose branches are
+    /// open), top to bottom.
     QStringList ShownRows() {
         QStringList rows;
-        for (QTreeWidgetItemIterator it(UiOf(Dlg()).treeTypes); *it; ++it) rows << (*it)->text(0);
+        const TypeTreeWidget* pTree = UiOf(Dlg()).treeTypes;
+        for (QModelIndex index = pTree->model()->index(0, 0); index.isValid(); index = pTree->indexBelow(index)) {
+            rows << index.data().toString();
+        }
         return rows;
     }
     void PressKeys(const QKeySequence& keys) {
@@ -109,7 +113,7 @@ TEST_F(FirstHourTest, CtrlNEmptiesTheFormAndCtrlZBringsTheLastEditBack) {
     PressKeys(QKeySequence::New);
     EXPECT_EQ(m_prompts.threeWayQuestions.size(), 1);
     EXPECT_TRUE(ui.editTypeId->text().isEmpty());
-    EXPECT_TRUE(ui.treeTypes->selectedItems().isEmpty());
+    EXPECT_FALSE(ui.treeTypes->selectionModel()->hasSelection());
     EXPECT_EQ(ui.cbQuality->currentIndex(), kQualityNormal);
     EXPECT_TRUE(ui.cbMagicPrefix->isHidden());
     EXPECT_EQ(ui.cbMagicPrefix->currentIndex(), 0);
@@ -159,15 +163,15 @@ TEST_F(FirstHourTest, RecentFilesListTheLastFilesAndDropOneThatIsGone) {
 
 TEST_F(FirstHourTest, AClickBelowTheRowsKeepsTheSelectedType) {
     const MainFormUi ui = UiOf(Dlg());
-    // Only the top rows exist at start; a branch's rows come when it opens.
-    EXPECT_EQ(ShownRows().size(), ui.treeTypes->topLevelItemCount());
+    // Only the top rows are shown at start; a branch's rows when it opens.
+    EXPECT_EQ(ShownRows().size(), ui.treeTypes->model()->rowCount());
     PickType(QStringLiteral("rin Ring"));
     QWidget* pViewport = ui.treeTypes->viewport();
     const QPoint below(pViewport->width() / 2, pViewport->height() - 3);
     ASSERT_FALSE(ui.treeTypes->indexAt(below).isValid()) << "the tree must show empty room below its rows";
     QTest::mouseClick(pViewport, Qt::LeftButton, {}, below);
     EXPECT_EQ(ui.editTypeId->text(), QStringLiteral("rin"));
-    EXPECT_EQ(ui.treeTypes->currentItem()->text(0), QStringLiteral("rin Ring"));
+    EXPECT_EQ(ui.treeTypes->currentIndex().data().toString(), QStringLiteral("rin Ring"));
 }
 
 TEST_F(FirstHourTest, TypingMeshInTheFilterShowsMeshArmorAndEscapeClearsIt) {
@@ -179,10 +183,12 @@ TEST_F(FirstHourTest, TypingMeshInTheFilterShowsMeshArmorAndEscapeClearsIt) {
     EXPECT_TRUE(rows.contains(QStringLiteral("xmb Mesh Boots")));
     EXPECT_FALSE(rows.contains(QStringLiteral("rin Ring")));
     // The branch of each match is open, so the match is seen.
-    const auto found = ui.treeTypes->findItems(QStringLiteral("xhn Mesh Armor"), Qt::MatchExactly | Qt::MatchRecursive);
+    const QModelIndexList found = ui.treeTypes->model()->match(
+        ui.treeTypes->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("xhn Mesh Armor"), -1,
+        Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1);
-    for (QTreeWidgetItem* pParent = found.front()->parent(); pParent; pParent = pParent->parent()) {
-        EXPECT_TRUE(pParent->isExpanded());
+    for (QModelIndex above = found.front().parent(); above.isValid(); above = above.parent()) {
+        EXPECT_TRUE(ui.treeTypes->isExpanded(above));
     }
     // Filtering alone does not change the item's type; a code finds too.
     EXPECT_EQ(ui.editTypeId->text(), QStringLiteral("rin"));
@@ -195,7 +201,7 @@ TEST_F(FirstHourTest, TypingMeshInTheFilterShowsMeshArmorAndEscapeClearsIt) {
     EXPECT_EQ(finished.count(), 0) << "Escape empties the filter first";
     EXPECT_TRUE(ui.editTypeFilter->text().isEmpty());
     EXPECT_GT(ShownRows().size(), rows.size());
-    EXPECT_EQ(ui.treeTypes->currentItem()->text(0), QStringLiteral("rin Ring"));
+    EXPECT_EQ(ui.treeTypes->currentIndex().data().toString(), QStringLiteral("rin Ring"));
 }
 
 TEST_F(FirstHourTest, NameBoxesHaveCaptionsTellLapisRowsApartAndFilterAsYouType) {

@@ -148,7 +148,7 @@ TEST_F(EditorTest, KeyboardOnlyOpensAFileAndSavesItBackByteForByte) {
 
     const MainFormUi ui = UiOf(Dlg());
     EXPECT_EQ(ui.editTypeId->text(), QStringLiteral("rin"));
-    EXPECT_EQ(ui.treeTypes->currentItem(), TreeItem(QStringLiteral("rin Ring")));
+    EXPECT_EQ(ui.treeTypes->currentIndex(), TreeItem(QStringLiteral("rin Ring")));
     EXPECT_EQ(ui.cbQuality->currentText(), QStringLiteral("Rare"));
     EXPECT_TRUE(ui.cbRarePrefix->isVisible());
     EXPECT_EQ(ui.cbRarePrefix->currentIndex(), 19);
@@ -307,7 +307,7 @@ TEST_F(EditorTest, ATypeMissingFromTheTreeShowsItsCodeWithAMessage) {
     EXPECT_TRUE(m_prompts.messages.front().contains(QStringLiteral("TypeID.txt")));
     EXPECT_TRUE(m_prompts.messages.front().contains(QStringLiteral("lsw")));
     EXPECT_EQ(UiOf(Dlg()).editTypeId->text(), QStringLiteral("lsw"));
-    EXPECT_TRUE(UiOf(Dlg()).treeTypes->selectedItems().isEmpty());
+    EXPECT_FALSE(UiOf(Dlg()).treeTypes->selectionModel()->hasSelection());
 
     // The item saves back as it was.
     const std::vector<uint8_t> created = ReadBytes(path);
@@ -321,12 +321,13 @@ TEST_F(EditorTest, TheFirstTreeEntryWithTheCodeIsSelectedInsideItsBranch) {
     Open();
     OpenFile(Create("sword.vli", R"({"type": "lsw"})"));
     EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
-    QTreeWidgetItem* pCurrent = UiOf(Dlg()).treeTypes->currentItem();
-    ASSERT_NE(pCurrent, nullptr);
-    EXPECT_EQ(pCurrent->text(0), QStringLiteral("lsw Langschwert"));
-    EXPECT_TRUE(pCurrent->isSelected());
-    EXPECT_TRUE(pCurrent->parent()->isExpanded());
-    EXPECT_TRUE(pCurrent->parent()->parent()->isExpanded());
+    const TypeTreeWidget* pTree = UiOf(Dlg()).treeTypes;
+    const QModelIndex current = pTree->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(current.data().toString(), QStringLiteral("lsw Langschwert"));
+    EXPECT_TRUE(pTree->selectionModel()->isSelected(current));
+    EXPECT_TRUE(pTree->isExpanded(current.parent()));
+    EXPECT_TRUE(pTree->isExpanded(current.parent().parent()));
     // Save As proposes the entry's name.
     m_prompts.fileAnswers.push_back(std::nullopt);
     Dlg().OnFileSaveAs();

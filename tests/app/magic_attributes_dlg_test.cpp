@@ -11,7 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeView>
+#include <QTableView>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -108,7 +108,7 @@ protected:
 
     /// Selects a catalogue row as a click does (selected and current).
     void Pick(int nRow) {
-        ASSERT_LT(nRow, UiOf(Dlg()).treeProperties->model()->rowCount()) << nRow;
+        ASSERT_LT(nRow, UiOf(Dlg()).lvProperties->model()->rowCount()) << nRow;
         UiOf(Dlg()).PickRow(nRow);
     }
     std::array<QComboBox*, 4> Inputs() {
@@ -156,7 +156,7 @@ protected:
 
 TEST_F(AttributeWindowTest, ControlsAreBuiltAtTheFirstShowingWithTheCatalogueListed) {
     CMagicAttributesDlg& dlg = OpenUnbuilt();
-    EXPECT_EQ(dlg.findChild<QTreeView*>(QStringLiteral("treeProperties")), nullptr);
+    EXPECT_EQ(dlg.findChild<QTableView*>(QStringLiteral("lvProperties")), nullptr);
     EXPECT_EQ(dlg.Catalogue().Count(), 6);
     // Handlers called before then find nothing selected.
     dlg.OnAddAttribute();
@@ -165,9 +165,9 @@ TEST_F(AttributeWindowTest, ControlsAreBuiltAtTheFirstShowingWithTheCatalogueLis
     EXPECT_TRUE(m_document.Attributes().Empty());
 
     dlg.show();
-    ASSERT_NE(dlg.findChild<QTreeView*>(QStringLiteral("treeProperties")), nullptr);
-    EXPECT_EQ(UiOf(dlg).treeProperties->model()->rowCount(), 6);
-    EXPECT_TRUE(UiOf(dlg).treeProperties->isVisible());
+    ASSERT_NE(dlg.findChild<QTableView*>(QStringLiteral("lvProperties")), nullptr);
+    EXPECT_EQ(UiOf(dlg).lvProperties->model()->rowCount(), 6);
+    EXPECT_TRUE(UiOf(dlg).lvProperties->isVisible());
     EXPECT_TRUE(UiOf(dlg).btnAdd->isVisible());
     EXPECT_EQ(UiOf(dlg).cbSkill->currentIndex(), 0);
     EXPECT_TRUE(m_prompts.messages.isEmpty());
@@ -178,7 +178,7 @@ TEST_F(AttributeWindowTest, ListsTheCatalogueInFileOrderWithTheListsAtTheirFirst
     EXPECT_TRUE(m_prompts.messages.isEmpty());
     EXPECT_TRUE(Dlg().isHidden());
     EXPECT_EQ(Dlg().windowTitle(), QStringLiteral("Magische Attribute Hinzuf\u00fcgen"));
-    QTreeView* pList = UiOf(Dlg()).treeProperties;
+    QTableView* pList = UiOf(Dlg()).lvProperties;
     ASSERT_EQ(pList->model()->rowCount(), 6);
     EXPECT_EQ(pList->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("name"));
     EXPECT_EQ(pList->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("code"));
@@ -265,13 +265,13 @@ TEST_F(AttributeWindowTest, ActsOnlyWhenARowBecomesSelectedAndCurrent) {
     Open();
     Pick(kTwoTyped);
     UiOf(Dlg()).cbParam1->setEditText(QStringLiteral("5"));
-    QItemSelectionModel* pSelection = UiOf(Dlg()).treeProperties->selectionModel();
+    QItemSelectionModel* pSelection = UiOf(Dlg()).lvProperties->selectionModel();
 
     // Deselecting keeps the current row: nothing is redone.
     pSelection->clearSelection();
     EXPECT_EQ(UiOf(Dlg()).cbParam1->currentText(), QStringLiteral("5"));
     // Moving the current row alone (no selection) does nothing either.
-    const QModelIndex other = UiOf(Dlg()).treeProperties->model()->index(kSkillFirst, 0);
+    const QModelIndex other = UiOf(Dlg()).lvProperties->model()->index(kSkillFirst, 0);
     pSelection->setCurrentIndex(other, QItemSelectionModel::NoUpdate);
     EXPECT_EQ(UiOf(Dlg()).stParam1->text(), QStringLiteral("Min"));
     EXPECT_TRUE(UiOf(Dlg()).cbParam1->isEnabled());
@@ -284,7 +284,7 @@ TEST_F(AttributeWindowTest, ActsOnlyWhenARowBecomesSelectedAndCurrent) {
 TEST_F(AttributeWindowTest, ClickingARowRunsTheSelectionStep) {
     Open();
     Dlg().show();
-    QTreeView* pList = UiOf(Dlg()).treeProperties;
+    QTableView* pList = UiOf(Dlg()).lvProperties;
     const QRect rect = pList->visualRect(pList->model()->index(kTimeOfDayFirst, 0));
     QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_EQ(UiOf(Dlg()).stParam2->text(), QStringLiteral("Amount"));
@@ -396,8 +396,8 @@ TEST_F(AttributeWindowTest, HidingAndShowingKeepsSelectionInputsAndList) {
     EXPECT_TRUE(Dlg().isHidden());
     Dlg().show();
 
-    EXPECT_EQ(UiOf(Dlg()).treeProperties->currentIndex().row(), kTwoTyped);
-    EXPECT_TRUE(UiOf(Dlg()).treeProperties->selectionModel()->isRowSelected(kTwoTyped, {}));
+    EXPECT_EQ(UiOf(Dlg()).lvProperties->currentIndex().row(), kTwoTyped);
+    EXPECT_TRUE(UiOf(Dlg()).lvProperties->selectionModel()->isRowSelected(kTwoTyped, {}));
     EXPECT_EQ(UiOf(Dlg()).cbParam1->currentText(), QStringLiteral("1"));
     EXPECT_EQ(UiOf(Dlg()).cbParam2->currentText(), QStringLiteral("12"));
     EXPECT_EQ(Lines().size(), 1);
@@ -408,7 +408,7 @@ TEST_F(AttributeWindowTest, WithoutTheCatalogueTheWindowStaysEmptyAndInert) {
     fs::remove(Folder() / "Properties.txt");
     Open();
     EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Cannot Open Att Src File!")});
-    EXPECT_EQ(UiOf(Dlg()).treeProperties->model()->rowCount(), 0);
+    EXPECT_EQ(UiOf(Dlg()).lvProperties->model()->rowCount(), 0);
     for (QComboBox* pInput : Inputs()) EXPECT_FALSE(pInput->isEnabled());
     for (QComboBox* pList : {UiOf(Dlg()).cbSkill, UiOf(Dlg()).cbSkillTab, UiOf(Dlg()).cbTimeOfDay}) {
         EXPECT_TRUE(pList->isHidden());
@@ -474,7 +474,7 @@ TEST_F(AttributeWindowTest, ControlsFitTheWindowAndEachOtherInTabOrder) {
                                        UiOf(Dlg()).btnRemove,     UiOf(Dlg()).lbAttributes,
                                        Child<QPushButton>(Dlg(), "btnMoveUp"), Child<QPushButton>(Dlg(), "btnMoveDown"),
                                        UiOf(Dlg()).cbParam1,      UiOf(Dlg()).cbParam2,
-                                       UiOf(Dlg()).cbParam3,      UiOf(Dlg()).treeProperties};
+                                       UiOf(Dlg()).cbParam3,      UiOf(Dlg()).lvProperties};
     // The next widget Tab can reach, skipping a widget's own parts (an
     // editable list's edit field, a list's viewport).
     auto nextTabStop = [](const QWidget* pWidget) {
@@ -619,11 +619,11 @@ TEST_F(AttributeNotesTest, ALineIsLoadedChangedAndMovedInPlace) {
     EXPECT_FALSE(pReplace->isEnabled()) << "nothing selected to change";
 
     clickLine(0);
-    EXPECT_EQ(UiOf(Dlg()).treeProperties->currentIndex().row(), kTwoTyped);
+    EXPECT_EQ(UiOf(Dlg()).lvProperties->currentIndex().row(), kTwoTyped);
     EXPECT_EQ(UiOf(Dlg()).cbParam1->currentText(), QStringLiteral("5"));
     EXPECT_EQ(UiOf(Dlg()).cbParam2->currentText(), QStringLiteral("-3"));
     clickLine(1);
-    EXPECT_EQ(UiOf(Dlg()).treeProperties->currentIndex().row(), kTimeOfDayFirst);
+    EXPECT_EQ(UiOf(Dlg()).lvProperties->currentIndex().row(), kTimeOfDayFirst);
     EXPECT_EQ(UiOf(Dlg()).cbTimeOfDay->currentIndex(), 2);
     EXPECT_FALSE(UiOf(Dlg()).cbTimeOfDay->isHidden());
     EXPECT_EQ(UiOf(Dlg()).cbParam2->currentText(), QStringLiteral("4"));
@@ -760,7 +760,7 @@ TEST_F(AttributeWindowTest, RendersTheWindow) {
                  : std::array<RenderPick, 3>{
                        {{"dmg", {"15", "3", ""}}, {"wide", {"20", "", ""}}, {"oskill", {"", "3", ""}}}};
     for (const RenderPick& pick : picks) {
-        const QAbstractItemModel* pModel = UiOf(Dlg()).treeProperties->model();
+        const QAbstractItemModel* pModel = UiOf(Dlg()).lvProperties->model();
         const QModelIndexList rows = pModel->match(pModel->index(0, 1), Qt::DisplayRole, QString::fromUtf8(pick.szCode), 1,
                                                    Qt::MatchExactly);
         ASSERT_FALSE(rows.isEmpty()) << pick.szCode;

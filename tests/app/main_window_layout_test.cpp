@@ -74,15 +74,15 @@ TEST_F(MainFormTest, RendersTheForm) {
         Open();
     }
     ShowActive();
-    QTreeWidget* pTree = UiOf(Dlg()).treeTypes;
-    ASSERT_GT(pTree->topLevelItemCount(), 0);
+    TypeTreeWidget* pTree = UiOf(Dlg()).treeTypes;
+    ASSERT_GT(pTree->model()->rowCount(), 0);
     // Open the first category down to its first entry and pick that.
-    QTreeWidgetItem* pItem = pTree->topLevelItem(0);
-    while (pItem->childCount() > 0) {
-        pItem->setExpanded(true);
-        pItem = pItem->child(0);
+    QModelIndex index = pTree->model()->index(0, 0);
+    while (pTree->model()->rowCount(index) > 0) {
+        pTree->expand(index);
+        index = pTree->model()->index(0, 0, index);
     }
-    pTree->setCurrentItem(pItem);
+    pTree->setCurrentIndex(index);
     Choose(UiOf(Dlg()).cbQuality, kQualityRare);
     // A rare item named "Doom cleaver", with "Warrior's" and "Maiming" as its
     // first affixes.

@@ -36,9 +36,9 @@ TEST_F(StartStateTest, FormShowsItsDefaults) {
     EXPECT_EQ(ShownTitle(dlg), Caption());
     EXPECT_FALSE(dlg.windowIcon().isNull());
 
-    EXPECT_EQ(UiOf(dlg).treeTypes->topLevelItemCount(), 3);
-    EXPECT_EQ(UiOf(dlg).treeTypes->currentItem(), nullptr);
-    EXPECT_TRUE(UiOf(dlg).treeTypes->selectedItems().isEmpty());
+    EXPECT_EQ(UiOf(dlg).treeTypes->model()->rowCount(), 3);
+    EXPECT_FALSE(UiOf(dlg).treeTypes->currentIndex().isValid());
+    EXPECT_FALSE(UiOf(dlg).treeTypes->selectionModel()->hasSelection());
     EXPECT_TRUE(UiOf(dlg).editTypeId->text().isEmpty());
     EXPECT_TRUE(UiOf(dlg).editTypeId->isReadOnly());
 
@@ -109,16 +109,16 @@ TEST_F(StartStateTest, TreeHasTheFocusAndArrowKeysPickEntries) {
     ShowActive();
     CRelicsmithDlg& dlg = Dlg();
     EXPECT_EQ(QApplication::focusWidget(), UiOf(dlg).treeTypes);
-    EXPECT_EQ(UiOf(dlg).treeTypes->currentItem(), nullptr);
+    EXPECT_FALSE(UiOf(dlg).treeTypes->currentIndex().isValid());
     EXPECT_TRUE(UiOf(dlg).editTypeId->text().isEmpty());
 
     QTest::keyClick(UiOf(dlg).treeTypes, Qt::Key_Down);  // the first category
-    EXPECT_EQ(UiOf(dlg).treeTypes->currentItem(), TreeItem(QStringLiteral("Ringe & Amulette")));
+    EXPECT_EQ(UiOf(dlg).treeTypes->currentIndex(), TreeItem(QStringLiteral("Ringe & Amulette")));
     EXPECT_TRUE(UiOf(dlg).editTypeId->text().isEmpty());
     for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down}) {
         QTest::keyClick(UiOf(dlg).treeTypes, key);
     }
-    EXPECT_EQ(UiOf(dlg).treeTypes->currentItem(), TreeItem(QStringLiteral("rin Ring")));
+    EXPECT_EQ(UiOf(dlg).treeTypes->currentIndex(), TreeItem(QStringLiteral("rin Ring")));
     EXPECT_EQ(UiOf(dlg).editTypeId->text(), QStringLiteral("rin"));
 }
 
@@ -129,7 +129,7 @@ TEST_F(StartStateTest, MissingCataloguesAreReportedInOrderAndTheFormRunsOn) {
     Open();
     EXPECT_EQ(m_prompts.messages, (QStringList{QStringLiteral("Error Opening File!\nTypeID.txt"),
                                                QStringLiteral("Cannot Open Att Src File!")}));
-    EXPECT_EQ(UiOf(Dlg()).treeTypes->topLevelItemCount(), 0);
+    EXPECT_EQ(UiOf(Dlg()).treeTypes->model()->rowCount(), 0);
     // With no type to choose, Save As refuses before any dialog.
     Dlg().OnFileSaveAs();
     EXPECT_EQ(m_prompts.messages.back(), QStringLiteral("Error TypeID!"));
@@ -145,26 +145,26 @@ TEST_F(StartStateTest, EndlessCataloguesAreReportedByNameAndTheFormRunsOn) {
     const testing_io::EndlessFifo properties(Folder() / "Properties.txt", "000000001\tstr\tS\t0\t\t\t\n");
     m_prompts.messages.clear();
     Open();
-    EXPECT_EQ(m_prompts.messages, (QStringList{QStringLiteral("TypeID.txt is larger than 4 MiB!\nCannot open file!"),
+    EXPECT_EQ(m_prompts.messages, (QStringList{QStringLiteral("TypeID.txt is larger than 1 MiB!\nCannot open file!"),
                                                QStringLiteral("Properties.txt is larger than 16 MiB!\nCannot open file!")}));
-    EXPECT_EQ(UiOf(Dlg()).treeTypes->topLevelItemCount(), 0);
+    EXPECT_EQ(UiOf(Dlg()).treeTypes->model()->rowCount(), 0);
 }
 
 // Zero bytes left by a crashed write are one skipped line, named in a message;
 // a label of thousands of characters is shown cut with "...", while its code
 // is still taken from the label itself.
 TEST_F(StartStateTest, ZeroBytesAreSkippedAndLongLabelsShownCut) {
-    WriteText("TypeID.txt", std::string(1 << 20, '\0') + "\n<Rings>\nrin " + std::string(5000, 'x') + "\n");
+    WriteText("TypeID.txt", std::string(1 << 19, '\0') + "\n<Rings>\nrin " + std::string(5000, 'x') + "\n");
     m_prompts.messages.clear();
     Open();
     EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("TypeID.txt line 1: holds control characters; skipped")});
-    ASSERT_EQ(UiOf(Dlg()).treeTypes->topLevelItemCount(), 1);
-    // The branch's entries are made when it is opened.
-    UiOf(Dlg()).treeTypes->topLevelItem(0)->setExpanded(true);
-    QTreeWidgetItem* pRing = UiOf(Dlg()).treeTypes->topLevelItem(0)->child(0);
-    ASSERT_NE(pRing, nullptr);
-    EXPECT_EQ(pRing->text(0), QStringLiteral("rin ") + QString(196, QLatin1Char('x')) + QStringLiteral("..."));
-    UiOf(Dlg()).treeTypes->setCurrentItem(pRing);
+    TypeTreeWidget* pTree = UiOf(Dlg()).treeTypes;
+    ASSERT_EQ(pTree->model()->rowCount(), 1);
+    pTree->expand(pTree->model()->index(0, 0));
+    const QModelIndex ring = pTree->model()->index(0, 0, pTree->model()->index(0, 0));
+    ASSERT_TRUE(ring.isValid());
+    EXPECT_EQ(ring.data().toString(), QStringLiteral("rin ") + QString(196, QLatin1Char('x')) + QStringLiteral("..."));
+    pTree->setCurrentIndex(ring);
     EXPECT_EQ(UiOf(Dlg()).editTypeId->text(), QStringLiteral("rin"));
 }
 
@@ -410,8 +410,8 @@ INSTANTIATE_TEST_SUITE_P(Nodes, TypeCodeTest,
                                          TypeRow{"Leer", "Lee"}));         // a category without children
 
 /// Clicks the expand/collapse sign of a tree row, as a user does.
-void ClickBranchSign(QTreeWidget* pTree, QTreeWidgetItem* pItem) {
-    const QRect row = pTree->visualItemRect(pItem);
+void ClickBranchSign(QTreeView* pTree, const QModelIndex& index) {
+    const QRect row = pTree->visualRect(index);
     // The sign stands in the indentation just left of the row's text.
     const QPoint sign(row.left() - pTree->indentation() / 2, row.center().y());
     QTest::mouseClick(pTree->viewport(), Qt::LeftButton, Qt::NoModifier, sign);
@@ -420,24 +420,25 @@ void ClickBranchSign(QTreeWidget* pTree, QTreeWidgetItem* pItem) {
 TEST_F(MainFormTest, CollapsingTheBranchOfTheSelectedTypeSelectsTheBranch) {
     ShowActive();
     CRelicsmithDlg& dlg = Dlg();
-    QTreeWidgetItem* pTop = TreeItem(QStringLiteral("Ringe & Amulette"));
-    pTop->setExpanded(true);
-    TreeItem(QStringLiteral("Ringe"))->setExpanded(true);
+    TypeTreeWidget* pTree = UiOf(dlg).treeTypes;
+    const QModelIndex top = TreeItem(QStringLiteral("Ringe & Amulette"));
+    pTree->expand(top);
+    pTree->expand(TreeItem(QStringLiteral("Ringe")));
     PickType(QStringLiteral("rin Ring"));
     ASSERT_EQ(UiOf(dlg).editTypeId->text(), QStringLiteral("rin"));
 
     // A branch that does not hold the selection leaves it alone.
-    QTreeWidgetItem* pWeapons = TreeItem(QStringLiteral("Waffen"));
-    pWeapons->setExpanded(true);
-    ClickBranchSign(UiOf(dlg).treeTypes, pWeapons);
-    ASSERT_FALSE(pWeapons->isExpanded());
-    EXPECT_EQ(UiOf(dlg).treeTypes->selectedItems(), QList<QTreeWidgetItem*>{TreeItem(QStringLiteral("rin Ring"))});
+    const QModelIndex weapons = TreeItem(QStringLiteral("Waffen"));
+    pTree->expand(weapons);
+    ClickBranchSign(pTree, weapons);
+    ASSERT_FALSE(pTree->isExpanded(weapons));
+    EXPECT_EQ(pTree->selectionModel()->selectedRows(), QModelIndexList{TreeItem(QStringLiteral("rin Ring"))});
     EXPECT_EQ(UiOf(dlg).editTypeId->text(), QStringLiteral("rin"));
 
     // The branch two levels above the selected entry.
-    ClickBranchSign(UiOf(dlg).treeTypes, pTop);
-    ASSERT_FALSE(pTop->isExpanded());
-    EXPECT_EQ(UiOf(dlg).treeTypes->selectedItems(), QList<QTreeWidgetItem*>{pTop});
+    ClickBranchSign(pTree, top);
+    ASSERT_FALSE(pTree->isExpanded(top));
+    EXPECT_EQ(pTree->selectionModel()->selectedRows(), QModelIndexList{top});
     EXPECT_TRUE(UiOf(dlg).editTypeId->text().isEmpty());
     dlg.OnFileSaveAs();
     EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("Error TypeID!")});

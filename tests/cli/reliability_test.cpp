@@ -119,7 +119,7 @@ TEST(EndlessInput, CataloguesStopAtTheirLimit) {
         const testing_io::EndlessFifo fifo(folder / "TypeID.txt", "<Cat>\n{\nrin Ring\n");
         const auto run = RunCli({"types"}, folder.Path());
         EXPECT_EQ(run.nExitCode, 1);
-        EXPECT_EQ(run.strErr, "TypeID.txt is larger than 4 MiB!\nCannot open file!\n");
+        EXPECT_EQ(run.strErr, "TypeID.txt is larger than 1 MiB!\nCannot open file!\n");
         EXPECT_EQ(run.strOut, "");
     }
     {

@@ -74,7 +74,7 @@ TEST_F(TextModeFile, BothCataloguesDropACrBeforeTheEndOfTheFile) {
 // A catalogue one byte over the limit is refused with a message naming it.
 TEST_F(TextModeFile, CataloguesOverTheLimitAreRefusedByName) {
     const TypeCatalogueLoad types = LoadTypeCatalogue(Write("TypeID.txt", std::string(kTypeCatalogueLimit + 1, '\n')));
-    EXPECT_EQ(types.error, "TypeID.txt is larger than 4 MiB!\nCannot open file!");
+    EXPECT_EQ(types.error, "TypeID.txt is larger than 1 MiB!\nCannot open file!");
     const PropertyCatalogue properties =
         PropertyCatalogue::Open(Write("Properties.txt", std::string(kPropertyCatalogueLimit + 1, '\n')));
     EXPECT_FALSE(properties.IsOpen());

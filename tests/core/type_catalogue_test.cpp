@@ -97,8 +97,23 @@ std::ostream& operator<<(std::ostream& os, const ParseCase& c) { return os << c.
 
 class ParseTypeCatalogueTest : public testing::TestWithParam<ParseCase> {};
 
+// Every node names as its parent the node it is listed under (none for a
+// top-level node), and each list of children is in ascending order (the
+// tree view finds a row by searching its siblings).
+void ExpectParentsMatchChildren(const TypeCatalogue& catalogue, std::span<const TypeCatalogue::NodeId> nodes,
+                                std::optional<TypeCatalogue::NodeId> parent) {
+    EXPECT_TRUE(std::is_sorted(nodes.begin(), nodes.end()));
+    for (const TypeCatalogue::NodeId nNode : nodes) {
+        EXPECT_EQ(catalogue.Parent(nNode), parent) << catalogue.Label(nNode);
+        ExpectParentsMatchChildren(catalogue, catalogue.Children(nNode), nNode);
+    }
+}
+
 TEST_P(ParseTypeCatalogueTest, BuildsTheTree) {
-    EXPECT_EQ(TreeOf(ParseTypeCatalogue(GetParam().text)), GetParam().expected);
+    const TypeCatalogue catalogue = ParseTypeCatalogue(GetParam().text);
+    EXPECT_EQ(TreeOf(catalogue), GetParam().expected);
+    ExpectParentsMatchChildren(catalogue, catalogue.Roots(), std::nullopt);
+    EXPECT_EQ(catalogue.Parent(static_cast<TypeCatalogue::NodeId>(catalogue.NodeCount())), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
