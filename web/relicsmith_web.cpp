@@ -216,7 +216,7 @@ json ListsJson() {
 AttributeListModel AttributeModelOf(const EncodedAttributeList& attributes, std::span<const PropertyDef> rows) {
     AttributeListModel model;
     for (const EncodedAttribute* pNode = attributes.Head(); pNode; pNode = pNode->pNext.get()) {
-        const ReadAttribute read =
+        const DescribedAttribute read =
             DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), rows);
         auto pCopy = EncodedAttribute::WithBits(pNode->nBitCount);
         std::copy(pNode->pBits.begin(), pNode->pBits.end(), pCopy->pBits.begin());
@@ -341,8 +341,8 @@ EMSCRIPTEN_KEEPALIVE char* rs_inspect(const char* szRequest) {
     json reply = InspectJson(file, context);
     // What the form shows beside the description: each attribute's line.
     json lines = json::array();
-    for (const ReadAttribute& attribute : file.item.attributes) {
-        lines.push_back(attribute.strLine.empty() ? attribute.BitString() : attribute.strLine);
+    for (const ReadAttribute attribute : file.item.attributes) {
+        lines.push_back(attribute.Line());
     }
     reply["lines"] = std::move(lines);
     return Reply(reply);
@@ -460,7 +460,7 @@ EMSCRIPTEN_KEEPALIVE char* rs_attribute(const char* szRequest) {
     ItemDescription item = ParseItemDescriptionText(description.dump(), "item", Catalogues(), loaded.listErrors);
     if (!item.strError.empty()) return Reply({{"error", item.strError}});
     const EncodedAttribute* pNode = item.attributes.Head();
-    const ReadAttribute read = DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), loaded.rows);
+    const DescribedAttribute read = DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), loaded.rows);
     return Reply({{"line", read.strLine.empty() ? read.BitString() : read.strLine}, {"bits", pNode->nBitCount}});
 }
 
