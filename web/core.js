@@ -56,7 +56,11 @@ export async function loadCore(options = {}) {
       if (result.bytes !== undefined) result.bytes = fromHex(result.bytes);
       return result;
     },
-    inspect: (bytes) => call('rs_inspect', { bytes: toHex(bytes) }),
+    /** Reads an item file; `layout` (the numbers present, as a reply's
+     * layout lists them) reads it with exactly those numbers. */
+    inspect: (bytes, layout) => call('rs_inspect', layout ? { bytes: toHex(bytes), layout } : { bytes: toHex(bytes) }),
+    /** The type tree's nodes a search for `text` shows: {matches, paths}. */
+    searchTypes: (text) => call('rs_search_types', { text }),
     socket(base, gems, seed) {
       const result = call('rs_socket', { base: toHex(base), gems: gems.map(toHex), seed });
       if (result.bytes !== undefined) result.bytes = fromHex(result.bytes);

@@ -26,6 +26,7 @@
 #include "encoding/item_file.h"
 #include "encoding/item_reader.h"
 #include "encoding/item_text.h"
+#include "encoding/type_layout.h"
 #include "io/catalogue_locator.h"
 #include "io/file_handle.h"
 #include "names/name_lists.h"
@@ -147,7 +148,7 @@ json TypeTree(const TypeCatalogue& types, std::span<const TypeCatalogue::NodeId>
     json tree = json::array();
     for (const TypeCatalogue::NodeId node : nodes) {
         const std::string_view label = types.Label(node);
-        json entry = {{"label", label}};
+        json entry = {{"id", node}, {"label", label}};
         if (types.HasChildren(node)) {
             entry["children"] = TypeTree(types, types.Children(node));
         } else {
@@ -324,16 +325,34 @@ EMSCRIPTEN_KEEPALIVE char* rs_create(const char* szRequest) {
     return Reply(reply);
 }
 
-/// {"bytes": hex} → the object `relicsmith-cli inspect --json` prints, or
-/// {"error"} for bytes that cannot be read as an item file.
+/// {"bytes": hex, "layout": ["defense", ...] (optional)} → the object
+/// `relicsmith-cli inspect --json` prints (with "layout" given, as
+/// `--layout` reads), plus each attribute's line ("lines") and the layout in
+/// words ("layoutWords": the description the desktop form shows, the layout
+/// shown and the others the record fits, named); or {"error"} for bytes that
+/// cannot be read as an item file.
 EMSCRIPTEN_KEEPALIVE char* rs_inspect(const char* szRequest) {
     json request;
     if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
     const std::optional<std::vector<uint8_t>> bytes = Bytes(request["bytes"]);
     if (!bytes) return Reply({{"error", "the request needs the bytes as hex"}});
+    ReadOptions options;
+    if (request.contains("layout")) {
+        // The numbers to read with, as "layout" lists them in a reply.
+        std::string strList;
+        if (request["layout"].is_array()) {
+            for (const json& name : request["layout"]) {
+                if (!name.is_string()) return Reply({{"error", "the layout names numbers as texts"}});
+                strList += (strList.empty() ? "" : ",") + name.get<std::string>();
+            }
+        }
+        options.layout = ParseLayout(strList.empty() ? "none" : strList);
+        if (!options.layout) return Reply({{"error", "the layout names numbers other than defense, durability and quantity"}});
+    }
     Current();
     const ExplainContext context = LoadExplainContext(Catalogues());
-    ItemFileRead file = ReadItemFile(*bytes, AttributeIndex(context.catalogue.Index()));
+    options.pTypes = &context.types;
+    ItemFileRead file = ReadItemFile(*bytes, AttributeIndex(context.catalogue.Index()), options);
     if (!file.Ok()) return Reply({{"error", *file.error}});
     if (context.catalogue.Count() == 0) {
         file.notes.insert(file.notes.begin(), "no rows of Properties.txt found: attributes are shown as bits");
@@ -345,7 +364,32 @@ EMSCRIPTEN_KEEPALIVE char* rs_inspect(const char* szRequest) {
         lines.push_back(attribute.strLine.empty() ? attribute.BitString() : attribute.strLine);
     }
     reply["lines"] = std::move(lines);
+    // The layout in the words the desktop form uses: what was taken and why,
+    // and each layout named.
+    const ItemRead& item = file.item;
+    json others = json::array();
+    for (const RecordGates& gates : item.otherGates) others.push_back(LayoutText(gates));
+    reply["layoutWords"] = {
+        {"description", OpenedLayout{item.gates, item.reason, item.typeLayout, item.otherGates}.Description()},
+        {"shown", LayoutText(item.gates)},
+        {"alsoReadsAs", std::move(others)}};
     return Reply(reply);
+}
+
+/// {"text"} → {"matches": [id, ...], "paths": [id, ...]}: the type tree's
+/// nodes (by the "id" of rs_catalogues) a search shows, as the desktop
+/// tree's filter shows them: nodes whose label holds the text, ignoring
+/// case, and the categories above them.
+EMSCRIPTEN_KEEPALIVE char* rs_search_types(const char* szRequest) {
+    json request;
+    if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
+    if (!request["text"].is_string()) return Reply({{"error", "the request needs a text"}});
+    const TypeSearch search = SearchTypeCatalogue(Current().types.catalogue, request["text"].get<std::string>());
+    json matches = json::array();
+    for (const TypeCatalogue::NodeId node : search.matches) matches.push_back(node);
+    json paths = json::array();
+    for (const TypeCatalogue::NodeId node : search.paths) paths.push_back(node);
+    return Reply({{"matches", std::move(matches)}, {"paths", std::move(paths)}});
 }
 
 /// {"base": hex, "gems": [hex, ...], "seed": n (the clock's second)} → the

@@ -56,12 +56,13 @@ describe('the WebAssembly build writes and reads as relicsmith-cli does', () => 
         // object is printed all the same.
         const inspect = runCli(['inspect', 'native.vli', '--json'], folder);
         assert.ok([0, 4].includes(inspect.status), inspect.stderr);
-        const { lines, ...object } = core.inspect(native);
+        const { lines, layoutWords, ...object } = core.inspect(native);
         // The command line names the file it read; the page reads bytes.
         const { file, ...read } = JSON.parse(inspect.stdout);
         assert.equal(file, 'native.vli');
         assert.deepEqual(object, read);
         assert.equal(lines.length, object.item.attributes.length);
+        assert.equal(layoutWords.alsoReadsAs.length, object.layout.alsoReadsAs.length);
       }
     });
   }
@@ -79,7 +80,7 @@ describe('the WebAssembly build writes and reads as relicsmith-cli does', () => 
       assert.deepEqual(web.bytes, new Uint8Array(readFileSync(path.join(folder, 'out.vli'))), `seed ${seed}`);
       // The combined file reads back as relicsmith-cli reads it.
       const inspect = runCli(['inspect', 'out.vli', '--json'], folder);
-      const { lines, ...object } = core.inspect(web.bytes);
+      const { lines, layoutWords, ...object } = core.inspect(web.bytes);
       const { file, ...read } = JSON.parse(inspect.stdout);
       assert.equal(file, 'out.vli');
       assert.deepEqual(object, read);
