@@ -372,7 +372,10 @@ function renderParams(values = null) {
         selected: () => chosen, onChange: previewAttribute, onFilter: previewAttribute,
       });
       input = select;
-      line.append(filter);
+      const inputs = document.createElement('span');
+      inputs.className = 'inputs';
+      inputs.append(filter, select);
+      line.append(inputs);
     } else {
       input = document.createElement('input');
       input.type = 'number';
@@ -385,8 +388,7 @@ function renderParams(values = null) {
       line.append(input, range);
     }
     input.id = `param-${index}`;
-    if (listFile) line.append(input);
-    else input.addEventListener('input', previewAttribute);
+    if (!listFile) input.addEventListener('input', previewAttribute);
     holder.append(line);
   });
   previewAttribute();
@@ -515,10 +517,15 @@ function refresh() {
 function renderRecord() {
   const record = lastRecord;
   const refusal = $('#record-refusal');
-  refusal.hidden = !(record.error || record.refusal);
-  refusal.textContent = record.error ?? record.refusal ?? '';
+  // Before a type is chosen there is nothing to refuse yet: say what comes first.
+  const noType = description.type === '';
+  refusal.hidden = !(noType || record.error || record.refusal);
+  refusal.textContent = noType ? t('noType') : record.error ?? record.refusal ?? '';
+  refusal.classList.toggle('warning', !noType);
+  refusal.classList.toggle('hint', noType);
   const body = $('#record-table tbody');
   body.replaceChildren();
+  $('#record-section .table-wrap').hidden = !record.rows?.length;
   (record.rows ?? []).forEach((row, index) => {
     const line = document.createElement('tr');
     line.tabIndex = 0;
@@ -701,7 +708,7 @@ function renderOpened() {
 // --- socketing --------------------------------------------------------------
 
 function renderSocket() {
-  $('#socket-base-name').textContent = socket.base ? socket.base.name : '';
+  $('#socket-base-name').textContent = socket.base ? socket.base.name : t('noBaseYet');
   $('#socket-count').textContent = t('gemCount', socket.gems.length);
   const list = $('#socket-gem-list');
   list.replaceChildren();
