@@ -296,7 +296,7 @@ function renderNameLists() {
     label.textContent = t('lists')[key];
     label.htmlFor = `list-${key}`;
     const { filter, select } = filterableList({
-      id: `list-${key}`, label: label.textContent, rows: catalogues.names[file], size: 5,
+      id: `list-${key}`, label: label.textContent, rows: listRows(file), size: 5,
       selected: () => description[key],
       onChange: (row) => {
         description[key] = row;
@@ -368,7 +368,7 @@ function renderParams(values = null) {
       // A drop-down with a filter: typing picks the first row that matches.
       const chosen = values?.[index] ?? 0;
       const { filter, select } = filterableList({
-        id: `param-${index}`, label: caption.textContent, rows: catalogues.skills[listFile], size: 1,
+        id: `param-${index}`, label: caption.textContent, rows: listRows(listFile), size: 1,
         selected: () => chosen, onChange: previewAttribute, onFilter: previewAttribute,
       });
       input = select;
@@ -784,8 +784,16 @@ function fromBase64(text) {
   return Uint8Array.from(atob(text), (ch) => ch.charCodeAt(0));
 }
 
+// A name or skill list's rows, asked of the core the first time they are shown.
+const listCache = new Map();
+function listRows(file) {
+  if (!listCache.has(file)) listCache.set(file, core.list(file).rows ?? []);
+  return listCache.get(file);
+}
+
 function useCatalogueReply(reply) {
   catalogues = reply;
+  listCache.clear();
   renderTypeTree();
   renderQualities();
   renderCatalogueList();

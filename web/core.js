@@ -38,6 +38,8 @@ export async function loadCore(options = {}) {
   return {
     version: () => reply(module._rs_version()),
     catalogues: () => reply(module._rs_catalogues()),
+    /** A name or skill list's rows, as in use now: {rows} or {error}. */
+    list: (file) => call('rs_list', { file }),
     /** Puts one of the user's catalogue files in place; null takes it away. */
     setCatalogueFile(name, bytes) {
       return withText(name, (namePointer) => {

@@ -188,17 +188,20 @@ json Rows(std::span<const std::string_view> rows) {
     return list;
 }
 
-json ListsJson() {
-    json names = json::object();
+// The rows of the name or skill list in `strFile`; none for another name.
+std::optional<json> ListRows(std::string_view strFile) {
     for (size_t i = 0; i < kNameListCount; ++i) {
         const auto list = static_cast<NameList>(i);
-        names[std::string(NameListFileName(list))] = Rows(NameListRows(list));
+        if (NameListFileName(list) == strFile) return Rows(NameListRows(list));
     }
-    json skills = json::object();
     for (size_t i = 0; i < kSkillListCount; ++i) {
         const auto list = static_cast<SkillList>(i);
-        skills[std::string(SkillListFileName(list))] = Rows(SkillListRows(list));
+        if (SkillListFileName(list) == strFile) return Rows(SkillListRows(list));
     }
+    return std::nullopt;
+}
+
+json QualitiesJson() {
     json qualities = json::array();
     for (int32_t nQuality = 0; nQuality < NameListSize(NameList::Quality); ++nQuality) {
         const QualityRule* pRule = QualityRuleOf(nQuality);
@@ -210,7 +213,7 @@ json ListsJson() {
                              {"lists", std::move(lists)},
                              {"refusal", pRule ? std::string(pRule->szRefusal) : std::string()}});
     }
-    return {{"names", std::move(names)}, {"skills", std::move(skills)}, {"qualities", std::move(qualities)}};
+    return qualities;
 }
 
 // The description's attributes with their lines, as the desktop list shows them.
@@ -245,9 +248,9 @@ EMSCRIPTEN_KEEPALIVE char* rs_version() {
 /// takes it away again (`size` < 0); the reply is what rs_catalogues says.
 EMSCRIPTEN_KEEPALIVE char* rs_set_catalogue_file(const char* szName, const uint8_t* pBytes, int32_t nSize);
 
-/// The catalogues in use: the type tree, the attribute rows, the name and
-/// skill lists, the qualities, which files are the page's own, and the
-/// messages of loading them.
+/// The catalogues in use: the type tree, the attribute rows, the qualities
+/// with the name lists each shows, which files are the page's own, and the
+/// messages of loading them. The lists' rows come from rs_list when needed.
 EMSCRIPTEN_KEEPALIVE char* rs_catalogues() {
     const Loaded& loaded = Current();
     json messages = json::array();
@@ -262,12 +265,27 @@ EMSCRIPTEN_KEEPALIVE char* rs_catalogues() {
     for (const char* szFile : kCatalogueFiles) {
         if (fs::exists(kOwnFolder / szFile, error)) own.push_back(szFile);
     }
-    json reply = ListsJson();
+    json reply = json::object();
+    reply["qualities"] = QualitiesJson();
     reply["types"] = TypeTree(loaded.types.catalogue, loaded.types.catalogue.Roots());
     reply["attributes"] = AttributeRows(loaded.rows);
     reply["own"] = std::move(own);
     reply["messages"] = std::move(messages);
     return Reply(reply);
+}
+
+/// {"file": "magic_prefix.txt"} → {"rows": [...]}: a name or skill list's
+/// rows as in use now (a skill list file the page loaded replaces the
+/// built-in one), or {"error"} for another file name.
+EMSCRIPTEN_KEEPALIVE char* rs_list(const char* szRequest) {
+    json request;
+    if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
+    if (!request["file"].is_string()) return Reply({{"error", "the request needs a file"}});
+    Current();
+    const std::string strFile = request["file"].get<std::string>();
+    std::optional<json> rows = ListRows(strFile);
+    if (!rows) return Reply({{"error", strFile + ": not a name or skill list"}});
+    return Reply({{"rows", std::move(*rows)}});
 }
 
 EMSCRIPTEN_KEEPALIVE char* rs_set_catalogue_file(const char* szName, const uint8_t* pBytes, int32_t nSize) {

@@ -87,6 +87,41 @@ describe('the WebAssembly build writes and reads as relicsmith-cli does', () => 
     }
   });
 
+  test('a layout asked for reads as inspect --layout reads', () => {
+    // A cap whose defence and durability also read as a quantity.
+    const folder = scratch();
+    const cap = createNative(folder, {
+      type: 'cap', quality: 3, defenseEnabled: true, defense: 152, durabilityEnabled: true, maxDurability: 40,
+      durability: 40, attributes: [{ code: 'mana/lvl', params: [11] }],
+    }, 971704548, 'cap.vli');
+    for (const layout of [null, ['quantity'], ['defense', 'durability']]) {
+      const args = ['inspect', 'cap.vli', '--json', ...(layout ? ['--layout', layout.join(',')] : [])];
+      const { file, ...read } = JSON.parse(runCli(args, folder).stdout);
+      const { lines, layoutWords, ...object } = core.inspect(cap, layout ?? undefined);
+      assert.deepEqual(object, read, `layout ${layout}`);
+    }
+    const first = core.inspect(cap);
+    assert.equal(first.layoutWords.description,
+      'Shown with defence and durability, the numbers an item of this type (armour) carries.');
+    assert.deepEqual(first.layoutWords.alsoReadsAs, ['quantity']);
+    assert.equal(core.inspect(cap, ['quantity']).layoutWords.description, 'Shown with quantity, as chosen.');
+    assert.match(core.inspect(cap, ['defense', 'sharpness']).error, /layout/);
+  });
+
+  test('the name lists are the rows relicsmith-cli names prints', () => {
+    const lists = { 'low-quality': 'low_quality.txt', 'magic-prefix': 'magic_prefix.txt',
+      'magic-suffix': 'magic_suffix.txt', 'rare-prefix': 'rare_prefix.txt', 'rare-suffix': 'rare_suffix.txt',
+      unique: 'unique.txt' };
+    const folder = scratch();
+    for (const [key, file] of Object.entries(lists)) {
+      const printed = runCli(['names', key], folder).stdout.split('\n').filter((line) => line !== '')
+        .map((line) => line.slice(line.indexOf('\t') + 1));
+      assert.deepEqual(core.list(file).rows, printed, key);
+    }
+    assert.ok(core.list('skills.txt').rows.length > 0);
+    assert.match(core.list('../TypeID.txt').error, /not a name or skill list/);
+  });
+
   // Refusals are the core's own texts, the same as the command line prints.
   test('refusals', () => {
     const folder = scratch();
