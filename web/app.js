@@ -508,7 +508,10 @@ function removeAttribute(index) {
 
 function refresh() {
   if (!core) return;
-  lastRecord = core.recordView(descriptionForSave());
+  // Before a type or an attribute is chosen there is no record to show; the
+  // core is first asked when there is (which keeps it off the page's start).
+  const empty = description.type === '' && description.attributes.length === 0;
+  lastRecord = empty ? { lines: [], budget: 8192 } : core.recordView(descriptionForSave());
   renderAttributeList();
   renderRecord();
   if (opened) renderOpened();

@@ -28,8 +28,12 @@ export async function loadCore(options = {}) {
       module._free(pointer);
     }
   };
+  // A reply is read up to its terminating zero, found by the typed array's
+  // own search: the runtime's byte-by-byte walk was a tenth of the start-up.
+  const decoder = new TextDecoder();
   const reply = (pointer) => {
-    const text = module.UTF8ToString(pointer);
+    const end = module.HEAPU8.indexOf(0, pointer);
+    const text = decoder.decode(module.HEAPU8.subarray(pointer, end));
     module._rs_free(pointer);
     return JSON.parse(text);
   };
