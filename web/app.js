@@ -653,13 +653,13 @@ function showOpened(result) {
   showForm();
   const warnings = result.warnings ?? [];
   opened.warnings = warnings;
-  opened.notes = [];
-  if (result.gems.length > 0) opened.notes.push(t('gemsBehind', result.gems.length));
-  if (result.notes.length > 0) opened.notes.push(t('layouts'), ...result.notes);
+  opened.gemsBehind = result.gems.length;
+  opened.notes = result.notes;
   refresh();
   renderOpened();
   $('#open-section').scrollIntoView?.({ block: 'nearest' });
-  setStatus([t('opened', opened.name), ...warnings].join('\n'), warnings.length > 0);
+  // The warnings stand in the opened file's panel, above the item.
+  setStatus(t('opened', opened.name));
 }
 
 // The item can be read another way while it is as it was read.
@@ -701,7 +701,10 @@ function renderOpened() {
   $('#layout-hint').textContent = switchable ? t('layoutHint') : t('layoutEdited');
   const notes = $('#open-notes');
   notes.replaceChildren();
-  for (const line of opened.notes) {
+  const lines = [];
+  if (opened.gemsBehind > 0) lines.push(t('gemsBehind', opened.gemsBehind));
+  if (opened.notes.length > 0) lines.push(t('layouts'), ...opened.notes);
+  for (const line of lines) {
     const item = document.createElement('li');
     item.textContent = line;
     notes.append(item);

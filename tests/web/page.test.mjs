@@ -254,7 +254,6 @@ describe('the page', () => {
     const above = await alert.boundingBox();
     const item = await page.locator('#item-section').boundingBox();
     assert.ok(above.y + above.height <= item.y, 'the warning stands above the item');
-    assert.match(await page.textContent('#status'), /not explained by Properties\.txt/);
     // A file without a warning clears it.
     await page.setInputFiles('#open-file', cliCreate(folder, ring, 7, 'ring.vli'));
     await page.waitForFunction(() => document.querySelector('#type-code').value === 'rin');
