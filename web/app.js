@@ -238,7 +238,7 @@ function renderQualities() {
 // those holding the text (in any case) or whose row number it is, and Arrow
 // Down moves on to the rows. Each option's value is its row; rows with the
 // same text are told apart by their row numbers. `selected` tells the row
-// chosen now; `size` 1 makes a drop-down.
+// chosen before the list is drawn; `size` 1 makes a drop-down.
 function filterableList({ id, label, rows, selected, size, onChange, onFilter }) {
   const filter = document.createElement('input');
   filter.type = 'search';
@@ -255,7 +255,8 @@ function filterableList({ id, label, rows, selected, size, onChange, onFilter })
   const fill = () => {
     const text = filter.value.trim().toLowerCase();
     const options = [];
-    const current = selected();
+    // The row chosen in the list stays chosen while it matches.
+    const current = select.selectedIndex >= 0 ? Number(select.value) : selected();
     rows.forEach((row, index) => {
       if (text !== '' && !row.toLowerCase().includes(text) && String(index) !== text) return;
       let caption = `${row === '' ? t('emptyRow') : row} · ${t('row')} ${index}`;
@@ -303,8 +304,6 @@ function renderNameLists() {
         refresh();
       },
     });
-    // The filter keeps the id the page has always given it.
-    filter.id = `filter-${key}`;
     block.append(label, filter, select);
     holder.append(block);
   }

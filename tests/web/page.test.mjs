@@ -78,7 +78,7 @@ const ring = {
 async function makeRing(page) {
   await chooseType(page, 'ring', 'rin');
   await page.selectOption('#quality', '3');
-  await page.fill('#filter-magicPrefix', 'stur');
+  await page.fill('#list-magicPrefix-filter', 'stur');
   await page.selectOption('#list-magicPrefix', '2');
   await page.selectOption('#list-magicSuffix', '1');
   await page.check('#f-addName');
@@ -358,6 +358,9 @@ describe('the page', () => {
     await page.keyboard.press('ArrowDown');
     assert.equal(await page.inputValue('#param-0'), String(matching[1]));
     assert.match(await page.textContent('#attribute-line'), new RegExp(skills[matching[1]].replace(/[()]/g, '.')));
+    // A wider filter keeps the row chosen.
+    await page.fill('#param-0-filter', 'fire');
+    assert.equal(await page.inputValue('#param-0'), String(matching[1]));
     await page.fill('#param-1', '2');
     await page.click('#attribute-add');
     assert.match(await page.textContent('#attribute-list .text'), new RegExp(skills[matching[1]].replace(/[()]/g, '.')));
@@ -429,7 +432,7 @@ describe('the page', () => {
     await page.fill('#type-filter', '');
     assert.match(await page.textContent('#type-tree'), /Weapons/);
     await page.selectOption('#quality', '5');
-    await page.fill('#filter-rareSuffix', 'bite');
+    await page.fill('#list-rareSuffix-filter', 'bite');
     const options = await page.$$eval('#list-rareSuffix option', (items) => items.map((item) => item.text));
     assert.ok(options.length > 0 && options.every((text) => /bite/i.test(text)), options.join('|'));
     await page.check('#f-addName');
