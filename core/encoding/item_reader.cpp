@@ -26,31 +26,17 @@ struct AttributePlace {
 static_assert(kRecordBits <= 0xFFFF, "bit positions of a record fit 16 bits");
 
 /// The places of a record's attributes: room for as many as its bits can
-/// hold, taken in one allocation.
+/// hold, every attribute being at least as long as its identifier.
 class PlaceBuffer {
 public:
-    void Reserve(uint32_t nCapacity) {
-        if (nCapacity > m_nCapacity) {
-            m_pPlaces.reset(new AttributePlace[nCapacity]);
-            m_nCapacity = nCapacity;
-        }
-        m_nCount = 0;
-    }
-    AttributePlace* Data() { return m_pPlaces.get(); }
+    AttributePlace* Data() { return m_places.data(); }
     void SetSize(uint32_t nCount) { m_nCount = nCount; }
     size_t size() const { return m_nCount; }
-    const AttributePlace& operator[](size_t nIndex) const { return m_pPlaces[nIndex]; }
-    AttributePlace& operator[](size_t nIndex) { return m_pPlaces[nIndex]; }
-    void swap(PlaceBuffer& other) noexcept {
-        std::swap(m_pPlaces, other.m_pPlaces);
-        std::swap(m_nCount, other.m_nCount);
-        std::swap(m_nCapacity, other.m_nCapacity);
-    }
+    const AttributePlace& operator[](size_t nIndex) const { return m_places[nIndex]; }
 
 private:
-    std::unique_ptr<AttributePlace[]> m_pPlaces;
+    std::array<AttributePlace, kRecordBits / kAttributeIdBits + 1> m_places;  // filled, not cleared
     uint32_t m_nCount = 0;
-    uint32_t m_nCapacity = 0;
 };
 
 /// A record that was read: its bytes, the catalogue it was read with and
@@ -155,6 +141,8 @@ struct Attempt {
     // when this layout is taken.
     std::array<std::pair<const FieldDef*, uint32_t>, 16> values{};
     uint32_t nValues = 0;
+    // Attributes whose row cannot give their bits (counted where kept).
+    uint32_t nRefused = 0;
     // The attribute without a row, if any.
     std::optional<UnexplainedBits> unexplained;
     uint32_t nUnknownIndex = 0;
@@ -275,6 +263,11 @@ private:
         AttributePlace* pOut = attempt.pPlaces ? attempt.pPlaces->Data() : nullptr;
         uint32_t nCursor = walk.nCursor;
         uint32_t nIndex = 0;
+        // Bits nWordBit to nWordBit + 63 held in a register: most
+        // identifiers are taken from it without waiting for a load.
+        uint64_t nWord = 0;
+        uint32_t nWordBit = 0;
+        bool bWord = false;
         const auto stop = [&] {
             walk.nCursor = nCursor;
             if (pOut) attempt.pPlaces->SetSize(nIndex);
@@ -286,9 +279,12 @@ private:
             }
             uint32_t nId = 0;
             if (nCursor < nWordsEnd) [[likely]] {
-                uint64_t nWord;
-                std::memcpy(&nWord, pBytes + nCursor / 8, 8);
-                nId = static_cast<uint32_t>(nWord >> (nCursor % 8)) & 0x1FFu;
+                if (!bWord || nCursor - nWordBit > 64 - kAttributeIdBits) {
+                    nWordBit = nCursor & ~7u;
+                    std::memcpy(&nWord, pBytes + nWordBit / 8, 8);
+                    bWord = true;
+                }
+                nId = static_cast<uint32_t>(nWord >> (nCursor - nWordBit)) & 0x1FFu;
             } else {
                 nId = LoadStreamBits(m_bytes, nCursor, kAttributeIdBits);
             }
@@ -334,6 +330,7 @@ private:
                 // are asked whether the window gives these.
                 if (pOut && (nEntry & AttributeIndex::kChainMayRefuse) != 0) [[unlikely]] {
                     bMatched = WindowGivesBits(m_bytes, nCursor, m_index.DefOf(nId));
+                    attempt.nRefused += bMatched ? 0 : 1;
                 }
             } else {
                 attempt.bUnknownAttribute = true;
@@ -720,20 +717,13 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
     size_t nTried = 0;
     const Attempt* pTaken = nullptr;      // the first layout that fits with every bit explained
     const Attempt* pFallback = nullptr;   // else the first that fits at all
-    PlaceBuffer scratch;  // the places of a fallback, while a better layout may come
-    // Every attribute is at least as long as its identifier.
-    const uint32_t nMostPlaces = nEndBits / kAttributeIdBits + 1;
-    reading.places.Reserve(nMostPlaces);
     // Before the gated groups every layout reads the same fields, so a
     // failure there fails them all.
     for (size_t i = 0; bCommon && i < order.nCount; ++i) {
         Attempt& attempt = attempts[nTried++];
         attempt.gates = order.gates[i];
         // Places are kept for the walk that may yet be taken.
-        if (!pTaken) {
-            reading.places.Reserve(nMostPlaces);
-            attempt.pPlaces = &reading.places;
-        }
+        if (!pTaken) attempt.pPlaces = &reading.places;
         WalkState walk = common;
         attempt.bFits = walker.Gated(walk, attempt, nullptr);
         attempt.pPlaces = nullptr;
@@ -742,12 +732,16 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
             pTaken = &attempt;
         } else if (!pFallback) {
             pFallback = &attempt;
-            scratch.swap(reading.places);
         }
     }
     if (!pTaken && pFallback) {
+        // Walked again for its places, which a later layout overwrote.
         pTaken = pFallback;
-        reading.places.swap(scratch);
+        Attempt again;
+        again.gates = pFallback->gates;
+        again.pPlaces = &reading.places;
+        WalkState walk = common;
+        walker.Gated(walk, again, nullptr);
     }
 
     if (!pTaken) {
@@ -807,7 +801,7 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
                              ") are kept as one attribute");
     }
     // Attributes whose row cannot give their bits are kept as bits.
-    for (size_t i = 0; i < reading.places.size(); ++i) {
+    for (size_t i = 0; taken.nRefused > 0 && i < reading.places.size(); ++i) {
         const AttributePlace& place = reading.places[i];
         if (place.bMatched || index.RowOf(place.nId) < 0) continue;
         read.notes.push_back("attribute " + std::to_string(i) + " at bit " + std::to_string(place.nFirstBit) +
