@@ -93,8 +93,11 @@ bool WindowGivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, const P
         const uint32_t nMask = nWidth >= 32 ? 0xFFFFFFFFu : (1u << nWidth) - 1u;
         nRaw[j] = LoadStreamBits(bytes, nBit, nWidth);
         // Bits past the first 32 of a parameter are written as 0.
-        for (uint32_t nExtra = nWidth; nExtra < param.nBits; nExtra += 32) {
-            if (LoadStreamBits(bytes, nBit + nExtra, std::min<uint32_t>(32, param.nBits - nExtra)) != 0) return false;
+        for (uint32_t nExtra = nWidth; nExtra < param.nBits;) {
+            const uint32_t nChunk = std::min<uint32_t>(56, param.nBits - nExtra);
+            const uint32_t nFrom = nBit + nExtra;
+            if (((LoadStreamWord(bytes, nFrom / 8) >> (nFrom % 8)) & ((uint64_t{1} << nChunk) - 1)) != 0) return false;
+            nExtra += nChunk;
         }
         nBit += param.nBits;
         const ListKind* pKind = ListKindOf(param.nKind);

@@ -91,6 +91,15 @@ constexpr size_t FirstGatedGroup() {
 }
 constexpr size_t kFirstGated = FirstGatedGroup();
 
+// The fields read once each from the first gated group on.
+constexpr size_t GatedFields() {
+    size_t nFields = 0;
+    for (size_t i = kFirstGated; i < kVariableGroups.size(); ++i) {
+        if (kVariableGroups[i].repeat == GroupRepeat::Once) nFields += kVariableGroups[i].fields.size();
+    }
+    return nFields;
+}
+
 std::string Label(const FieldDef& field) {
     std::string strLabel(field.szName);
     if (field.nIndex >= 0) strLabel += "[" + std::to_string(field.nIndex) + "]";
@@ -139,7 +148,8 @@ struct Attempt {
     uint32_t nRecordBits = 0;
     // The values of the fields after the common part, to be put in place
     // when this layout is taken.
-    std::array<std::pair<const FieldDef*, uint32_t>, 16> values{};
+    // (Not cleared: only the first nValues are ever read.)
+    std::array<std::pair<const FieldDef*, uint32_t>, GatedFields()> values;
     uint32_t nValues = 0;
     // Attributes whose row cannot give their bits (counted where kept).
     uint32_t nRefused = 0;
