@@ -381,7 +381,7 @@ void CMagicAttributesDlg::MoveSelectedLine(int nDelta) {
 void CMagicAttributesDlg::OnAttributeLineSelected() {
     const std::optional<size_t> line = SelectedLine();
     if (!line) return;
-    const std::optional<ReadAttribute> described =
+    const std::optional<DescribedAttribute> described =
         m_document.DescribeAttributeAt(*line, m_catalogue.ReadAllRows());
     if (!described || !described->nRow || !described->def) return;
     const QModelIndex row = m_pPropertyList->index(*described->nRow, 0);

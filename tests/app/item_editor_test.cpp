@@ -295,8 +295,8 @@ TEST_F(EditorTest, AnAmbiguousArmourFileOpensAsArmourAndSurvivesAnEdit) {
     EXPECT_EQ(saved.item.form.m_nMaxDurability, 40);
     EXPECT_EQ(saved.item.form.m_nDurability, 40);
     ASSERT_EQ(saved.item.attributes.size(), 1u);
-    EXPECT_EQ(saved.item.attributes[0].def->szCode, "mana/lvl");
-    EXPECT_EQ(saved.item.attributes[0].params, std::vector<int32_t>{11});
+    EXPECT_EQ(saved.item.attributes[0].Def()->szCode, "mana/lvl");
+    EXPECT_EQ(saved.item.attributes[0].Params(), std::vector<int32_t>{11});
 }
 
 TEST_F(EditorTest, ATypeMissingFromTheTreeShowsItsCodeWithAMessage) {
