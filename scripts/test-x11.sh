@@ -186,8 +186,16 @@ echo "== The record view beside the form"
 keys alt+w d
 record_view() { xdotool search --onlyvisible --name '^Datensatz$' | head -n1 | grep .; }
 check "Werkzeuge / Datensatz anzeigen opens the record view" eventually record_view
-sleep 0.5
 view=$(record_view || true)
+# The window manager frames the window and the program places it beside the
+# form: measured once it has stopped moving.
+settled() {
+    local first
+    first=$(frame_rect "$view")
+    sleep 0.3
+    [[ "$(frame_rect "$view")" == "$first" ]]
+}
+[[ -n "$view" ]] && sleep 0.3 && eventually settled
 shot 3-record-view
 if [[ -n "$view" ]]; then
     form_rect=$(frame_rect "$form")

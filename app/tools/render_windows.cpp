@@ -178,7 +178,11 @@ public:
         Choose(Find<QComboBox>(*form, "cbRareSuffix"), QStringLiteral("cleaver"));
         Choose(Find<QComboBox>(*form, "cbMagicPrefix"), QStringLiteral("Warrior's"));
         Choose(Find<QComboBox>(*form, "cbMagicSuffix"), QStringLiteral("Maiming"));
-        Settle();
+        // The focus back on the tree, and the filter's clear button faded in:
+        // a blinking cursor or a fade half done would make each rendering
+        // differ.
+        Find<QTreeWidget>(*form, "treeTypes").setFocus();
+        QTest::qWait(500);
         Save(*form, m_out, "main_window.png");
     }
 
