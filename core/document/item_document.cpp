@@ -157,12 +157,12 @@ bool ItemDocument::MoveAttribute(size_t nFrom, size_t nTo) {
     return true;
 }
 
-std::optional<ReadAttribute> ItemDocument::DescribeAttributeAt(size_t nLine,
-                                                               std::span<const PropertyDef> catalogue) const {
+std::optional<DescribedAttribute> ItemDocument::DescribeAttributeAt(size_t nLine,
+                                                                    std::span<const PropertyDef> catalogue) const {
     return DescribeAttributeAt(nLine, AttributeIndex(catalogue));
 }
 
-std::optional<ReadAttribute> ItemDocument::DescribeAttributeAt(size_t nLine, const AttributeIndex& catalogue) const {
+std::optional<DescribedAttribute> ItemDocument::DescribeAttributeAt(size_t nLine, const AttributeIndex& catalogue) const {
     const EncodedAttribute* pNode = m_attributes.NodeAt(nLine);
     if (!pNode) return std::nullopt;
     return DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), catalogue);
@@ -313,8 +313,8 @@ void ItemDocument::Open(const ItemOpening& opening, OpenedLayout layout) {
         form.m_bAddGems = form.m_nGems != 0 ? 1 : 0;
     }
     AttributeListModel attributes;
-    for (const ReadAttribute& attribute : item.attributes) {
-        attributes.Add(attribute.ToEncoded(), attribute.strLine);
+    for (const ReadAttribute attribute : item.attributes) {
+        attributes.Add(attribute.ToEncoded(), attribute.Line());
     }
     PutInPlace(form, item.names, std::move(attributes), opening.strFileName, nGemsBehind, std::move(layout));
 }
