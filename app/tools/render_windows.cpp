@@ -258,7 +258,7 @@ public:
 
         Find<QAction>(*form, "actShowRecord").trigger();
         auto& view = Find<CRecordViewDlg>(*form, "recordView");
-        view.resize(view.sizeHint().expandedTo(QSize(560, 640)));
+        view.resize(view.sizeHint().expandedTo(QSize(560, 560)));
         Find<QCheckBox>(view, "chkContentOnly").click();
         auto& fields = Find<QTreeWidget>(view, "treeFields");
         const QList<QTreeWidgetItem*> rows = fields.findItems(QStringLiteral("Vorname"), Qt::MatchExactly, 2);
