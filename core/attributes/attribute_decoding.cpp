@@ -7,32 +7,6 @@
 
 namespace relicsmith {
 
-namespace {
-
-// The list a list kind selects from, and where its selection goes.
-struct ListKind {
-    uint8_t nKind;
-    SkillList list;
-    ListSelection AttributeInputs::*pSelection;
-};
-constexpr std::array<ListKind, 3> kListKinds{{
-    {kKindSkill, SkillList::Skills, &AttributeInputs::skill},
-    {kKindSkillTab, SkillList::SkillTabs, &AttributeInputs::skillTab},
-    {kKindTimeOfDay, SkillList::TimesOfDay, &AttributeInputs::timeOfDay},
-}};
-
-const ListKind* ListKindOf(uint8_t nKind) {
-    for (const ListKind& kind : kListKinds) {
-        if (kind.nKind == nKind) return &kind;
-    }
-    return nullptr;
-}
-
-// The value list entry `nIndex` of a list kind stands for.
-int32_t ListValue(uint8_t nKind, int32_t nIndex) { return nKind == kKindSkill ? SkillValue(nIndex) : nIndex; }
-
-}  // namespace
-
 AttributeIndex::AttributeIndex(std::span<const PropertyDef> catalogue) : AttributeIndex() {
     for (size_t i = 0; i < catalogue.size(); ++i) Take(static_cast<int32_t>(i), catalogue[i]);
 }
@@ -69,7 +43,7 @@ std::optional<DecodedAttribute> DecodeAttribute(std::span<const uint8_t> bits, u
     DecodedAttribute decoded;
     AttributeInputs& inputs = decoded.inputs;
     // The window's lists always have a selection, the first entry to begin with.
-    for (const ListKind& kind : kListKinds) {
+    for (const AttributeListKind& kind : kAttributeListKinds) {
         ListSelection& selection = inputs.*kind.pSelection;
         selection.nIndex = 0;
         selection.strText = std::string(SkillListRow(kind.list, 0));
@@ -80,11 +54,11 @@ std::optional<DecodedAttribute> DecodeAttribute(std::span<const uint8_t> bits, u
         const uint32_t nWidth = std::min<uint32_t>(param.nBits, 32);
         const uint32_t nRaw = nBit < nBitCount ? LoadStreamBits(bits, nBit, nWidth) : 0;
         nBit += param.nBits;
-        if (const ListKind* pKind = ListKindOf(param.nKind)) {
+        if (const AttributeListKind* pKind = AttributeListKindOf(param.nKind)) {
             const uint32_t nMask = nWidth >= 32 ? 0xFFFFFFFFu : (1u << nWidth) - 1u;
             bool bFound = false;
             for (int32_t i = 0; i < SkillListSize(pKind->list) && !bFound; ++i) {
-                const auto nWritten = static_cast<uint32_t>(ListValue(param.nKind, i)) - static_cast<uint32_t>(param.nMin);
+                const auto nWritten = static_cast<uint32_t>(ListEntryValue(*pKind, i)) - static_cast<uint32_t>(param.nMin);
                 if ((nWritten & nMask) != nRaw) continue;
                 ListSelection& selection = inputs.*pKind->pSelection;
                 selection.nIndex = i;
