@@ -63,9 +63,14 @@ NameSelections AppSession::StartNames() const {
     return start;
 }
 
-std::optional<std::string> AppSession::OpenItem(const std::string& strFileName) {
+ItemOpening AppSession::ReadItem(const std::string& strFileName) const {
     const PropertyCatalogue catalogue = PropertyCatalogue::Open(CataloguePath("Properties.txt"));
-    return m_document.Open(strFileName, catalogue);
+    return ItemDocument::ReadForOpening(strFileName, AttributeIndex(catalogue.Index()), &m_types);
+}
+
+std::optional<std::string> AppSession::SwitchLayout(const RecordGates& gates) {
+    const PropertyCatalogue catalogue = PropertyCatalogue::Open(CataloguePath("Properties.txt"));
+    return m_document.SwitchLayout(gates, AttributeIndex(catalogue.Index()), &m_types);
 }
 
 }  // namespace relicsmith
