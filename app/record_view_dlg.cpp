@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "dialog_units.h"
+#include "form_text.h"
 #include "document/field_names.h"
 
 namespace relicsmith {
@@ -216,17 +217,12 @@ void CRecordViewDlg::Refresh() {
     m_stack->setCurrentIndex(0);
 
     const int nBits = static_cast<int>(preview.nRecordBits);
-    QString strBudget = QStringLiteral("%1 / %2 bits").arg(nBits).arg(kRecordBits);
     if (preview.nAttributesLeftOut > 0) {
-        strBudget += preview.nAttributesLeftOut == 1
-                         ? QStringLiteral(": 1 attribute does not fit and would be left out when saved")
-                         : QStringLiteral(": %1 attributes do not fit and would be left out when saved")
-                               .arg(preview.nAttributesLeftOut);
         m_stBudget->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
     } else {
         m_stBudget->setStyleSheet(QString());
     }
-    m_stBudget->setText(strBudget);
+    m_stBudget->setText(RecordBudgetText(preview.nRecordBits, preview.nAttributesLeftOut));
     m_barBudget->setValue(nBits);
 
     // Rows are kept and only their changed texts set: one edit changes a
