@@ -67,9 +67,13 @@ const PropertyCatalogue& AppSession::Properties() {
     return *m_properties;
 }
 
-std::optional<std::string> AppSession::OpenItem(const std::string& strFileName) {
-    // The index of first rows is built once with the catalogue, not per item.
-    return m_document.Open(strFileName, Properties());
+// The index of first rows is built once with the catalogue, not per item.
+ItemOpening AppSession::ReadItem(const std::string& strFileName) {
+    return ItemDocument::ReadForOpening(strFileName, AttributeIndex(Properties().Index()), &m_types);
+}
+
+std::optional<std::string> AppSession::SwitchLayout(const RecordGates& gates) {
+    return m_document.SwitchLayout(gates, AttributeIndex(Properties().Index()), &m_types);
 }
 
 }  // namespace relicsmith

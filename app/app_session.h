@@ -63,10 +63,14 @@ public:
     void SetSeedSource(std::function<uint32_t()> seedSource) { m_seedSource = std::move(seedSource); }
     uint32_t NextSeed() const { return m_seedSource(); }
 
-    /// Opens an item file into the document, its attributes matched to the
-    /// rows of Properties() by the catalogue's index. The reader's message
-    /// when the file is no item; the document stays as it was then.
-    std::optional<std::string> OpenItem(const std::string& strFileName);
+    /// Reads an item file for opening, without changing the document: its
+    /// attributes matched to the rows of Properties() by the catalogue's
+    /// index, its numbers as its type implies (TypeID.txt tells the types
+    /// the built-in table does not know).
+    ItemOpening ReadItem(const std::string& strFileName);
+    /// Shows the opened record read with the numbers of `gates`, one of the
+    /// other layouts it fits; the message when it cannot.
+    std::optional<std::string> SwitchLayout(const RecordGates& gates);
 
 private:
     Prompts& m_prompts;

@@ -255,10 +255,11 @@ void CMagicAttributesDlg::CreateControls() {
 
     // The lists' fixed entries, in stored order: an entry's index is what an
     // attribute encodes.
-    m_cbSkill->addItems(LoadSkillList(QStringLiteral("skills.txt")));
-    m_cbSkillTab->addItems(LoadSkillList(QStringLiteral("skill_tabs.txt")));
-    m_cbTimeOfDay->addItems(LoadSkillList(QStringLiteral("times_of_day.txt")));
-    for (QComboBox* pList : {m_cbSkill, m_cbSkillTab, m_cbTimeOfDay}) pList->setCurrentIndex(-1);
+    for (const AttributeListKind& kind : kAttributeListKinds) {
+        QComboBox* pList = ListCombo(kind.list);
+        pList->addItems(LoadSkillList(QString::fromLatin1(SkillListFileName(kind.list))));
+        pList->setCurrentIndex(-1);
+    }
 }
 
 void CMagicAttributesDlg::Create(QWidget* pOwner, const std::filesystem::path& propertiesPath) {
@@ -296,7 +297,8 @@ void CMagicAttributesDlg::FillCatalogueList() {
 
     m_pPropertyList->SetCatalogue(m_pCatalogue);
 
-    for (QComboBox* pList : {m_cbSkill, m_cbSkillTab, m_cbTimeOfDay}) {
+    for (const AttributeListKind& kind : kAttributeListKinds) {
+        QComboBox* pList = ListCombo(kind.list);
         pList->setCurrentIndex(pList->count() > 0 ? 0 : -1);
     }
 }
@@ -308,7 +310,16 @@ std::optional<int> CMagicAttributesDlg::SelectedPropertyRow() const {
 }
 
 void CMagicAttributesDlg::ShowOnlyList(QComboBox* pList) {
-    for (QComboBox* pEach : {m_cbSkill, m_cbSkillTab, m_cbTimeOfDay}) pEach->setVisible(pEach == pList);
+    for (const AttributeListKind& kind : kAttributeListKinds) ListCombo(kind.list)->setVisible(ListCombo(kind.list) == pList);
+}
+
+QComboBox* CMagicAttributesDlg::ListCombo(SkillList list) const {
+    switch (list) {
+    case SkillList::Skills: return m_cbSkill;
+    case SkillList::SkillTabs: return m_cbSkillTab;
+    case SkillList::TimesOfDay: return m_cbTimeOfDay;
+    }
+    return nullptr;
 }
 
 std::optional<AttributeEncoding> CMagicAttributesDlg::EncodeSelectedRow() {
@@ -321,9 +332,7 @@ std::optional<AttributeEncoding> CMagicAttributesDlg::EncodeSelectedRow() {
     const auto inputs = ParamInputs();
     AttributeInputs values;
     for (size_t j = 0; j < inputs.size(); ++j) values.strParams[j] = ToFormBytes(inputs[j]->currentText());
-    values.skill = SelectionOf(m_cbSkill);
-    values.skillTab = SelectionOf(m_cbSkillTab);
-    values.timeOfDay = SelectionOf(m_cbTimeOfDay);
+    for (const AttributeListKind& kind : kAttributeListKinds) values.*kind.pSelection = SelectionOf(ListCombo(kind.list));
 
     // What each typed text becomes, said beside it once the inputs show the
     // stored values.
@@ -407,11 +416,10 @@ void CMagicAttributesDlg::OnAttributeLineSelected() {
     const auto inputs = ParamInputs();
     const PropertyDef& def = *described->def;
     for (size_t j = 0; j < std::min<size_t>(def.nParams, inputs.size()); ++j) {
-        switch (def.params[j].nKind) {
-        case kKindSkill: m_cbSkill->setCurrentIndex(described->inputs.skill.nIndex); break;
-        case kKindSkillTab: m_cbSkillTab->setCurrentIndex(described->inputs.skillTab.nIndex); break;
-        case kKindTimeOfDay: m_cbTimeOfDay->setCurrentIndex(described->inputs.timeOfDay.nIndex); break;
-        default: inputs[j]->setEditText(FromFormBytes(described->inputs.strParams[j])); break;
+        if (const AttributeListKind* pKind = AttributeListKindOf(def.params[j].nKind)) {
+            ListCombo(pKind->list)->setCurrentIndex((described->inputs.*pKind->pSelection).nIndex);
+        } else {
+            inputs[j]->setEditText(FromFormBytes(described->inputs.strParams[j]));
         }
     }
 }
@@ -525,14 +533,8 @@ void CMagicAttributesDlg::OnPropertyItemChanged() {
     for (size_t j = 0; j < nParams; ++j) {
         const PropertyParam& param = def->params[j];
         labels[j]->setText(FromFormBytes(param.szLabel));
-        QComboBox* pList = nullptr;
-        switch (param.nKind) {
-            case kKindSkill: pList = m_cbSkill; break;
-            case kKindSkillTab: pList = m_cbSkillTab; break;
-            case kKindTimeOfDay: pList = m_cbTimeOfDay; break;
-            default: break;
-        }
-        if (pList) {
+        if (const AttributeListKind* pKind = AttributeListKindOf(param.nKind)) {
+            QComboBox* pList = ListCombo(pKind->list);
             // A list parameter is not typed: its input is switched off. Only
             // the first parameter's list has a place in the window; a later
             // one reads the list as it stands, so its input is also emptied

@@ -86,6 +86,8 @@ private:
     std::array<QComboBox*, 4> ParamInputs() const { return {m_cbParam1, m_cbParam2, m_cbParam3, m_cbParam4}; }
     std::array<QLabel*, 4> ParamLabels() const { return {m_stParam1, m_stParam2, m_stParam3, m_stParam4}; }
     void ShowOnlyList(QComboBox* pList);
+    /// The drop-down list that shows `list`.
+    QComboBox* ListCombo(SkillList list) const;
     /// The list box's lines from the document.
     void ShowAttributeLines();
     /// Packs the selected row with the inputs; shows an allocation failure

@@ -238,9 +238,7 @@ void CRecordViewDlg::Refresh() {
     QString strLayout;
     if (const std::optional<OpenedLayout>& layout = m_document.Layout()) {
         strLayout = QString::fromStdString(layout->Description());
-        for (const RecordGates& gates : layout->others) {
-            strLayout += QStringLiteral("\nAlso reads as %1.").arg(QString::fromStdString(LayoutText(gates)));
-        }
+        if (!layout->others.empty()) strLayout += QLatin1Char('\n') + QString::fromStdString(layout->OthersText());
     }
     m_stLayout->setText(strLayout);
     m_stLayout->setVisible(!strLayout.isEmpty());

@@ -6,6 +6,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,7 +18,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -86,6 +90,17 @@ void WidenCaptionsToFit(QWidget* pClient) {
 /// The message for an opened item whose type code no tree entry has.
 QString TypeNotListedMessage(const QString& strCode) {
     return QStringLiteral("Item type \"%1\" is not in TypeID.txt!").arg(strCode);
+}
+
+/// The warnings of a reading as a question: each line a sentence, then
+/// whether to open the item all the same.
+QString OpenAnywayQuestion(const QString& strFile, const std::string& strWarnings) {
+    QStringList lines = FromFormBytes(strWarnings).split(QLatin1Char('\n'));
+    for (QString& strLine : lines) {
+        if (!strLine.isEmpty()) strLine[0] = strLine[0].toUpper();
+        strLine += QLatin1Char('.');
+    }
+    return QStringLiteral("%1:\n%2\n\nOpen the item anyway?").arg(strFile, lines.join(QLatin1Char('\n')));
 }
 
 /// The local file a drag carries, when it carries exactly one.
@@ -188,6 +203,10 @@ void CRelicsmithDlg::CreateMenus() {
     m_actFileOpen = pFile->addAction(QStringLiteral("\u00d6&ffnen..."));
     m_menuRecent = pFile->addMenu(QStringLiteral("&Zuletzt ge\u00f6ffnet"));
     m_menuRecent->setObjectName(QStringLiteral("menuRecent"));
+    m_menuLayouts = pFile->addMenu(QStringLiteral("Also &reads as ..."));
+    m_menuLayouts->setObjectName(QStringLiteral("menuLayouts"));
+    m_menuLayouts->setEnabled(false);
+    m_btnOtherLayouts->setMenu(m_menuLayouts);
     // "&Speichen" is spelled as the program has always shown it.
     m_actFileSave = pFile->addAction(QStringLiteral("&Speichen"));
     m_actFileSaveAs = pFile->addAction(QStringLiteral("Speichern &Als..."));
@@ -237,6 +256,35 @@ void CRelicsmithDlg::CreateControls() {
     pClient->setObjectName(QStringLiteral("client"));
     const DialogUnits units(font());
     pClient->setFixedSize(units.Size(299, RowY(213)));
+
+    // The notice spans the form above its controls and takes the height its
+    // words need; hidden, the form is as tall as ever.
+    auto* pNotice = new QFrame(this);
+    pNotice->setObjectName(QStringLiteral("wndLayoutNotice"));
+    pNotice->setFrameShape(QFrame::StyledPanel);
+    pNotice->setFixedWidth(pClient->width());
+    pNotice->setAutoFillBackground(true);
+    pNotice->setBackgroundRole(QPalette::AlternateBase);
+    auto* pNoticeLayout = new QHBoxLayout(pNotice);
+    pNoticeLayout->setContentsMargins(units.X(4), units.Y(2), units.X(4), units.Y(2));
+    auto* pIcon = new QLabel(pNotice);
+    const int nIconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    pIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(nIconSize, nIconSize));
+    pNoticeLayout->addWidget(pIcon, 0, Qt::AlignTop);
+    m_stLayoutNotice = new QLabel(pNotice);
+    m_stLayoutNotice->setObjectName(QStringLiteral("stLayoutNotice"));
+    m_stLayoutNotice->setWordWrap(true);
+    m_stLayoutNotice->setTextFormat(Qt::PlainText);
+    pNoticeLayout->addWidget(m_stLayoutNotice, 1);
+    m_btnOtherLayouts = new QToolButton(pNotice);
+    m_btnOtherLayouts->setObjectName(QStringLiteral("btnOtherLayouts"));
+    m_btnOtherLayouts->setText(QStringLiteral("Also reads as ..."));
+    m_btnOtherLayouts->setPopupMode(QToolButton::InstantPopup);
+    m_btnOtherLayouts->setToolTip(QStringLiteral("Show the record read with other numbers, before it is edited"));
+    pNoticeLayout->addWidget(m_btnOtherLayouts, 0, Qt::AlignVCenter);
+    pNotice->hide();
+    m_wndLayoutNotice = pNotice;
+    pLayout->addWidget(pNotice);
     pLayout->addWidget(pClient);
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("statusBar"));
@@ -412,6 +460,7 @@ void CRelicsmithDlg::OnInitDialog() {
 
     ShowForm(true);
     ShowTitle();
+    ShowLayoutNotice(true);
     m_editName->setMaxLength(static_cast<int>(kMaxPersonalName));
     auto* pValidator = new PersonalNameValidator(m_editName);
     pValidator->SetRefusalReport([this](const QString& strWhy) { ShowRefusal(m_editName, strWhy); });
@@ -507,6 +556,46 @@ void CRelicsmithDlg::OnDocumentChanged(DocumentChange change) {
     setWindowModified(m_document.IsModified());
     m_actUndo->setEnabled(m_document.CanUndo());
     m_actRedo->setEnabled(m_document.CanRedo());
+    ShowLayoutNotice(change == DocumentChange::Everything);
+}
+
+void CRelicsmithDlg::ShowLayoutNotice(bool bLayoutsChanged) {
+    const std::optional<OpenedLayout>& layout = m_document.Layout();
+    const bool bOthers = layout && !layout->others.empty();
+    if (bLayoutsChanged) {
+        // An entry may be the one whose choice brought this change: it goes
+        // once its signal is done.
+        for (QAction* pAction : m_menuLayouts->actions()) {
+            m_menuLayouts->removeAction(pAction);
+            pAction->deleteLater();
+        }
+        if (bOthers) {
+            for (const RecordGates& gates : layout->others) {
+                QAction* pAction = m_menuLayouts->addAction(QString::fromStdString(LayoutText(gates)));
+                connect(pAction, &QAction::triggered, this, [this, gates] { OnSwitchLayout(gates); });
+            }
+        }
+    }
+    const bool bCanSwitch = bOthers && m_document.CanSwitchLayout();
+    m_menuLayouts->setEnabled(bCanSwitch);
+    m_btnOtherLayouts->setEnabled(bCanSwitch);
+    if (bOthers) {
+        QString strText =
+            QString::fromStdString(layout->Description()) + QLatin1Char(' ') + QString::fromStdString(layout->OthersText());
+        if (!bCanSwitch) strText += QStringLiteral(" To read it another way, open the file again.");
+        m_stLayoutNotice->setText(strText);
+    }
+    m_wndLayoutNotice->setVisible(bOthers);
+}
+
+void CRelicsmithDlg::OnSwitchLayout(const RecordGates& gates) {
+    if (const std::optional<std::string> error = m_session.SwitchLayout(gates)) {
+        m_prompts.ShowMessage(this, FromFileName(*error));
+        return;
+    }
+    m_takenForm = m_document.Form();
+    m_statusBar->showMessage(QStringLiteral("Shown with %1.").arg(QString::fromStdString(LayoutText(gates))),
+                             kNoticeTime);
 }
 
 void CRelicsmithDlg::ShowForm(bool bStates) {
@@ -616,12 +705,17 @@ bool CRelicsmithDlg::OpenPath(const QString& strPath) {
 }
 
 bool CRelicsmithDlg::OpenItem(const QString& strPath) {
-    const std::optional<std::string> error = m_session.OpenItem(ToFileName(strPath));
-    if (error) {
-        // The form keeps the item it had.
+    const ItemOpening opening = m_session.ReadItem(ToFileName(strPath));
+    // The form keeps the item it had when the file is no item, or when the
+    // user would rather not see a reading that may be wrong.
+    if (const std::optional<std::string> error = opening.Error()) {
         m_prompts.ShowMessage(this, FromFileName(*error));
         return false;
     }
+    if (const std::optional<std::string> warning = opening.Warning()) {
+        if (!m_prompts.AskYesNo(this, OpenAnywayQuestion(QFileInfo(strPath).fileName(), *warning))) return false;
+    }
+    m_document.Open(opening);
     m_takenForm = m_document.Form();
     m_session.Recent().Add(QFileInfo(strPath).absoluteFilePath());
     m_statusBar->showMessage(QStringLiteral("Opened %1.").arg(QFileInfo(strPath).fileName()), kNoticeTime);

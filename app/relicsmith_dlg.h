@@ -23,6 +23,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QStatusBar;
+class QToolButton;
 
 namespace relicsmith {
 
@@ -145,8 +146,16 @@ private:
     /// With unsaved changes, asks whether to save them first. False when the
     /// user cancels (or a save asked for does not happen).
     bool MayDiscardChanges();
-    /// Opens an item file without asking; false when it is no item.
+    /// Opens an item file without asking about unsaved changes; a reading
+    /// with warnings is shown only when the user still wants it. False when
+    /// nothing was opened.
     bool OpenItem(const QString& strPath);
+    /// Shows the opened record read with the numbers of `gates` instead.
+    void OnSwitchLayout(const RecordGates& gates);
+    /// The notice above the form and the menu of other layouts follow how
+    /// the opened record was read; with `bLayoutsChanged` the menu's
+    /// entries are made afresh.
+    void ShowLayoutNotice(bool bLayoutsChanged);
     /// Asks before a save to `strFileName` would drop gems; false for No.
     bool ConfirmGemsLost(const std::string& strFileName);
     /// Shows the messages a save left and says in the status line what was
@@ -220,9 +229,17 @@ private:
     QLabel* m_stDefenseRange = nullptr;
     QLabel* m_stDurabilityRange = nullptr;
     QStatusBar* m_statusBar = nullptr;
+    /// Shown while an opened record also reads with other numbers: how it
+    /// was read, and the way to the other readings.
+    QWidget* m_wndLayoutNotice = nullptr;
+    QLabel* m_stLayoutNotice = nullptr;
+    QToolButton* m_btnOtherLayouts = nullptr;
 
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_menuRecent = nullptr;
+    /// The other layouts the opened record fits, one entry each; the notice's
+    /// button shows the same menu.
+    QMenu* m_menuLayouts = nullptr;
     QAction* m_actFileNew = nullptr;
     QAction* m_actFileOpen = nullptr;
     QAction* m_actFileSave = nullptr;

@@ -10,7 +10,6 @@ const LIST_KEYS = {
   'low_quality.txt': 'lowQuality', 'magic_prefix.txt': 'magicPrefix', 'magic_suffix.txt': 'magicSuffix',
   'rare_prefix.txt': 'rarePrefix', 'rare_suffix.txt': 'rareSuffix', 'unique.txt': 'unique',
 };
-const LIST_KIND_FILES = { 3: 'skills.txt', 4: 'skill_tabs.txt', 8: 'times_of_day.txt' };
 const FLAGS = ['identified', 'starter', 'ethereal', 'picture', 'socketed', 'addGems', 'defenseEnabled',
   'durabilityEnabled', 'quantityEnabled', 'addName'];
 const NUMBERS = [
@@ -361,7 +360,7 @@ function renderParams(values = null) {
     const caption = document.createElement('span');
     caption.textContent = param.label || t('paramN', index);
     line.append(caption);
-    const listFile = LIST_KIND_FILES[param.kind];
+    const listFile = param.list;
     let input;
     if (listFile) {
       // A drop-down with a filter: typing picks the first row that matches.

@@ -184,7 +184,11 @@ json AttributeRows(std::span<const PropertyDef> rows) {
         for (size_t j = 0; j < def.nParams; ++j) {
             const PropertyParam& param = def.params[j];
             json entry = {{"label", param.szLabel}, {"kind", param.nKind}, {"min", param.nMin}, {"bits", param.nBits}};
-            if (param.nKind != kKindSkill && param.nKind != kKindSkillTab && param.nKind != kKindTimeOfDay) {
+            // A list parameter names the list it picks from; a typed one
+            // gives the two ends of its range.
+            if (const AttributeListKind* pList = AttributeListKindOf(param.nKind)) {
+                entry["list"] = SkillListFileName(pList->list);
+            } else {
                 const TypedRange range = TypedRangeOf(param.nMin, param.nBits);
                 entry["low"] = range.nLow;
                 entry["high"] = range.nHigh;

@@ -8,32 +8,6 @@
 
 namespace relicsmith {
 
-namespace {
-
-// The list a list kind selects from, and where its selection goes.
-struct ListKind {
-    uint8_t nKind;
-    SkillList list;
-    ListSelection AttributeInputs::*pSelection;
-};
-constexpr std::array<ListKind, 3> kListKinds{{
-    {kKindSkill, SkillList::Skills, &AttributeInputs::skill},
-    {kKindSkillTab, SkillList::SkillTabs, &AttributeInputs::skillTab},
-    {kKindTimeOfDay, SkillList::TimesOfDay, &AttributeInputs::timeOfDay},
-}};
-
-const ListKind* ListKindOf(uint8_t nKind) {
-    for (const ListKind& kind : kListKinds) {
-        if (kind.nKind == nKind) return &kind;
-    }
-    return nullptr;
-}
-
-// The value list entry `nIndex` of a list kind stands for.
-int32_t ListValue(uint8_t nKind, int32_t nIndex) { return nKind == kKindSkill ? SkillValue(nIndex) : nIndex; }
-
-}  // namespace
-
 AttributeIndex::Table::Table() {
     nFirstRow.fill(-1);
     nSlot.fill(-1);
@@ -51,7 +25,7 @@ void AttributeIndex::Table::Take(int32_t nRow, const PropertyDef& def) {
     bool bRefuses = false;
     for (size_t j = 0; j < def.nParams && j < def.params.size(); ++j) {
         const PropertyParam& param = def.params[j];
-        bRefuses = bRefuses || ListKindOf(param.nKind) != nullptr || param.nBits >= 32 ||
+        bRefuses = bRefuses || AttributeListKindOf(param.nKind) != nullptr || param.nBits >= 32 ||
                      int64_t{param.nMin} + (int64_t{1} << param.nBits) - 1 > std::numeric_limits<int32_t>::max();
     }
     bMayRefuse[nId] = bRefuses;
@@ -83,7 +57,7 @@ bool WindowGivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, const P
     // first entry that writes its bits, and parameters of one list kind
     // share the selection the last of them made.
     std::array<uint32_t, 4> nRaw{};
-    std::array<int32_t, kListKinds.size()> selection{};  // the first entry to begin with
+    std::array<int32_t, kAttributeListKinds.size()> selection{};  // the first entry to begin with
     bool bLists = false;
     const size_t nParams = std::min<size_t>(def.nParams, def.params.size());
     uint32_t nBit = nFirstBit + kAttributeIdBits;
@@ -100,7 +74,7 @@ bool WindowGivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, const P
             nExtra += nChunk;
         }
         nBit += param.nBits;
-        const ListKind* pKind = ListKindOf(param.nKind);
+        const AttributeListKind* pKind = AttributeListKindOf(param.nKind);
         if (!pKind) {
             const int32_t nValue = ClampTyped(static_cast<int32_t>(nRaw[j] + static_cast<uint32_t>(param.nMin)),
                                               TypedRangeOf(param.nMin, param.nBits));
@@ -109,9 +83,9 @@ bool WindowGivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, const P
         }
         bool bFound = false;
         for (int32_t i = 0; i < SkillListSize(pKind->list) && !bFound; ++i) {
-            const auto nWritten = static_cast<uint32_t>(ListValue(param.nKind, i)) - static_cast<uint32_t>(param.nMin);
+            const auto nWritten = static_cast<uint32_t>(ListEntryValue(*pKind, i)) - static_cast<uint32_t>(param.nMin);
             if ((nWritten & nMask) != nRaw[j]) continue;
-            selection[static_cast<size_t>(pKind - kListKinds.data())] = i;
+            selection[static_cast<size_t>(pKind - kAttributeListKinds.data())] = i;
             bFound = true;
         }
         if (!bFound) return false;
@@ -120,11 +94,11 @@ bool WindowGivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, const P
     if (!bLists) return true;
     for (size_t j = 0; j < nParams; ++j) {
         const PropertyParam& param = def.params[j];
-        const ListKind* pKind = ListKindOf(param.nKind);
+        const AttributeListKind* pKind = AttributeListKindOf(param.nKind);
         if (!pKind) continue;
         const uint32_t nWidth = std::min<uint32_t>(param.nBits, 32);
         const uint32_t nMask = nWidth >= 32 ? 0xFFFFFFFFu : (1u << nWidth) - 1u;
-        const int32_t nValue = ListValue(param.nKind, selection[static_cast<size_t>(pKind - kListKinds.data())]);
+        const int32_t nValue = ListEntryValue(*pKind, selection[static_cast<size_t>(pKind - kAttributeListKinds.data())]);
         if (((static_cast<uint32_t>(nValue) - static_cast<uint32_t>(param.nMin)) & nMask) != nRaw[j]) return false;
     }
     return true;
@@ -147,7 +121,7 @@ std::optional<DecodedAttribute> DecodeAttribute(std::span<const uint8_t> bits, u
     DecodedAttribute decoded;
     AttributeInputs& inputs = decoded.inputs;
     // The window's lists always have a selection, the first entry to begin with.
-    for (const ListKind& kind : kListKinds) {
+    for (const AttributeListKind& kind : kAttributeListKinds) {
         ListSelection& selection = inputs.*kind.pSelection;
         selection.nIndex = 0;
         selection.strText = std::string(SkillListRow(kind.list, 0));
@@ -158,11 +132,11 @@ std::optional<DecodedAttribute> DecodeAttribute(std::span<const uint8_t> bits, u
         const uint32_t nWidth = std::min<uint32_t>(param.nBits, 32);
         const uint32_t nRaw = nBit < nBitCount ? LoadStreamBits(bits, nBit, nWidth) : 0;
         nBit += param.nBits;
-        if (const ListKind* pKind = ListKindOf(param.nKind)) {
+        if (const AttributeListKind* pKind = AttributeListKindOf(param.nKind)) {
             const uint32_t nMask = nWidth >= 32 ? 0xFFFFFFFFu : (1u << nWidth) - 1u;
             bool bFound = false;
             for (int32_t i = 0; i < SkillListSize(pKind->list) && !bFound; ++i) {
-                const auto nWritten = static_cast<uint32_t>(ListValue(param.nKind, i)) - static_cast<uint32_t>(param.nMin);
+                const auto nWritten = static_cast<uint32_t>(ListEntryValue(*pKind, i)) - static_cast<uint32_t>(param.nMin);
                 if ((nWritten & nMask) != nRaw) continue;
                 ListSelection& selection = inputs.*pKind->pSelection;
                 selection.nIndex = i;

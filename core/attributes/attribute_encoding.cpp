@@ -36,19 +36,6 @@ std::string FormatG(double dValue, int nDigits) {
     return szText;
 }
 
-const ListSelection* ListOfKind(uint8_t nKind, const AttributeInputs& inputs) {
-    switch (nKind) {
-        case kKindSkill:
-            return &inputs.skill;
-        case kKindSkillTab:
-            return &inputs.skillTab;
-        case kKindTimeOfDay:
-            return &inputs.timeOfDay;
-        default:
-            return nullptr;
-    }
-}
-
 size_t UsedParams(const PropertyDef& def) {
     return std::min<size_t>(def.nParams, def.params.size());
 }
@@ -66,6 +53,10 @@ std::unique_ptr<EncodedAttribute> AttributeAllocator::AllocateNode() const {
 int32_t SkillValue(int32_t nIndex) {
     // The game's skill numbers leave a gap of 65 after the 156th skill.
     return nIndex <= 155 ? nIndex : nIndex + 65;
+}
+
+int32_t ListEntryValue(const AttributeListKind& kind, int32_t nIndex) {
+    return kind.list == SkillList::Skills ? SkillValue(nIndex) : nIndex;
 }
 
 std::string TypedText(uint8_t nKind, int32_t nValue) {
@@ -150,9 +141,10 @@ AttributeEncoding EncodeAttribute(const PropertyDef& def, const AttributeInputs&
     for (size_t j = 0; j < UsedParams(def); ++j) {
         const PropertyParam& param = def.params[j];
         int32_t nValue = 0;
-        if (const ListSelection* pList = ListOfKind(param.nKind, inputs)) {
-            nValue = param.nKind == kKindSkill ? SkillValue(pList->nIndex) : pList->nIndex;
-            result.strParamTexts[j] = pList->strText;
+        if (const AttributeListKind* pKind = AttributeListKindOf(param.nKind)) {
+            const ListSelection& selection = inputs.*pKind->pSelection;
+            nValue = ListEntryValue(*pKind, selection.nIndex);
+            result.strParamTexts[j] = selection.strText;
         } else {
             nValue = ClampTyped(AtoiValue(inputs.strParams[j]), TypedRangeOf(param.nMin, param.nBits));
             result.inputTexts[j] = FormatInt(nValue);

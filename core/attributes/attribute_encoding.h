@@ -14,6 +14,7 @@
 #include "catalogue/property_catalogue.h"
 #include "attributes/encoded_attribute.h"
 #include "io/decimal_text.h"
+#include "names/name_lists.h"
 
 namespace relicsmith {
 
@@ -48,6 +49,30 @@ struct AttributeInputs {
     ListSelection skillTab;
     ListSelection timeOfDay;
 };
+
+/// A parameter kind whose value is picked from a list: the list, the
+/// entries the window offers, and where the inputs hold its selection.
+struct AttributeListKind {
+    uint8_t nKind;
+    SkillList list;
+    int32_t nCount;
+    ListSelection AttributeInputs::*pSelection;
+};
+
+/// Every list kind, in the order of the lists.
+inline constexpr std::array<AttributeListKind, kSkillListCount> kAttributeListKinds{{
+    {kKindSkill, SkillList::Skills, kSkillCount, &AttributeInputs::skill},
+    {kKindSkillTab, SkillList::SkillTabs, kSkillTabCount, &AttributeInputs::skillTab},
+    {kKindTimeOfDay, SkillList::TimesOfDay, kTimeOfDayCount, &AttributeInputs::timeOfDay},
+}};
+
+/// The list kind `nKind` is; null for a typed kind.
+constexpr const AttributeListKind* AttributeListKindOf(uint8_t nKind) {
+    for (const AttributeListKind& kind : kAttributeListKinds) {
+        if (kind.nKind == nKind) return &kind;
+    }
+    return nullptr;
+}
 
 /// The result of encoding one attribute.
 struct AttributeEncoding {
@@ -105,6 +130,10 @@ inline int32_t ClampTyped(int32_t nValue, TypedRange range) {
 /// The value written for skill list entry `nIndex`: entries up to 155 as
 /// themselves, later ones 65 higher.
 int32_t SkillValue(int32_t nIndex);
+
+/// The value entry `nIndex` of a list kind's list is written as: SkillValue
+/// for skills, the index itself for the other lists.
+int32_t ListEntryValue(const AttributeListKind& kind, int32_t nIndex);
 
 /// The text of a typed value of kind `nKind` ("%d", or the conversion of
 /// kinds 5, 6, 7, 9 and 10).

@@ -14,27 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-// One of the attribute window's three drop-down lists.
-struct ListKind {
-    uint8_t nKind;
-    SkillList list;  // its rows
-    int32_t nCount;
-    ListSelection AttributeInputs::*pSelection;
-};
-
-constexpr ListKind kLists[] = {
-    {kKindSkill, SkillList::Skills, kSkillCount, &AttributeInputs::skill},
-    {kKindSkillTab, SkillList::SkillTabs, kSkillTabCount, &AttributeInputs::skillTab},
-    {kKindTimeOfDay, SkillList::TimesOfDay, kTimeOfDayCount, &AttributeInputs::timeOfDay},
-};
-
-const ListKind* ListOf(uint8_t nKind) {
-    for (const ListKind& list : kLists) {
-        if (list.nKind == nKind) return &list;
-    }
-    return nullptr;
-}
-
 // The text of a typed parameter input, or an error. A number, or a text
 // holding one, must fit 32 bits; the window's atoi reading would quietly
 // take something else.
@@ -56,7 +35,7 @@ std::optional<std::string> TypedInput(const json& value, const std::string& strK
 }
 
 // The entry a list parameter selects, by index or by the entry's text.
-std::optional<int32_t> ListIndex(const json& value, const ListKind& list, CatalogueSource& source,
+std::optional<int32_t> ListIndex(const json& value, const AttributeListKind& list, CatalogueSource& source,
                                  const std::string& strKey, std::string& strError) {
     if (value.is_number()) {
         const std::optional<int32_t> nIndex =
@@ -159,11 +138,11 @@ CatalogueAttribute ResolveCatalogueAttribute(const json& value, CatalogueSource&
     // The window's lists always have a selection, the first entry to begin
     // with; parameters of one list kind read the same selection.
     AttributeInputs inputs;
-    std::array<bool, std::size(kLists)> bListGiven{};
-    for (size_t i = 0; i < std::size(kLists); ++i) (inputs.*kLists[i].pSelection).nIndex = 0;
+    std::array<bool, kAttributeListKinds.size()> bListGiven{};
+    for (const AttributeListKind& list : kAttributeListKinds) (inputs.*list.pSelection).nIndex = 0;
     for (size_t j = 0; j < params.size(); ++j) {
         const std::string strParamKey = strKey + ".params[" + std::to_string(j) + "]";
-        const ListKind* pList = ListOf(def->params[j].nKind);
+        const AttributeListKind* pList = AttributeListKindOf(def->params[j].nKind);
         if (!pList) {
             const auto strInput = TypedInput(params[j], strParamKey, strError);
             if (!strInput) return result;
@@ -172,7 +151,7 @@ CatalogueAttribute ResolveCatalogueAttribute(const json& value, CatalogueSource&
         }
         const auto nIndex = ListIndex(params[j], *pList, source, strParamKey, strError);
         if (!nIndex) return result;
-        const size_t nList = static_cast<size_t>(pList - kLists);
+        const auto nList = static_cast<size_t>(pList - kAttributeListKinds.data());
         ListSelection& selection = inputs.*pList->pSelection;
         if (bListGiven[nList] && selection.nIndex != *nIndex) {
             strError = strParamKey + ": parameters of the same list share one selection";
@@ -183,7 +162,7 @@ CatalogueAttribute ResolveCatalogueAttribute(const json& value, CatalogueSource&
     }
     // The entries' texts only make up the list line, which a file does not
     // hold.
-    for (const ListKind& list : kLists) {
+    for (const AttributeListKind& list : kAttributeListKinds) {
         ListSelection& selection = inputs.*list.pSelection;
         const std::span<const std::string_view> rows = source.ListRows(list.list, strError);
         if (!strError.empty()) {

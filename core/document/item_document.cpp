@@ -112,6 +112,7 @@ void ItemDocument::Reset(const NameSelections& startNames) {
     m_attributes.RemoveAll();
     m_strFileName.clear();
     m_nGemsInFile = 0;
+    m_layout.reset();
     m_nRevision = m_nNextRevision++;
     MarkClean(true);
     Notify(DocumentChange::Everything);
@@ -265,6 +266,12 @@ std::string OpenedLayout::Description() const {
         break;
     }
     return strText + ".";
+}
+
+std::string OpenedLayout::OthersText() const {
+    std::string strText;
+    for (const RecordGates& gates : others) strText += (strText.empty() ? "Also reads as " : ", or as ") + LayoutText(gates);
+    return strText.empty() ? strText : strText + ".";
 }
 
 std::optional<std::string> ItemOpening::Error() const {

@@ -70,6 +70,9 @@ struct OpenedLayout {
     /// "Shown with defence and durability, the numbers an item of this type
     /// (armour) carries."
     std::string Description() const;
+    /// "Also reads as quantity." or "Also reads as quantity, or as
+    /// defence."; empty when no other layout fits.
+    std::string OthersText() const;
 };
 
 /// An item file read for opening; the document has not changed yet.

@@ -7,11 +7,13 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -116,6 +118,7 @@ TEST_F(EditorTest, KeyboardOnlyOpensAFileAndSavesItBackByteForByte) {
     Dlg().SetSeedSource([] { return kSeed; });
     ShowActive();
     bool bTyped = false;
+    bool bAnswered = false;
     WhenModal([&](QWidget* pModal) {
         auto* pDialog = qobject_cast<QFileDialog*>(pModal);
         if (!pDialog) {
@@ -139,12 +142,27 @@ TEST_F(EditorTest, KeyboardOnlyOpensAFileAndSavesItBackByteForByte) {
             QTest::keyClicks(pTyped, strPath);
             QTest::qWait(20);
         }
+        // A ring carries no quantity in the game, so Open asks before it
+        // shows this one; Y answers.
+        WhenModal([&](QWidget* pQuestion) {
+            auto* pBox = qobject_cast<QMessageBox*>(pQuestion);
+            if (!pBox) {
+                ADD_FAILURE() << "not a question";
+                pQuestion->close();
+                return;
+            }
+            EXPECT_TRUE(pBox->text().contains(QStringLiteral("do not fit this record"))) << pBox->text().toStdString();
+            QTest::keyClick(pBox, Qt::Key_Y);
+            bAnswered = true;
+        });
         QTest::keyClick(pTyped, Qt::Key_Return);
         bTyped = true;
         if (pDialog->isVisible()) pDialog->reject();
     });
     PickMenuItem(&Dlg(), 'D', 'F');
     ASSERT_TRUE(bTyped);
+    for (int i = 0; i < 300 && !bAnswered; ++i) QTest::qWait(10);
+    ASSERT_TRUE(bAnswered);
 
     const MainFormUi ui = UiOf(Dlg());
     EXPECT_EQ(ui.editTypeId->text(), QStringLiteral("rin"));
@@ -241,48 +259,118 @@ TEST_F(EditorTest, AFileThatIsNoItemShowsTheReadersMessageAndLeavesTheForm) {
     EXPECT_EQ(Dlg().Document().Form(), before);
 }
 
+/// Picks the entry `strText` of the popup menu `pButton` drops down, with the
+/// keyboard, as a user would after clicking the button.
+void PickFromButtonMenu(QToolButton* pButton, const QString& strText) {
+    bool bPicked = false;
+    auto* pTimer = new QTimer;
+    auto nTicks = std::make_shared<int>(0);
+    QObject::connect(pTimer, &QTimer::timeout, [pTimer, nTicks, strText, &bPicked] {
+        QMenu* pMenu = OpenMenu();
+        if (!pMenu && ++*nTicks < 500) return;
+        pTimer->stop();
+        pTimer->deleteLater();
+        if (!pMenu) return;
+        for (int i = 0; i < 10 && (!pMenu->activeAction() || pMenu->activeAction()->text() != strText); ++i) {
+            QTest::keyClick(pMenu, Qt::Key_Down);
+        }
+        if (pMenu->activeAction() && pMenu->activeAction()->text() == strText) {
+            QTest::keyClick(pMenu, Qt::Key_Return);
+            bPicked = true;
+        } else {
+            pMenu->close();
+        }
+    });
+    pTimer->start(10);
+    QTest::mouseClick(pButton, Qt::LeftButton);
+    EXPECT_TRUE(bPicked) << "no entry " << strText.toStdString();
+}
+
 // The cap that also reads as "quantity 162" with a phantom attribute: Open
 // shows it as armour and says the other reading fits; the other reading is
 // one menu entry away before any edit; a save after an edit keeps what the
 // game reads.
 TEST_F(EditorTest, AnAmbiguousArmourFileOpensAsArmourAndSurvivesAnEdit) {
-    GTEST_SKIP() << "the form does not yet offer the other layouts a file reads as (the document does: "
-                    "ItemDocumentTest covers the switch and the save)";
-    std::ifstream catalogue(RELICSMITH_DEFAULT_DATA_DIR "/Properties.txt", std::ios::binary);
-    WriteText("Properties.txt", std::string(std::istreambuf_iterator<char>(catalogue), {}));
+    for (const char* szCatalogue : {"Properties.txt", "TypeID.txt"}) {
+        std::ifstream catalogue(std::string(RELICSMITH_DEFAULT_DATA_DIR "/") + szCatalogue, std::ios::binary);
+        WriteText(szCatalogue, std::string(std::istreambuf_iterator<char>(catalogue), {}));
+    }
     Open();
+    ShowActive();
     const fs::path path = Create("cap.vli",
                                  R"({"type":"cap","quality":3,"defenseEnabled":true,"defense":152,)"
                                  R"("durabilityEnabled":true,"maxDurability":40,"durability":40,)"
                                  R"("attributes":[{"code":"mana/lvl","params":[11]}]})",
                                  971704548);
-    OpenFile(path);
     const MainFormUi ui = UiOf(Dlg());
+    auto* pNotice = Child<QWidget>(Dlg(), "wndLayoutNotice");
+    auto* pNoticeText = Child<QLabel>(Dlg(), "stLayoutNotice");
+    auto* pButton = Child<QToolButton>(Dlg(), "btnOtherLayouts");
+    auto* pLayouts = Child<QMenu>(Dlg(), "menuLayouts");
+    ASSERT_TRUE(pNotice && pNoticeText && pButton && pLayouts);
+    // A new item was read from no file: nothing to say, nothing to switch.
+    EXPECT_FALSE(pNotice->isVisible());
+    EXPECT_FALSE(pLayouts->isEnabled());
+
+    OpenFile(path);
+    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
+    EXPECT_TRUE(m_prompts.questions.isEmpty()) << m_prompts.questions.join('|').toStdString();
+    EXPECT_TRUE(ui.chkDefense->isChecked());
     EXPECT_EQ(ui.editDefense->text(), QStringLiteral("152"));
-    EXPECT_TRUE(m_prompts.messages.join('|').contains(QStringLiteral("The record also reads as quantity.")))
-        << m_prompts.messages.join('|').toStdString();
-    auto* pLayouts = Dlg().findChild<QMenu*>(QStringLiteral("menuLayouts"));
-    ASSERT_NE(pLayouts, nullptr);
-    EXPECT_EQ(pLayouts->title(), QStringLiteral("Also reads as ..."));
+    EXPECT_EQ(ui.editMaxDurability->text(), QStringLiteral("40"));
+    EXPECT_FALSE(ui.chkQuantity->isChecked());
+    ASSERT_TRUE(pNotice->isVisible());
+    EXPECT_EQ(pNoticeText->text(), QStringLiteral("Shown with defence and durability, the numbers an item of this "
+                                                  "type (armour) carries. Also reads as quantity."));
+    // Every word of the notice is on screen, above the form's controls.
+    EXPECT_LE(pNoticeText->heightForWidth(pNoticeText->width()), pNoticeText->height());
+    EXPECT_LE(pNotice->geometry().bottom(), Child<QWidget>(Dlg(), "client")->geometry().top());
+    EXPECT_EQ(pLayouts->title(), QStringLiteral("Also &reads as ..."));
+    EXPECT_EQ(pButton->text(), QStringLiteral("Also reads as ..."));
+    EXPECT_EQ(pButton->menu(), pLayouts);
     ASSERT_TRUE(pLayouts->isEnabled());
     ASSERT_EQ(pLayouts->actions().size(), 1);
     EXPECT_EQ(pLayouts->actions().front()->text(), QStringLiteral("quantity"));
+    if (const char* szFolder = std::getenv("RELICSMITH_RENDER_DIR")) {
+        const QString strPath = QDir(QString::fromLocal8Bit(szFolder)).filePath(QStringLiteral("layout_notice.png"));
+        EXPECT_TRUE(Dlg().grab().toImage().save(strPath)) << strPath.toStdString();
+    }
 
-    // The other reading, and back.
-    pLayouts->actions().front()->trigger();
+    // The other reading from the notice's button, and back from the menu
+    // bar.
+    PickFromButtonMenu(pButton, QStringLiteral("quantity"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ui.chkQuantity->isChecked());
     EXPECT_EQ(ui.editQuantity->text(), QStringLiteral("162"));
     EXPECT_FALSE(ui.chkDefense->isChecked());
+    EXPECT_EQ(pNoticeText->text(), QStringLiteral("Shown with quantity, as chosen. Also reads as defence and durability."));
+    EXPECT_FALSE(Dlg().isWindowModified());
     ASSERT_EQ(pLayouts->actions().size(), 1);
-    pLayouts->actions().front()->trigger();
+    EXPECT_EQ(pLayouts->actions().front()->text(), QStringLiteral("defence and durability"));
+    // The popup hands the keyboard back to the form.
+    Dlg().activateWindow();
+    for (int i = 0; i < 200 && QApplication::activeWindow() != &Dlg(); ++i) QTest::qWait(10);
+    ASSERT_EQ(QApplication::activeWindow(), &Dlg());
+    PickMenuItem(&Dlg(), 'D', 'R');
+    QMenu* pSubmenu = OpenMenu();
+    ASSERT_EQ(pSubmenu, pLayouts);
+    QTest::keyClick(pSubmenu, Qt::Key_Down);
+    QTest::keyClick(pSubmenu, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ui.chkDefense->isChecked());
     EXPECT_EQ(ui.editDefense->text(), QStringLiteral("152"));
+    EXPECT_EQ(ui.editDurability->text(), QStringLiteral("40"));
+    EXPECT_FALSE(ui.chkQuantity->isChecked());
 
     // An edit ends the offer; the save keeps defence, durability and the
     // attribute as the game reads them (with the type's numbers).
     ui.chkAddName->click();
-    ui.editName->setText(QStringLiteral("Kept"));
-    ASSERT_FALSE(Dlg().Document().CanSwitchLayout());
+    QTest::keyClicks(ui.editName, QStringLiteral("Kept"));
+    EXPECT_FALSE(pLayouts->isEnabled());
+    EXPECT_FALSE(pButton->isEnabled());
+    EXPECT_TRUE(pNoticeText->text().endsWith(QStringLiteral("To read it another way, open the file again.")));
     m_prompts.messages.clear();
-    Dlg().OnFileSave();
+    PickMenuItem(&Dlg(), 'D', 'S');
     EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
     const std::vector<PropertyDef> rows =
         PropertyCatalogue::Open(RELICSMITH_DEFAULT_DATA_DIR "/Properties.txt").ReadAllRows();
@@ -297,6 +385,74 @@ TEST_F(EditorTest, AnAmbiguousArmourFileOpensAsArmourAndSurvivesAnEdit) {
     ASSERT_EQ(saved.item.attributes.size(), 1u);
     EXPECT_EQ(saved.item.attributes[0].Def()->szCode, "mana/lvl");
     EXPECT_EQ(saved.item.attributes[0].Params(), std::vector<int32_t>{11});
+
+    // A new item has no reading to speak of.
+    QTest::keyClick(&Dlg(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_FALSE(pNotice->isVisible());
+    EXPECT_FALSE(pLayouts->isEnabled());
+}
+
+// A reading that may be wrong is put as a question before the item is
+// shown, and No keeps the item the form had: bits no row of Properties.txt
+// explains (a cut-off file, or another catalogue), or numbers the item's
+// type does not carry.
+TEST_F(EditorTest, AReadingThatMayBeWrongIsShownOnlyWhenTheUserAgrees) {
+    struct Case {
+        int nStrength;        // the ring's attribute, whose row the catalogue then lacks
+        const char* szWarning;  // the question's first line after the file name
+        size_t nAttributes;   // lines the form then shows
+    };
+    const Case cases[] = {
+        {0,
+         "17 bits from bit 157 are not explained by Properties.txt: the file may be cut off, or made with another "
+         "catalogue.",
+         1},
+        // These bits also read completely as durability and quantity.
+        {15,
+         "The numbers of type \"rin\" (no numbers: no defence, durability or quantity) do not fit this record: the "
+         "game reads it otherwise, or the file is cut off.",
+         0},
+    };
+    const std::string strHeader =
+        "id\tcode\tname\tparams\tk1\tmin1\tbits1\tlabel1\tk2\tmin2\tbits2\tlabel2\tk3\tmin3\tbits3\tlabel3\tk4\tmin4\t"
+        "bits4\tlabel4\ttemplate\n";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.nStrength);
+        WriteText("Properties.txt", strHeader + "000000000\tstr\tStrength\t1\t0\t0\t8\tValue\t0\t0\t0\t\t0\t0\t0\t\t0\t"
+                                                "0\t0\t\t#1 Strength\n");
+        const std::string strJson =
+            R"({"type": "rin", "attributes": [{"code": "str", "params": [)" + std::to_string(test.nStrength) + "]}]}";
+        const fs::path path = Create("ring.vli", strJson.c_str());
+        // The catalogue no longer knows the ring's attribute.
+        WriteText("Properties.txt", strHeader + "000000001\tdex\tDexterity\t1\t0\t0\t8\tValue\t0\t0\t0\t\t0\t0\t0\t\t0\t"
+                                                "0\t0\t\t#1 Dexterity\n");
+        Dlg().OnFileNew();
+        PickType(QStringLiteral("amu Amulett"));
+        const ItemForm before = Dlg().Document().Form();
+        const QString strTitle = ShownTitle(Dlg());
+
+        m_prompts.questions.clear();
+        m_prompts.yesNoAnswers = {false};
+        OpenFile(path);
+        EXPECT_EQ(m_prompts.questions,
+                  QStringList{QStringLiteral("ring.vli:\n%1\n\nOpen the item anyway?").arg(QString::fromUtf8(test.szWarning))});
+        EXPECT_EQ(Dlg().Document().Form(), before);
+        EXPECT_EQ(Dlg().Document().FileName(), "");
+        EXPECT_EQ(ShownTitle(Dlg()), strTitle);
+        EXPECT_EQ(UiOf(Dlg()).editTypeId->text(), QStringLiteral("amu"));
+
+        // Yes shows it; saved again, the file keeps every bit.
+        m_prompts.questions.clear();
+        m_prompts.yesNoAnswers = {true};
+        OpenFile(path);
+        EXPECT_EQ(m_prompts.questions.size(), 1);
+        EXPECT_EQ(UiOf(Dlg()).editTypeId->text(), QStringLiteral("rin"));
+        EXPECT_EQ(Dlg().Document().FileName(), path.string());
+        EXPECT_EQ(Dlg().Document().Attributes().Size(), test.nAttributes);
+        const std::vector<uint8_t> opened = ReadBytes(path);
+        Dlg().OnFileSave();
+        EXPECT_EQ(ReadBytes(path), opened);
+    }
 }
 
 TEST_F(EditorTest, ATypeMissingFromTheTreeShowsItsCodeWithAMessage) {

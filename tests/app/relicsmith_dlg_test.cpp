@@ -86,7 +86,8 @@ TEST_F(StartStateTest, MenusHoldTheirItemsWithMnemonicsAndTheStandardKeys) {
     }
     // "&Speichen" is the Save item's long-standing spelling, kept on purpose.
     EXPECT_EQ(fileItems, (QStringList{QStringLiteral("&Neu"), QStringLiteral("\u00d6&ffnen..."),
-                                      QStringLiteral("&Zuletzt ge\u00f6ffnet"), QStringLiteral("&Speichen"),
+                                      QStringLiteral("&Zuletzt ge\u00f6ffnet"), QStringLiteral("Also &reads as ..."),
+                                      QStringLiteral("&Speichen"),
                                       QStringLiteral("Speichern &Als..."), QStringLiteral("-"),
                                       QStringLiteral("E&nde")}));
     const MainFormUi ui = UiOf(Dlg());

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "attributes/attribute_decoding.h"
 #include "bits/bit_stream.h"
+#include "names/name_lists.h"
 
 namespace relicsmith {
 namespace {
@@ -183,6 +185,31 @@ TEST(AttributeEncoding, ListKindInALaterPositionReadsItsOwnList) {
     EXPECT_EQ(result.strLine, "9 Night Sixth Tab");
     EXPECT_EQ(result.inputTexts[0], "9");
     EXPECT_FALSE(result.inputTexts[1] || result.inputTexts[2] || result.inputTexts[3]);
+}
+
+// Every entry of every list a parameter picks from comes back from its bits
+// as the same entry with the same text: packing and reading take the list,
+// the value and the selection from one table.
+TEST(AttributeEncoding, EveryListEntryReadsBackAsItself) {
+    for (const AttributeListKind& kind : kAttributeListKinds) {
+        SCOPED_TRACE(std::string(SkillListFileName(kind.list)));
+        EXPECT_EQ(kind.nCount, SkillListSize(kind.list)) << "the window offers every entry of the list built in";
+        EXPECT_EQ(AttributeListKindOf(kind.nKind), &kind);
+        const PropertyDef def = Row(7, {Param(0, 0, 3), Param(kind.nKind, 0, 9)}, "$1 $2");
+        for (int32_t nIndex = 0; nIndex < kind.nCount; ++nIndex) {
+            AttributeInputs inputs = Typed({"5"});
+            inputs.*kind.pSelection = {nIndex, std::string(SkillListRow(kind.list, nIndex))};
+            const AttributeEncoding packed = EncodeAttribute(def, inputs);
+            ASSERT_TRUE(packed.Ok());
+            const std::optional<DecodedAttribute> read =
+                DecodeAttribute(packed.pNode->pBits, static_cast<uint32_t>(packed.pNode->nBitCount), def);
+            ASSERT_TRUE(read) << "entry " << nIndex;
+            EXPECT_EQ(read->params, (std::vector<int32_t>{5, nIndex}));
+            EXPECT_EQ((read->inputs.*kind.pSelection).nIndex, nIndex);
+            EXPECT_EQ(read->strLine, packed.strLine);
+        }
+    }
+    for (const uint8_t nTyped : {0, 1, 2, 5, 6, 7, 9, 10, 255}) EXPECT_EQ(AttributeListKindOf(nTyped), nullptr);
 }
 
 // The text a typed parameter shows for its kind, made by the C library's

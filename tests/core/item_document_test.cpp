@@ -192,6 +192,7 @@ TEST_F(ItemDocumentTest, OpeningAnAmbiguousArmourFileNeverDamagesIt) {
     EXPECT_EQ(m_doc.Form().m_nDefense, 152);
     EXPECT_EQ(m_doc.Layout()->Description(),
               "Shown with defence and durability, the numbers an item of this type (armour) carries.");
+    EXPECT_EQ(m_doc.Layout()->OthersText(), "Also reads as quantity.");
 
     // The other reading, on request and before any edit, and back.
     ASSERT_TRUE(m_doc.CanSwitchLayout());
@@ -221,6 +222,19 @@ TEST_F(ItemDocumentTest, OpeningAnAmbiguousArmourFileNeverDamagesIt) {
     ASSERT_EQ(saved.item.attributes.size(), 1u);
     EXPECT_EQ(saved.item.attributes[0].Def()->szCode, "mana/lvl");
     EXPECT_EQ(saved.item.attributes[0].Params(), std::vector<int32_t>{11});
+
+    // A new item was read from no file.
+    m_doc.Reset(NameSelections{});
+    EXPECT_FALSE(m_doc.Layout());
+    EXPECT_FALSE(m_doc.CanSwitchLayout());
+}
+
+TEST_F(ItemDocumentTest, TheOtherLayoutsAreNamedInOneSentence) {
+    OpenedLayout layout;
+    EXPECT_EQ(layout.OthersText(), "");
+    layout.others = {RecordGates{false, false, true}, RecordGates{true, false, false}, RecordGates{}};
+    EXPECT_EQ(layout.OthersText(),
+              "Also reads as quantity, or as defence, or as no defence, durability or quantity.");
 }
 
 #ifndef _WIN32
