@@ -1,5 +1,7 @@
 #include "record_view_dlg.h"
 
+#include <QPainter>
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontDatabase>
@@ -9,9 +11,13 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QStringDecoder>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -54,9 +60,46 @@ QString DisplayText(std::string_view text) {
     return strText;
 }
 
-void SetText(QTreeWidgetItem* pItem, int nColumn, const QString& strText) {
-    if (pItem->text(nColumn) != strText) pItem->setText(nColumn, strText);
-}
+static_assert(kColumnCount == 5);
+
+/// Paints a field's cell as the style paints a cell of text, but lays its
+/// text out once rather than three times: a letter more of the name moves
+/// every row below it, and the list repaints all rows in sight between two
+/// keystrokes. The columns are sized to their texts, so no text needs
+/// eliding; one too long for its cell is cut at the cell's edge.
+class FieldCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QWidget* pWidget = cell.widget;
+        const QStyle* pStyle = pWidget != nullptr ? pWidget->style() : QApplication::style();
+        pStyle->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, pPainter, pWidget);
+        QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled) != 0 ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && (cell.state & QStyle::State_Active) == 0) group = QPalette::Inactive;
+        const bool bSelected = (cell.state & QStyle::State_Selected) != 0;
+        if (!cell.text.isEmpty()) {
+            const int nMargin = pStyle->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, pWidget) + 1;
+            pPainter->save();
+            pPainter->setFont(cell.font);
+            pPainter->setPen(cell.palette.color(group, bSelected ? QPalette::HighlightedText : QPalette::Text));
+            pPainter->drawText(cell.rect.adjusted(nMargin, 0, -nMargin, 0),
+                               static_cast<int>(cell.displayAlignment) | Qt::TextSingleLine, cell.text);
+            pPainter->restore();
+        }
+        if ((cell.state & QStyle::State_HasFocus) != 0) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(cell);
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            focus.backgroundColor = cell.palette.color(group, bSelected ? QPalette::Highlight : QPalette::Window);
+            pStyle->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, pPainter, pWidget);
+        }
+    }
+};
+
+bool IsNumberColumn(int nColumn) { return nColumn == kColFirstBit || nColumn == kColWidth; }
 
 }  // namespace
 
@@ -119,11 +162,15 @@ void CRecordViewDlg::CreateControls() {
     m_treeFields->setUniformRowHeights(true);
     m_treeFields->setSelectionMode(QAbstractItemView::SingleSelection);
     m_treeFields->setAllColumnsShowFocus(true);
-    // Each column as wide as its texts; the meaning takes the rest.
+    m_treeFields->setItemDelegate(new FieldCellDelegate(m_treeFields));
+    // Each column as wide as its texts (SizeColumns); the meaning takes the
+    // rest. The view's own fitting to contents would measure every row of
+    // every column after each changed cell, which a record of hundreds of
+    // attributes cannot afford between two keystrokes.
     QHeaderView* pHeader = m_treeFields->header();
     pHeader->setStretchLastSection(false);
     for (const int nColumn : {kColFirstBit, kColWidth, kColField, kColValue}) {
-        pHeader->setSectionResizeMode(nColumn, QHeaderView::ResizeToContents);
+        pHeader->setSectionResizeMode(nColumn, QHeaderView::Fixed);
     }
     pHeader->setSectionResizeMode(kColMeaning, QHeaderView::Interactive);
     m_treeFields->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -133,6 +180,8 @@ void CRecordViewDlg::CreateControls() {
     m_editBytes->setObjectName(QStringLiteral("editBytes"));
     m_editBytes->setReadOnly(true);
     m_editBytes->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The text is set line by line as the record changes, never undone.
+    m_editBytes->document()->setUndoRedoEnabled(false);
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSize(font().pointSize() + 1);
     m_editBytes->setFont(fixed);
@@ -175,10 +224,79 @@ void CRecordViewDlg::FitMeaningColumn() {
     int nOthers = 0;
     for (const int nColumn : {kColFirstBit, kColWidth, kColField, kColValue}) nOthers += pHeader->sectionSize(nColumn);
     const int nRoom = m_treeFields->viewport()->width() - nOthers;
-    // Asked through the view's public face: the tree keeps its own override
-    // protected.
-    const int nNeeded = static_cast<const QAbstractItemView*>(m_treeFields)->sizeHintForColumn(kColMeaning);
-    m_treeFields->setColumnWidth(kColMeaning, std::max(nRoom, nNeeded));
+    const int nWidth = std::max(nRoom, m_nMeaningWidth);
+    if (m_treeFields->columnWidth(kColMeaning) != nWidth) m_treeFields->setColumnWidth(kColMeaning, nWidth);
+}
+
+void CRecordViewDlg::SetCell(QTreeWidgetItem* pItem, int nRow, int nColumn, const QString& strText) {
+    pItem->setText(nColumn, strText);
+    m_textWidths[static_cast<size_t>(nColumn)][static_cast<size_t>(nRow)] = TextWidth(nColumn, strText);
+}
+
+int CRecordViewDlg::TextWidth(int nColumn, const QString& strText) {
+    // A first bit or width changes in every row after a longer name; digits
+    // are measured once per count of digits, as the widest digit repeated.
+    const auto nDigits = static_cast<size_t>(strText.size());
+    if (IsNumberColumn(nColumn) && nDigits < m_numberWidths.size()) {
+        int& nWidth = m_numberWidths[nDigits];
+        if (nWidth == 0) {
+            const QFontMetrics metrics = m_treeFields->fontMetrics();
+            QChar widest = u'0';
+            for (char16_t c = u'1'; c <= u'9'; ++c) {
+                if (metrics.horizontalAdvance(QChar(c)) > metrics.horizontalAdvance(widest)) widest = QChar(c);
+            }
+            nWidth = metrics.horizontalAdvance(QString(static_cast<qsizetype>(nDigits), widest));
+        }
+        return nWidth;
+    }
+    return m_treeFields->fontMetrics().horizontalAdvance(strText);
+}
+
+void CRecordViewDlg::MeasureAllCells() {
+    m_nCellMargins = -1;
+    m_numberWidths.fill(0);
+    for (int i = 0; i < m_treeFields->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* pItem = m_treeFields->topLevelItem(i);
+        for (int nColumn = 0; nColumn < kColumnCount; ++nColumn) {
+            m_textWidths[static_cast<size_t>(nColumn)][static_cast<size_t>(i)] = TextWidth(nColumn, pItem->text(nColumn));
+        }
+    }
+    SizeColumns();
+}
+
+void CRecordViewDlg::SizeColumns() {
+    if (m_treeFields->topLevelItemCount() == 0) return;
+    QHeaderView* pHeader = m_treeFields->header();
+    if (m_nCellMargins < 0) {
+        // What the item delegate adds to a text: asked once for one cell.
+        const QModelIndex index = m_treeFields->model()->index(0, kColField);
+        QStyleOptionViewItem option;
+        option.initFrom(m_treeFields);
+        option.widget = m_treeFields;
+        option.font = m_treeFields->font();
+        const int nHint = m_treeFields->itemDelegateForIndex(index)->sizeHint(option, index).width();
+        // One more pixel against rounding of fractional glyph widths.
+        m_nCellMargins = std::max(0, nHint - TextWidth(kColField, index.data().toString())) + 1;
+        for (int nColumn = 0; nColumn < kColumnCount; ++nColumn) {
+            m_headerWidths[static_cast<size_t>(nColumn)] = pHeader->sectionSizeHint(nColumn);
+        }
+    }
+    const auto needed = [this](int nColumn) {
+        const std::vector<int>& widths = m_textWidths[static_cast<size_t>(nColumn)];
+        return std::max(m_headerWidths[static_cast<size_t>(nColumn)],
+                        *std::max_element(widths.begin(), widths.end()) + m_nCellMargins);
+    };
+    m_nMeaningWidth = needed(kColMeaning);
+    // Resizing a column fits the meaning column to the room left.
+    bool bResized = false;
+    for (const int nColumn : {kColFirstBit, kColWidth, kColField, kColValue}) {
+        const int nWidth = needed(nColumn);
+        if (pHeader->sectionSize(nColumn) != nWidth) {
+            pHeader->resizeSection(nColumn, nWidth);
+            bResized = true;
+        }
+    }
+    if (!bResized) FitMeaningColumn();
 }
 
 void CRecordViewDlg::ShowContentOnly() {
@@ -188,6 +306,12 @@ void CRecordViewDlg::ShowContentOnly() {
         const bool bHide = bContentOnly && pItem->data(kColField, kFrameRole).toBool();
         if (pItem->isHidden() != bHide) pItem->setHidden(bHide);
     }
+}
+
+void CRecordViewDlg::changeEvent(QEvent* pEvent) {
+    QDialog::changeEvent(pEvent);
+    const bool bLooks = pEvent->type() == QEvent::FontChange || pEvent->type() == QEvent::StyleChange;
+    if (bLooks && m_treeFields != nullptr) MeasureAllCells();
 }
 
 void CRecordViewDlg::showEvent(QShowEvent* pEvent) {
@@ -224,53 +348,129 @@ void CRecordViewDlg::Refresh() {
                          ? QStringLiteral(": 1 attribute does not fit and would be left out when saved")
                          : QStringLiteral(": %1 attributes do not fit and would be left out when saved")
                                .arg(preview.nAttributesLeftOut);
-        m_stBudget->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+        const QString strWarning = QStringLiteral("color: #b00000; font-weight: bold;");
+        if (m_stBudget->styleSheet() != strWarning) m_stBudget->setStyleSheet(strWarning);
     } else {
-        m_stBudget->setStyleSheet(QString());
+        if (!m_stBudget->styleSheet().isEmpty()) m_stBudget->setStyleSheet(QString());
     }
     m_stBudget->setText(strBudget);
     m_barBudget->setValue(nBits);
 
-    // Rows are kept and only their changed texts set: one edit changes a
-    // few fields, and the view should not rebuild eighty rows for them.
-    const int nRows = static_cast<int>(preview.rows.size());
-    while (m_treeFields->topLevelItemCount() > nRows) {
-        delete m_treeFields->takeTopLevelItem(m_treeFields->topLevelItemCount() - 1);
-    }
-    if (m_treeFields->topLevelItemCount() < nRows) {
-        QList<QTreeWidgetItem*> added;
-        for (int i = m_treeFields->topLevelItemCount(); i < nRows; ++i) {
-            auto* pItem = new QTreeWidgetItem;
-            pItem->setTextAlignment(kColFirstBit, Qt::AlignRight | Qt::AlignVCenter);
-            pItem->setTextAlignment(kColWidth, Qt::AlignRight | Qt::AlignVCenter);
-            added.append(pItem);
+    ShowRows(preview.rows);
+    ShowContentOnly();
+    SizeColumns();
+
+    ShowHex(HexText(preview.bytes));
+    OnFieldSelected();
+}
+
+void CRecordViewDlg::ShowRows(const std::vector<PreviewRow>& rows) {
+    // Rows are kept and only the cells an edit changed are set. A letter
+    // more of the name adds a field in the middle and moves every field
+    // after it, and the padding at the end comes and goes: the shown rows
+    // are matched to the new ones by field, rows are added or removed where
+    // fields came or went, and the rows that kept their field change only
+    // their first bits (the selection stays on its field).
+    const auto sameField = [](const PreviewRow& a, const PreviewRow& b) {
+        return a.szName == b.szName && a.nIndex == b.nIndex;
+    };
+    // How far ahead a field that came or went is looked for; beyond it the
+    // rows are set anew in place, which is right, only slower.
+    constexpr size_t kLookAhead = 64;
+    // Rows from here up to the end of the fresh range were just added.
+    size_t nFreshBegin = 0;
+    size_t nFreshEnd = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const PreviewRow& row = rows[i];
+        if (i >= nFreshEnd && i < m_rows.size() && !sameField(m_rows[i], row)) {
+            size_t nRemove = 0;
+            for (size_t d = 1; d <= kLookAhead && i + d < m_rows.size() && nRemove == 0; ++d) {
+                if (sameField(m_rows[i + d], row)) nRemove = d;
+            }
+            size_t nInsert = 0;
+            for (size_t d = 1; d <= kLookAhead && i + d < rows.size() && nInsert == 0; ++d) {
+                if (sameField(m_rows[i], rows[i + d])) nInsert = d;
+            }
+            if (nRemove > 0 && (nInsert == 0 || nRemove <= nInsert)) {
+                RemoveRows(i, nRemove);
+            } else if (nInsert > 0) {
+                InsertRows(i, nInsert);
+                nFreshBegin = i;
+                nFreshEnd = i + nInsert;
+            }
         }
-        m_treeFields->addTopLevelItems(added);
-    }
-    for (int i = 0; i < nRows; ++i) {
-        const PreviewRow& row = preview.rows[static_cast<size_t>(i)];
-        QTreeWidgetItem* pItem = m_treeFields->topLevelItem(i);
-        SetText(pItem, kColFirstBit, QString::number(row.nFirstBit));
-        SetText(pItem, kColWidth, QString::number(row.nWidth));
-        SetText(pItem, kColField, DisplayText(GermanFieldLabel(row.szName, row.nIndex)));
-        SetText(pItem, kColValue, DisplayText(row.strValue));
-        const QString strMeaning = DisplayText(row.strMeaning);
-        if (pItem->text(kColMeaning) != strMeaning) {
-            pItem->setText(kColMeaning, strMeaning);
+        if (i >= m_rows.size()) {
+            InsertRows(i, rows.size() - i);
+            nFreshBegin = i;
+            nFreshEnd = rows.size();
+        }
+        const bool bAll = i >= nFreshBegin && i < nFreshEnd;
+        PreviewRow& shown = m_rows[i];
+        if (!bAll && shown == row) continue;
+        QTreeWidgetItem* pItem = m_treeFields->topLevelItem(static_cast<int>(i));
+        const int nRow = static_cast<int>(i);
+        if (bAll || shown.nFirstBit != row.nFirstBit) SetCell(pItem, nRow, kColFirstBit, QString::number(row.nFirstBit));
+        if (bAll || shown.nWidth != row.nWidth) SetCell(pItem, nRow, kColWidth, QString::number(row.nWidth));
+        if (bAll || !sameField(shown, row)) {
+            SetCell(pItem, nRow, kColField, DisplayText(GermanFieldLabel(row.szName, row.nIndex)));
+            pItem->setData(kColField, kFrameRole, IsFrameField(row.szName, row.nIndex));
+        }
+        if (bAll || shown.strValue != row.strValue) SetCell(pItem, nRow, kColValue, DisplayText(row.strValue));
+        if (bAll || shown.strMeaning != row.strMeaning) {
+            const QString strMeaning = DisplayText(row.strMeaning);
+            SetCell(pItem, nRow, kColMeaning, strMeaning);
             pItem->setToolTip(kColMeaning, strMeaning);
         }
-        const bool bFrame = IsFrameField(row.szName, row.nIndex);
-        if (pItem->data(kColField, kFrameRole).toBool() != bFrame) pItem->setData(kColField, kFrameRole, bFrame);
+        shown = row;
     }
-    ShowContentOnly();
-    FitMeaningColumn();
+    if (m_rows.size() > rows.size()) RemoveRows(rows.size(), m_rows.size() - rows.size());
+}
 
-    const QString strHex = HexText(preview.bytes);
-    if (strHex != m_strHex) {
-        m_strHex = strHex;
-        m_editBytes->setPlainText(strHex);
+void CRecordViewDlg::InsertRows(size_t nAt, size_t nCount) {
+    QList<QTreeWidgetItem*> added;
+    for (size_t i = 0; i < nCount; ++i) {
+        auto* pItem = new QTreeWidgetItem;
+        pItem->setTextAlignment(kColFirstBit, Qt::AlignRight | Qt::AlignVCenter);
+        pItem->setTextAlignment(kColWidth, Qt::AlignRight | Qt::AlignVCenter);
+        added.append(pItem);
     }
-    OnFieldSelected();
+    m_treeFields->insertTopLevelItems(static_cast<int>(nAt), added);
+    const auto at = static_cast<std::ptrdiff_t>(nAt);
+    m_rows.insert(m_rows.begin() + at, nCount, PreviewRow{});
+    for (std::vector<int>& widths : m_textWidths) widths.insert(widths.begin() + at, nCount, 0);
+}
+
+void CRecordViewDlg::RemoveRows(size_t nAt, size_t nCount) {
+    for (size_t i = 0; i < nCount; ++i) delete m_treeFields->takeTopLevelItem(static_cast<int>(nAt));
+    const auto at = static_cast<std::ptrdiff_t>(nAt);
+    const auto end = static_cast<std::ptrdiff_t>(nAt + nCount);
+    m_rows.erase(m_rows.begin() + at, m_rows.begin() + end);
+    for (std::vector<int>& widths : m_textWidths) widths.erase(widths.begin() + at, widths.begin() + end);
+}
+
+void CRecordViewDlg::ShowHex(const QString& strHex) {
+    if (strHex == m_strHex) return;
+    QTextDocument* pDocument = m_editBytes->document();
+    const qsizetype nLines = strHex.count(u'\n') + 1;
+    if (m_strHex.isEmpty() || pDocument->blockCount() != nLines) {
+        m_editBytes->setPlainText(strHex);
+    } else {
+        // The same number of lines: only the lines that changed are set, so
+        // the text keeps where it was scrolled to and is not laid out anew.
+        QTextCursor cursor(pDocument);
+        cursor.beginEditBlock();
+        QTextBlock block = pDocument->begin();
+        const auto oldLines = QStringView(m_strHex).split(u'\n');
+        const auto newLines = QStringView(strHex).split(u'\n');
+        for (qsizetype i = 0; i < newLines.size() && block.isValid(); ++i, block = block.next()) {
+            if (i < oldLines.size() && oldLines[i] == newLines[i]) continue;
+            cursor.setPosition(block.position());
+            cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+            cursor.insertText(newLines[i].toString());
+        }
+        cursor.endEditBlock();
+    }
+    m_strHex = strHex;
 }
 
 void CRecordViewDlg::OnFieldSelected() {
