@@ -23,6 +23,7 @@
 #include <algorithm>
 
 #include "dialog_units.h"
+#include "form_text.h"
 #include "document/field_names.h"
 
 namespace relicsmith {
@@ -342,18 +343,13 @@ void CRecordViewDlg::Refresh() {
     m_stack->setCurrentIndex(0);
 
     const int nBits = static_cast<int>(preview.nRecordBits);
-    QString strBudget = QStringLiteral("%1 / %2 bits").arg(nBits).arg(kRecordBits);
     if (preview.nAttributesLeftOut > 0) {
-        strBudget += preview.nAttributesLeftOut == 1
-                         ? QStringLiteral(": 1 attribute does not fit and would be left out when saved")
-                         : QStringLiteral(": %1 attributes do not fit and would be left out when saved")
-                               .arg(preview.nAttributesLeftOut);
         const QString strWarning = QStringLiteral("color: #b00000; font-weight: bold;");
         if (m_stBudget->styleSheet() != strWarning) m_stBudget->setStyleSheet(strWarning);
     } else {
         if (!m_stBudget->styleSheet().isEmpty()) m_stBudget->setStyleSheet(QString());
     }
-    m_stBudget->setText(strBudget);
+    m_stBudget->setText(RecordBudgetText(preview.nRecordBits, preview.nAttributesLeftOut));
     m_barBudget->setValue(nBits);
 
     ShowRows(preview.rows);

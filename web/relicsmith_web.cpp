@@ -26,6 +26,7 @@
 #include "encoding/item_file.h"
 #include "encoding/item_reader.h"
 #include "encoding/item_text.h"
+#include "encoding/type_layout.h"
 #include "io/catalogue_locator.h"
 #include "io/file_handle.h"
 #include "names/name_lists.h"
@@ -147,7 +148,7 @@ json TypeTree(const TypeCatalogue& types, std::span<const TypeCatalogue::NodeId>
     json tree = json::array();
     for (const TypeCatalogue::NodeId node : nodes) {
         const std::string_view label = types.Label(node);
-        json entry = {{"label", label}};
+        json entry = {{"id", node}, {"label", label}};
         if (types.HasChildren(node)) {
             entry["children"] = TypeTree(types, types.Children(node));
         } else {
@@ -187,17 +188,20 @@ json Rows(std::span<const std::string_view> rows) {
     return list;
 }
 
-json ListsJson() {
-    json names = json::object();
+// The rows of the name or skill list in `strFile`; none for another name.
+std::optional<json> ListRows(std::string_view strFile) {
     for (size_t i = 0; i < kNameListCount; ++i) {
         const auto list = static_cast<NameList>(i);
-        names[std::string(NameListFileName(list))] = Rows(NameListRows(list));
+        if (NameListFileName(list) == strFile) return Rows(NameListRows(list));
     }
-    json skills = json::object();
     for (size_t i = 0; i < kSkillListCount; ++i) {
         const auto list = static_cast<SkillList>(i);
-        skills[std::string(SkillListFileName(list))] = Rows(SkillListRows(list));
+        if (SkillListFileName(list) == strFile) return Rows(SkillListRows(list));
     }
+    return std::nullopt;
+}
+
+json QualitiesJson() {
     json qualities = json::array();
     for (int32_t nQuality = 0; nQuality < NameListSize(NameList::Quality); ++nQuality) {
         const QualityRule* pRule = QualityRuleOf(nQuality);
@@ -209,14 +213,14 @@ json ListsJson() {
                              {"lists", std::move(lists)},
                              {"refusal", pRule ? std::string(pRule->szRefusal) : std::string()}});
     }
-    return {{"names", std::move(names)}, {"skills", std::move(skills)}, {"qualities", std::move(qualities)}};
+    return qualities;
 }
 
 // The description's attributes with their lines, as the desktop list shows them.
 AttributeListModel AttributeModelOf(const EncodedAttributeList& attributes, std::span<const PropertyDef> rows) {
     AttributeListModel model;
     for (const EncodedAttribute* pNode = attributes.Head(); pNode; pNode = pNode->pNext.get()) {
-        const ReadAttribute read =
+        const DescribedAttribute read =
             DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), rows);
         auto pCopy = EncodedAttribute::WithBits(pNode->nBitCount);
         std::copy(pNode->pBits.begin(), pNode->pBits.end(), pCopy->pBits.begin());
@@ -244,9 +248,9 @@ EMSCRIPTEN_KEEPALIVE char* rs_version() {
 /// takes it away again (`size` < 0); the reply is what rs_catalogues says.
 EMSCRIPTEN_KEEPALIVE char* rs_set_catalogue_file(const char* szName, const uint8_t* pBytes, int32_t nSize);
 
-/// The catalogues in use: the type tree, the attribute rows, the name and
-/// skill lists, the qualities, which files are the page's own, and the
-/// messages of loading them.
+/// The catalogues in use: the type tree, the attribute rows, the qualities
+/// with the name lists each shows, which files are the page's own, and the
+/// messages of loading them. The lists' rows come from rs_list when needed.
 EMSCRIPTEN_KEEPALIVE char* rs_catalogues() {
     const Loaded& loaded = Current();
     json messages = json::array();
@@ -261,12 +265,27 @@ EMSCRIPTEN_KEEPALIVE char* rs_catalogues() {
     for (const char* szFile : kCatalogueFiles) {
         if (fs::exists(kOwnFolder / szFile, error)) own.push_back(szFile);
     }
-    json reply = ListsJson();
+    json reply = json::object();
+    reply["qualities"] = QualitiesJson();
     reply["types"] = TypeTree(loaded.types.catalogue, loaded.types.catalogue.Roots());
     reply["attributes"] = AttributeRows(loaded.rows);
     reply["own"] = std::move(own);
     reply["messages"] = std::move(messages);
     return Reply(reply);
+}
+
+/// {"file": "magic_prefix.txt"} → {"rows": [...]}: a name or skill list's
+/// rows as in use now (a skill list file the page loaded replaces the
+/// built-in one), or {"error"} for another file name.
+EMSCRIPTEN_KEEPALIVE char* rs_list(const char* szRequest) {
+    json request;
+    if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
+    if (!request["file"].is_string()) return Reply({{"error", "the request needs a file"}});
+    Current();
+    const std::string strFile = request["file"].get<std::string>();
+    std::optional<json> rows = ListRows(strFile);
+    if (!rows) return Reply({{"error", strFile + ": not a name or skill list"}});
+    return Reply({{"rows", std::move(*rows)}});
 }
 
 EMSCRIPTEN_KEEPALIVE char* rs_set_catalogue_file(const char* szName, const uint8_t* pBytes, int32_t nSize) {
@@ -324,16 +343,34 @@ EMSCRIPTEN_KEEPALIVE char* rs_create(const char* szRequest) {
     return Reply(reply);
 }
 
-/// {"bytes": hex} → the object `relicsmith-cli inspect --json` prints, or
-/// {"error"} for bytes that cannot be read as an item file.
+/// {"bytes": hex, "layout": ["defense", ...] (optional)} → the object
+/// `relicsmith-cli inspect --json` prints (with "layout" given, as
+/// `--layout` reads), plus each attribute's line ("lines") and the layout in
+/// words ("layoutWords": the description the desktop form shows, the layout
+/// shown and the others the record fits, named); or {"error"} for bytes that
+/// cannot be read as an item file.
 EMSCRIPTEN_KEEPALIVE char* rs_inspect(const char* szRequest) {
     json request;
     if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
     const std::optional<std::vector<uint8_t>> bytes = Bytes(request["bytes"]);
     if (!bytes) return Reply({{"error", "the request needs the bytes as hex"}});
+    ReadOptions options;
+    if (request.contains("layout")) {
+        // The numbers to read with, as "layout" lists them in a reply.
+        std::string strList;
+        if (request["layout"].is_array()) {
+            for (const json& name : request["layout"]) {
+                if (!name.is_string()) return Reply({{"error", "the layout names numbers as texts"}});
+                strList += (strList.empty() ? "" : ",") + name.get<std::string>();
+            }
+        }
+        options.layout = ParseLayout(strList.empty() ? "none" : strList);
+        if (!options.layout) return Reply({{"error", "the layout names numbers other than defense, durability and quantity"}});
+    }
     Current();
     const ExplainContext context = LoadExplainContext(Catalogues());
-    ItemFileRead file = ReadItemFile(*bytes, AttributeIndex(context.catalogue.Index()));
+    options.pTypes = &context.types;
+    ItemFileRead file = ReadItemFile(*bytes, AttributeIndex(context.catalogue.Index()), options);
     if (!file.Ok()) return Reply({{"error", *file.error}});
     if (context.catalogue.Count() == 0) {
         file.notes.insert(file.notes.begin(), "no rows of Properties.txt found: attributes are shown as bits");
@@ -341,11 +378,36 @@ EMSCRIPTEN_KEEPALIVE char* rs_inspect(const char* szRequest) {
     json reply = InspectJson(file, context);
     // What the form shows beside the description: each attribute's line.
     json lines = json::array();
-    for (const ReadAttribute& attribute : file.item.attributes) {
-        lines.push_back(attribute.strLine.empty() ? attribute.BitString() : attribute.strLine);
+    for (const ReadAttribute attribute : file.item.attributes) {
+        lines.push_back(attribute.Line());
     }
     reply["lines"] = std::move(lines);
+    // The layout in the words the desktop form uses: what was taken and why,
+    // and each layout named.
+    const ItemRead& item = file.item;
+    json others = json::array();
+    for (const RecordGates& gates : item.otherGates) others.push_back(LayoutText(gates));
+    reply["layoutWords"] = {
+        {"description", OpenedLayout{item.gates, item.reason, item.typeLayout, item.otherGates}.Description()},
+        {"shown", LayoutText(item.gates)},
+        {"alsoReadsAs", std::move(others)}};
     return Reply(reply);
+}
+
+/// {"text"} → {"matches": [id, ...], "paths": [id, ...]}: the type tree's
+/// nodes (by the "id" of rs_catalogues) a search shows, as the desktop
+/// tree's filter shows them: nodes whose label holds the text, ignoring
+/// case, and the categories above them.
+EMSCRIPTEN_KEEPALIVE char* rs_search_types(const char* szRequest) {
+    json request;
+    if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
+    if (!request["text"].is_string()) return Reply({{"error", "the request needs a text"}});
+    const TypeSearch search = SearchTypeCatalogue(Current().types.catalogue, request["text"].get<std::string>());
+    json matches = json::array();
+    for (const TypeCatalogue::NodeId node : search.matches) matches.push_back(node);
+    json paths = json::array();
+    for (const TypeCatalogue::NodeId node : search.paths) paths.push_back(node);
+    return Reply({{"matches", std::move(matches)}, {"paths", std::move(paths)}});
 }
 
 /// {"base": hex, "gems": [hex, ...], "seed": n (the clock's second)} → the
@@ -460,7 +522,7 @@ EMSCRIPTEN_KEEPALIVE char* rs_attribute(const char* szRequest) {
     ItemDescription item = ParseItemDescriptionText(description.dump(), "item", Catalogues(), loaded.listErrors);
     if (!item.strError.empty()) return Reply({{"error", item.strError}});
     const EncodedAttribute* pNode = item.attributes.Head();
-    const ReadAttribute read = DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), loaded.rows);
+    const DescribedAttribute read = DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), loaded.rows);
     return Reply({{"line", read.strLine.empty() ? read.BitString() : read.strLine}, {"bits", pNode->nBitCount}});
 }
 

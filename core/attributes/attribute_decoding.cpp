@@ -1,6 +1,7 @@
 #include "attributes/attribute_decoding.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "bits/bit_writer.h"
 #include "names/name_lists.h"
@@ -33,23 +34,95 @@ int32_t ListValue(uint8_t nKind, int32_t nIndex) { return nKind == kKindSkill ? 
 
 }  // namespace
 
-AttributeIndex::AttributeIndex(std::span<const PropertyDef> catalogue) : AttributeIndex() {
-    for (size_t i = 0; i < catalogue.size(); ++i) Take(static_cast<int32_t>(i), catalogue[i]);
+AttributeIndex::Table::Table() {
+    nFirstRow.fill(-1);
+    nSlot.fill(-1);
 }
 
-AttributeIndex::AttributeIndex(const PropertyIndex& catalogue) : AttributeIndex() {
-    for (uint16_t nId = 0; nId < 512; ++nId) {
-        if (const std::optional<int32_t> nRow = catalogue.FirstRowOf(nId)) Take(*nRow, *catalogue.FirstDefOf(nId));
-    }
-}
-
-void AttributeIndex::Take(int32_t nRow, const PropertyDef& def) {
+void AttributeIndex::Table::Take(int32_t nRow, const PropertyDef& def) {
     const uint32_t nId = def.nId & 0x1FFu;
-    if (m_nFirstRow[nId] >= 0) return;
-    m_nFirstRow[nId] = nRow;
-    m_nSlot[nId] = static_cast<int16_t>(m_defs.size());
-    m_defs.push_back(def);
-    m_nWidth[nId] = static_cast<uint32_t>(AttributeBitCount(def));
+    if (nFirstRow[nId] >= 0) return;
+    nFirstRow[nId] = nRow;
+    nSlot[nId] = static_cast<int16_t>(defs.size());
+    defs.push_back(def);
+    nWidth[nId] = static_cast<uint16_t>(AttributeBitCount(def));
+    // Typed values of fewer than 32 bits whose range does not reach past
+    // the largest 32-bit value take every pattern of their bits as they are.
+    bool bRefuses = false;
+    for (size_t j = 0; j < def.nParams && j < def.params.size(); ++j) {
+        const PropertyParam& param = def.params[j];
+        bRefuses = bRefuses || ListKindOf(param.nKind) != nullptr || param.nBits >= 32 ||
+                     int64_t{param.nMin} + (int64_t{1} << param.nBits) - 1 > std::numeric_limits<int32_t>::max();
+    }
+    bMayRefuse[nId] = bRefuses;
+}
+
+AttributeIndex::AttributeIndex() {
+    static const std::shared_ptr<const Table> kEmpty = std::make_shared<const Table>();
+    m_pTable = kEmpty;
+}
+
+AttributeIndex::AttributeIndex(std::span<const PropertyDef> catalogue) {
+    auto pTable = std::make_shared<Table>();
+    for (size_t i = 0; i < catalogue.size(); ++i) pTable->Take(static_cast<int32_t>(i), catalogue[i]);
+    m_pTable = std::move(pTable);
+}
+
+AttributeIndex::AttributeIndex(const PropertyIndex& catalogue) {
+    auto pTable = std::make_shared<Table>();
+    for (uint16_t nId = 0; nId < 512; ++nId) {
+        if (const std::optional<int32_t> nRow = catalogue.FirstRowOf(nId)) pTable->Take(*nRow, *catalogue.FirstDefOf(nId));
+    }
+    m_pTable = std::move(pTable);
+}
+
+bool WindowGivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, const PropertyDef& def) {
+    // As DecodeAttribute reads each parameter and EncodeAttribute writes it
+    // again: a list kind takes the first entry that writes its bits, and
+    // parameters of one list kind share the selection the last of them made.
+    struct Param {
+        uint32_t nRaw = 0;
+        int32_t nEntry = -1;  // list kinds: the entry found
+    };
+    std::array<Param, 4> read{};
+    std::array<int32_t, 3> selection{0, 0, 0};  // per list kind, the first entry to begin with
+    const size_t nParams = std::min<size_t>(def.nParams, def.params.size());
+    uint32_t nBit = nFirstBit + kAttributeIdBits;
+    for (size_t j = 0; j < nParams; ++j) {
+        const PropertyParam& param = def.params[j];
+        const uint32_t nWidth = std::min<uint32_t>(param.nBits, 32);
+        read[j].nRaw = LoadStreamBits(bytes, nBit, nWidth);
+        // Bits past the first 32 of a parameter are written as 0.
+        for (uint32_t nExtra = nWidth; nExtra < param.nBits; nExtra += 32) {
+            if (LoadStreamBits(bytes, nBit + nExtra, std::min<uint32_t>(32, param.nBits - nExtra)) != 0) return false;
+        }
+        nBit += param.nBits;
+        if (const ListKind* pKind = ListKindOf(param.nKind)) {
+            const uint32_t nMask = nWidth >= 32 ? 0xFFFFFFFFu : (1u << nWidth) - 1u;
+            for (int32_t i = 0; i < SkillListSize(pKind->list); ++i) {
+                const auto nWritten = static_cast<uint32_t>(ListValue(param.nKind, i)) - static_cast<uint32_t>(param.nMin);
+                if ((nWritten & nMask) != read[j].nRaw) continue;
+                read[j].nEntry = i;
+                selection[static_cast<size_t>(pKind - kListKinds.data())] = i;
+                break;
+            }
+            if (read[j].nEntry < 0) return false;
+        }
+    }
+    for (size_t j = 0; j < nParams; ++j) {
+        const PropertyParam& param = def.params[j];
+        const uint32_t nWidth = std::min<uint32_t>(param.nBits, 32);
+        const uint32_t nMask = nWidth >= 32 ? 0xFFFFFFFFu : (1u << nWidth) - 1u;
+        int32_t nValue = 0;
+        if (const ListKind* pKind = ListKindOf(param.nKind)) {
+            nValue = ListValue(param.nKind, selection[static_cast<size_t>(pKind - kListKinds.data())]);
+        } else {
+            nValue = ClampTyped(static_cast<int32_t>(read[j].nRaw + static_cast<uint32_t>(param.nMin)),
+                                TypedRangeOf(param.nMin, param.nBits));
+        }
+        if (((static_cast<uint32_t>(nValue) - static_cast<uint32_t>(param.nMin)) & nMask) != read[j].nRaw) return false;
+    }
+    return true;
 }
 
 bool SameBits(std::span<const uint8_t> a, std::span<const uint8_t> b, uint32_t nBitCount) {
