@@ -1,26 +1,29 @@
 #include "record_view_dlg.h"
 
-#include <QPainter>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QStackedWidget>
+#include <QStaticText>
 #include <QStringDecoder>
 #include <QStyle>
-#include <QStyledItemDelegate>
-#include <QStackedWidget>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "dialog_units.h"
 #include "form_text.h"
@@ -83,11 +86,16 @@ public:
         const bool bSelected = (cell.state & QStyle::State_Selected) != 0;
         if (!cell.text.isEmpty()) {
             const int nMargin = pStyle->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, pWidget) + 1;
+            const QRectF room = QRectF(cell.rect).adjusted(nMargin, 0, -nMargin, 0);
+            const QStaticText& text = Prepared(cell.text, cell.font);
+            const QSizeF size = text.size();
+            const double dX = (cell.displayAlignment & Qt::AlignRight) != 0 ? room.right() - size.width() : room.left();
+            const double dY = room.top() + (room.height() - size.height()) / 2;
             pPainter->save();
+            if (size.width() > room.width()) pPainter->setClipRect(room);
             pPainter->setFont(cell.font);
             pPainter->setPen(cell.palette.color(group, bSelected ? QPalette::HighlightedText : QPalette::Text));
-            pPainter->drawText(cell.rect.adjusted(nMargin, 0, -nMargin, 0),
-                               static_cast<int>(cell.displayAlignment) | Qt::TextSingleLine, cell.text);
+            pPainter->drawStaticText(QPointF(dX, dY), text);
             pPainter->restore();
         }
         if ((cell.state & QStyle::State_HasFocus) != 0) {
@@ -98,6 +106,28 @@ public:
             pStyle->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, pPainter, pWidget);
         }
     }
+
+private:
+    /// The text laid out in `font`, kept: the rows in sight are painted
+    /// again after every edit, most with the texts they had.
+    const QStaticText& Prepared(const QString& strText, const QFont& font) const {
+        if (font != m_font || m_texts.size() > kMaxTexts) {
+            m_texts.clear();
+            m_font = font;
+        }
+        auto found = m_texts.find(strText);
+        if (found == m_texts.end()) {
+            QStaticText text(strText);
+            text.setTextFormat(Qt::PlainText);
+            text.prepare(QTransform(), font);
+            found = m_texts.insert(strText, text);
+        }
+        return *found;
+    }
+
+    static constexpr qsizetype kMaxTexts = 4096;
+    mutable QFont m_font;
+    mutable QHash<QString, QStaticText> m_texts;
 };
 
 bool IsNumberColumn(int nColumn) { return nColumn == kColFirstBit || nColumn == kColWidth; }
@@ -114,7 +144,8 @@ CRecordViewDlg::CRecordViewDlg(ItemDocument& document, QWidget* pOwner)
     connect(m_treeFields, &QTreeWidget::itemSelectionChanged, this, &CRecordViewDlg::OnFieldSelected);
     // Every change of the document shows at once while the window is open;
     // a hidden window catches up when it is shown again.
-    m_nObserver = m_document.Observe([this](DocumentChange) {
+    m_nObserver = m_document.Observe([this](DocumentChange change) {
+        if (change == DocumentChange::Everything) m_bMayNarrow = true;
         if (isVisible()) {
             Refresh();
         } else {
@@ -255,6 +286,7 @@ int CRecordViewDlg::TextWidth(int nColumn, const QString& strText) {
 
 void CRecordViewDlg::MeasureAllCells() {
     m_nCellMargins = -1;
+    m_bMayNarrow = true;
     m_numberWidths.fill(0);
     for (int i = 0; i < m_treeFields->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* pItem = m_treeFields->topLevelItem(i);
@@ -282,16 +314,21 @@ void CRecordViewDlg::SizeColumns() {
             m_headerWidths[static_cast<size_t>(nColumn)] = pHeader->sectionSizeHint(nColumn);
         }
     }
-    const auto needed = [this](int nColumn) {
+    // A column widens as soon as a text needs more room, but narrows only
+    // for another item or when the view is opened again: typing a name
+    // should not make the list jump, nor its scroll bar come and go.
+    const bool bMayNarrow = std::exchange(m_bMayNarrow, false);
+    const auto needed = [&](int nColumn, int nNow) {
         const std::vector<int>& widths = m_textWidths[static_cast<size_t>(nColumn)];
-        return std::max(m_headerWidths[static_cast<size_t>(nColumn)],
-                        *std::max_element(widths.begin(), widths.end()) + m_nCellMargins);
+        const int nNeeded = std::max(m_headerWidths[static_cast<size_t>(nColumn)],
+                                     *std::max_element(widths.begin(), widths.end()) + m_nCellMargins);
+        return bMayNarrow ? nNeeded : std::max(nNeeded, nNow);
     };
-    m_nMeaningWidth = needed(kColMeaning);
+    m_nMeaningWidth = needed(kColMeaning, m_nMeaningWidth);
     // Resizing a column fits the meaning column to the room left.
     bool bResized = false;
     for (const int nColumn : {kColFirstBit, kColWidth, kColField, kColValue}) {
-        const int nWidth = needed(nColumn);
+        const int nWidth = needed(nColumn, pHeader->sectionSize(nColumn));
         if (pHeader->sectionSize(nColumn) != nWidth) {
             pHeader->resizeSection(nColumn, nWidth);
             bResized = true;
@@ -316,7 +353,12 @@ void CRecordViewDlg::changeEvent(QEvent* pEvent) {
 }
 
 void CRecordViewDlg::showEvent(QShowEvent* pEvent) {
-    if (m_bStale) Refresh();
+    m_bMayNarrow = true;
+    if (m_bStale) {
+        Refresh();
+    } else {
+        SizeColumns();
+    }
     QDialog::showEvent(pEvent);
 }
 

@@ -95,6 +95,8 @@ private:
     std::array<int, 12> m_numberWidths{};
     /// What the meaning column needs at least.
     int m_nMeaningWidth = 0;
+    /// Whether the columns may narrow at the next sizing (see SizeColumns).
+    bool m_bMayNarrow = true;
 
     QLabel* m_stLayout = nullptr;  // which numbers an opened record was read with
     QLabel* m_stBudget = nullptr;

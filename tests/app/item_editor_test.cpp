@@ -786,6 +786,45 @@ TEST(RecordViewEdits, ShowWhatAViewOpenedAfreshShows) {
     }
 }
 
+// Typing does not make the list jump: a column a text widened keeps its
+// width when the text goes again (the sideways scroll bar does not come and
+// go with every letter), until another item is put in place.
+TEST(RecordViewEdits, ColumnsWidenAtOnceAndNarrowOnlyForAnotherItem) {
+    ItemDocument document;
+    ItemForm form;
+    form.m_strTypeId = "rin";
+    document.SetForm(form);
+    CRecordViewDlg view(document);
+    view.show();
+    auto* pFields = view.findChild<QTreeWidget*>(QStringLiteral("treeFields"));
+    const auto widths = [&] {
+        std::vector<int> shown;
+        for (int nColumn = 0; nColumn < pFields->columnCount(); ++nColumn) {
+            shown.push_back(pFields->columnWidth(nColumn));
+        }
+        return shown;
+    };
+    const std::vector<int> narrow = widths();
+
+    form.m_bDefense = 1;
+    form.m_nDefense = 1000;
+    document.SetForm(form);
+    document.AddAttribute(EncodedAttribute::WithBits(17),
+                          "+1000 to every resistance of the wearer, and more, for as long as it is worn");
+    const std::vector<int> wide = widths();
+    EXPECT_GT(wide[4], narrow[4]) << "the meaning column did not widen for the long line";
+    EXPECT_EQ(CutText(view), QString());
+
+    document.RemoveAllAttributes();
+    form.m_bDefense = 0;
+    document.SetForm(form);
+    EXPECT_EQ(widths(), wide) << "the list jumped back";
+
+    document.Reset(document.Names());
+    document.SetForm(form);
+    EXPECT_EQ(widths(), narrow) << "another item keeps the widths of the last";
+}
+
 // Rows that move keep their place in the user's eye: the selected field
 // stays selected when a letter of the name moves it, with its bytes marked,
 // and the bytes stay where they were scrolled to.
