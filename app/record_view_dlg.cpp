@@ -69,8 +69,8 @@ static_assert(kColumnCount == 5);
 /// Paints a field's cell as the style paints a cell of text, but lays its
 /// text out once rather than three times: a letter more of the name moves
 /// every row below it, and the list repaints all rows in sight between two
-/// keystrokes. The columns are sized to their texts, so no text needs
-/// eliding; one too long for its cell is cut at the cell's edge.
+/// keystrokes. The columns are sized to their texts, so a text needs eliding
+/// only in a list narrowed below them.
 class FieldCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -89,13 +89,20 @@ public:
             const QRectF room = QRectF(cell.rect).adjusted(nMargin, 0, -nMargin, 0);
             const QStaticText& text = Prepared(cell.text, cell.font);
             const QSizeF size = text.size();
-            const double dX = (cell.displayAlignment & Qt::AlignRight) != 0 ? room.right() - size.width() : room.left();
-            const double dY = room.top() + (room.height() - size.height()) / 2;
             pPainter->save();
-            if (size.width() > room.width()) pPainter->setClipRect(room);
             pPainter->setFont(cell.font);
             pPainter->setPen(cell.palette.color(group, bSelected ? QPalette::HighlightedText : QPalette::Text));
-            pPainter->drawStaticText(QPointF(dX, dY), text);
+            if (size.width() > room.width()) {
+                // A column narrowed below its texts cuts them with "...".
+                const QString strCut =
+                    QFontMetrics(cell.font).elidedText(cell.text, Qt::ElideRight, static_cast<int>(room.width()));
+                pPainter->drawText(room, static_cast<int>(cell.displayAlignment) | Qt::TextSingleLine, strCut);
+            } else {
+                const double dX =
+                    (cell.displayAlignment & Qt::AlignRight) != 0 ? room.right() - size.width() : room.left();
+                const double dY = room.top() + (room.height() - size.height()) / 2;
+                pPainter->drawStaticText(QPointF(dX, dY), text);
+            }
             pPainter->restore();
         }
         if ((cell.state & QStyle::State_HasFocus) != 0) {
@@ -201,10 +208,12 @@ void CRecordViewDlg::CreateControls() {
     // attributes cannot afford between two keystrokes.
     QHeaderView* pHeader = m_treeFields->header();
     pHeader->setStretchLastSection(false);
-    for (const int nColumn : {kColFirstBit, kColWidth, kColField, kColValue}) {
+    for (const int nColumn : {kColFirstBit, kColWidth}) {
         pHeader->setSectionResizeMode(nColumn, QHeaderView::Fixed);
     }
-    pHeader->setSectionResizeMode(kColMeaning, QHeaderView::Interactive);
+    for (const int nColumn : {kColField, kColValue, kColMeaning}) {
+        pHeader->setSectionResizeMode(nColumn, QHeaderView::Interactive);
+    }
     m_treeFields->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_treeFields->setMinimumSize(units.Size(120, 80));
     pRecordLayout->addWidget(m_treeFields, 3);
@@ -236,7 +245,7 @@ void CRecordViewDlg::CreateControls() {
 
     connect(m_chkContentOnly, &QCheckBox::toggled, this, &CRecordViewDlg::ShowContentOnly);
     connect(pHeader, &QHeaderView::sectionResized, this, [this](int nColumn) {
-        if (nColumn != kColMeaning) FitMeaningColumn();
+        if (nColumn == kColFirstBit || nColumn == kColWidth) FitColumns();
     });
     m_treeFields->viewport()->installEventFilter(this);
     // Opens wide enough for a line of bytes; it can be made narrower.
@@ -247,21 +256,51 @@ void CRecordViewDlg::CreateControls() {
 bool CRecordViewDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
     // The list's visible width changes with the window and with its
     // scroll bars.
-    if (pWatched == m_treeFields->viewport() && pEvent->type() == QEvent::Resize) FitMeaningColumn();
+    if (pWatched == m_treeFields->viewport() && pEvent->type() == QEvent::Resize) FitColumns();
     return QDialog::eventFilter(pWatched, pEvent);
 }
 
-void CRecordViewDlg::FitMeaningColumn() {
+void CRecordViewDlg::FitColumns() {
+    // Setting a width announces it; the announcement must not fit again.
+    if (m_bFittingColumns) return;
+    m_bFittingColumns = true;
     const QHeaderView* pHeader = m_treeFields->header();
-    int nOthers = 0;
-    for (const int nColumn : {kColFirstBit, kColWidth, kColField, kColValue}) nOthers += pHeader->sectionSize(nColumn);
-    const int nRoom = m_treeFields->viewport()->width() - nOthers;
-    const int nWidth = std::max(nRoom, m_nMeaningWidth);
-    if (m_treeFields->columnWidth(kColMeaning) != nWidth) m_treeFields->setColumnWidth(kColMeaning, nWidth);
+    const auto needed = [this](int nColumn) { return m_neededWidths[static_cast<size_t>(nColumn)]; };
+    const int nRoom = m_treeFields->viewport()->width() - pHeader->sectionSize(kColFirstBit) -
+                      pHeader->sectionSize(kColWidth);
+    int nField = needed(kColField);
+    int nValue = needed(kColValue);
+    const int nMeaning = needed(kColMeaning);
+    // A list too narrow for every text (the view narrowed beside the form)
+    // still shows the meanings: the field and value columns give up room,
+    // down to their captions' width, until the meaning has a quarter of the
+    // list. Their texts are then cut with "...", and show whole as tooltips.
+    const int nMeaningShare = std::min(nMeaning, m_treeFields->viewport()->width() / 4);
+    const int nExcess = nField + nValue + nMeaningShare - nRoom;
+    if (nExcess > 0) {
+        const int nFieldFloor = m_headerWidths[kColField];
+        const int nValueFloor = m_headerWidths[kColValue];
+        const int nGiven = (nField - nFieldFloor) + (nValue - nValueFloor);
+        if (nGiven > 0) {
+            const int nCut = std::min(nExcess, nGiven);
+            const int nFieldCut = nCut * (nField - nFieldFloor) / nGiven;
+            nField -= nFieldCut;
+            nValue -= nCut - nFieldCut;
+        }
+    }
+    const auto setWidth = [this](int nColumn, int nWidth) {
+        if (m_treeFields->columnWidth(nColumn) != nWidth) m_treeFields->setColumnWidth(nColumn, nWidth);
+    };
+    setWidth(kColField, nField);
+    setWidth(kColValue, nValue);
+    setWidth(kColMeaning, std::max(nRoom - nField - nValue, nExcess > 0 ? nMeaningShare : nMeaning));
+    m_bFittingColumns = false;
 }
 
 void CRecordViewDlg::SetCell(QTreeWidgetItem* pItem, int nRow, int nColumn, const QString& strText) {
     pItem->setText(nColumn, strText);
+    // The texts a narrow list cuts show whole as tooltips.
+    if (!IsNumberColumn(nColumn)) pItem->setToolTip(nColumn, strText);
     m_textWidths[static_cast<size_t>(nColumn)][static_cast<size_t>(nRow)] = TextWidth(nColumn, strText);
 }
 
@@ -324,17 +363,20 @@ void CRecordViewDlg::SizeColumns() {
                                      *std::max_element(widths.begin(), widths.end()) + m_nCellMargins);
         return bMayNarrow ? nNeeded : std::max(nNeeded, nNow);
     };
-    m_nMeaningWidth = needed(kColMeaning, m_nMeaningWidth);
-    // Resizing a column fits the meaning column to the room left.
+    for (const int nColumn : {kColField, kColValue, kColMeaning}) {
+        int& nNeeded = m_neededWidths[static_cast<size_t>(nColumn)];
+        nNeeded = needed(nColumn, nNeeded);
+    }
+    // Resizing the first bit or the width column fits the others.
     bool bResized = false;
-    for (const int nColumn : {kColFirstBit, kColWidth, kColField, kColValue}) {
+    for (const int nColumn : {kColFirstBit, kColWidth}) {
         const int nWidth = needed(nColumn, pHeader->sectionSize(nColumn));
         if (pHeader->sectionSize(nColumn) != nWidth) {
             pHeader->resizeSection(nColumn, nWidth);
             bResized = true;
         }
     }
-    if (!bResized) FitMeaningColumn();
+    if (!bResized) FitColumns();
 }
 
 void CRecordViewDlg::ShowContentOnly() {
@@ -455,9 +497,7 @@ void CRecordViewDlg::ShowRows(const std::vector<PreviewRow>& rows) {
         }
         if (bAll || shown.strValue != row.strValue) SetCell(pItem, nRow, kColValue, DisplayText(row.strValue));
         if (bAll || shown.strMeaning != row.strMeaning) {
-            const QString strMeaning = DisplayText(row.strMeaning);
-            SetCell(pItem, nRow, kColMeaning, strMeaning);
-            pItem->setToolTip(kColMeaning, strMeaning);
+            SetCell(pItem, nRow, kColMeaning, DisplayText(row.strMeaning));
         }
         shown = row;
     }

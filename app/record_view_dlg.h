@@ -50,9 +50,11 @@ private:
     /// Hides or shows the rows of the fields every record holds, as "Nur
     /// Inhalt" says.
     void ShowContentOnly();
-    /// The meaning column takes the room the other columns leave, and at
-    /// least what its texts need (the list then scrolls sideways).
-    void FitMeaningColumn();
+    /// The field and value columns as wide as their texts, the meaning
+    /// taking the rest and at least what its texts need (the list then
+    /// scrolls sideways); in a narrow list the field and value columns give
+    /// up room so that the meanings still show.
+    void FitColumns();
     /// Shows these rows in the field list, setting only what changed.
     void ShowRows(const std::vector<PreviewRow>& rows);
     /// Adds empty rows to the list, or removes rows, at row `nAt`.
@@ -77,6 +79,7 @@ private:
     RecordPreviewer m_previewer;
     /// Set when the document changed while the window was hidden.
     bool m_bStale = true;
+    bool m_bFittingColumns = false;
     /// The hex text last shown, so an unchanged record is not laid out anew.
     QString m_strHex;
     /// The rows the list shows, one per row of the list, so an edit sets
@@ -93,8 +96,8 @@ private:
     std::array<int, kColumns> m_headerWidths{};
     /// The width a number of n digits needs, by n (0 until measured).
     std::array<int, 12> m_numberWidths{};
-    /// What the meaning column needs at least.
-    int m_nMeaningWidth = 0;
+    /// What the field, value and meaning columns need for their texts.
+    std::array<int, kColumns> m_neededWidths{};
     /// Whether the columns may narrow at the next sizing (see SizeColumns).
     bool m_bMayNarrow = true;
 

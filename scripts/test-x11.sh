@@ -95,6 +95,8 @@ start_app() {
 main_window() { xdotool search --onlyvisible --name "^Vorlund Relicsmith BETA" | head -n1 | grep .; }
 box() { xdotool search --onlyvisible --name "^$kBox\$" | head -n1 | grep .; }
 no_box() { ! box >/dev/null; }
+# A message box that has come up and holds the keyboard: keys go to it.
+box_active() { [[ "$(xdotool getactivewindow)" == "$(box)" ]]; }
 title() { xdotool getwindowname "$form"; }
 title_is() { [[ "$(title)" == "$1" ]]; }
 app_runs() { kill -0 "$app_pid" 2>/dev/null; }
@@ -144,9 +146,9 @@ check "a new form has no unsaved changes" title_is "$kMain"
 # next Tab enters the name field.
 keys Tab Tab Tab Tab Tab Tab space Tab
 typed "Ada"
-check "typing a name marks the title" title_is "$kMain*"
+check "typing a name marks the title" eventually title_is "$kMain*"
 keys Escape
-check "Escape asks first" eventually box
+check "Escape asks first" eventually box_active
 shot 1-question
 keys Escape
 check "Cancel closes the question" eventually no_box
@@ -154,7 +156,7 @@ check "Cancel keeps the program running" app_runs
 check "Cancel keeps the unsaved changes" title_is "$kMain*"
 shot 2-after-cancel
 keys Escape
-check "Escape asks again" eventually box
+check "Escape asks again" eventually box_active
 keys alt+n
 check "No ends the program" eventually app_ended
 check "the program ends with status 0" ended_with 0
@@ -168,26 +170,35 @@ keys shift+Tab
 typed "Mesh"
 keys Tab
 typed "xhn"
-check "choosing a type marks the title" title_is "$kMain*"
+check "choosing a type marks the title" eventually title_is "$kMain*"
 # Four Tabs from the tree reach "Ätherisch", the next one "Gesockelt".
 keys Tab Tab Tab Tab space Tab space
 keys ctrl+z
 keys ctrl+s
-check "Ctrl+S saves Test.vli" test -s "$work/items/Test.vli"
-check "the save names the file in the title, unmarked" title_is "$kFile - Test.vli"
-check "the saved item is the mesh armour" saved_has '"type":"xhn"'
-check "it keeps the edit before the last (ethereal)" saved_has '"ethereal":true'
-check "Ctrl+Z took back the last edit (socketed)" saved_has '"socketed":false'
+check "Ctrl+S saves Test.vli" eventually test -s "$work/items/Test.vli"
+check "the save names the file in the title, unmarked" eventually title_is "$kFile - Test.vli"
+check "the saved item is the mesh armour" eventually saved_has '"type":"xhn"'
+check "it keeps the edit before the last (ethereal)" eventually saved_has '"ethereal":true'
+check "Ctrl+Z took back the last edit (socketed)" eventually saved_has '"socketed":false'
 keys ctrl+shift+z
 keys ctrl+s
-check "Ctrl+Shift+Z brings the last edit again" saved_has '"socketed":true'
+check "Ctrl+Shift+Z brings the last edit again" eventually saved_has '"socketed":true'
 
 echo "== The record view beside the form"
-keys alt+w d
+keys alt+w
+keys d
 record_view() { xdotool search --onlyvisible --name '^Datensatz$' | head -n1 | grep .; }
 check "Werkzeuge / Datensatz anzeigen opens the record view" eventually record_view
-sleep 0.5
 view=$(record_view || true)
+# The window manager frames the window and the program places it beside the
+# form: measured once it has stopped moving.
+settled() {
+    local first
+    first=$(frame_rect "$view")
+    sleep 0.3
+    [[ "$(frame_rect "$view")" == "$first" ]]
+}
+[[ -n "$view" ]] && sleep 0.3 && eventually settled
 shot 3-record-view
 if [[ -n "$view" ]]; then
     form_rect=$(frame_rect "$form")
@@ -206,14 +217,14 @@ xdotool windowactivate --sync "$form"
 before=$(sha256sum "$work/items/Test.vli")
 # Back in the form, "Gesockelt" still has the focus: Space unticks it.
 keys space
-check "an edit marks the title" title_is "$kFile - Test.vli*"
+check "an edit marks the title" eventually title_is "$kFile - Test.vli*"
 keys ctrl+n
-check "Ctrl+N asks before the edit is lost" eventually box
+check "Ctrl+N asks before the edit is lost" eventually box_active
 keys alt+n
 check "No gives a new form under the plain caption" eventually title_is "$kMain"
 shot 4-new-form
 keys ctrl+s
-check "the new form has no type: the save is refused with a message" eventually box
+check "the new form has no type: the save is refused with a message" eventually box_active
 shot 5-save-refused
 keys Return
 check "nothing was written over Test.vli" test "$(sha256sum "$work/items/Test.vli")" = "$before"

@@ -559,7 +559,13 @@ function renderRecord() {
   });
   renderBytes();
   const used = record.recordBits ?? 0;
-  $('#budget-meter').value = used;
+  const meter = $('#budget-meter');
+  meter.value = used;
+  // Amber from 80 % of the budget, red from 90 % and whenever a save would
+  // leave an attribute out.
+  const over = (record.leftOut ?? 0) > 0;
+  meter.low = over ? 1 : 6554;
+  meter.high = over ? 1 : 7373;
   $('#budget-text').textContent = t('budget', used, record.budget ?? 8192);
   const warning = $('#budget-warning');
   const leftOut = record.leftOut ?? 0;

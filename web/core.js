@@ -73,6 +73,9 @@ export async function loadCore(options = {}) {
       return result;
     },
     recordView: (description) => call('rs_record_view', { description }),
+    /** Calls a C API function (`rs_inspect`, ...) with a request text as it
+     * is, whatever it holds: the reply, parsed. */
+    request: (name, text) => withText(text, (pointer) => reply(module[`_${name}`](pointer))),
     attribute: (entry) => call('rs_attribute', entry),
   };
 }

@@ -4,6 +4,7 @@
 // and can ask for again (rs_catalogues).
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -79,6 +80,21 @@ bool ParseRequest(const char* szRequest, json& request) {
     } catch (const json::exception&) {
         return false;
     }
+}
+
+// A member of a request, or null when the request is no object or lacks
+// it: any JSON text may arrive, and a missing member is an ordinary refusal.
+const json& Field(const json& request, const char* szKey) {
+    static const json kNull;
+    if (!request.is_object()) return kNull;
+    const auto it = request.find(szKey);
+    return it == request.end() ? kNull : *it;
+}
+
+// A request's seed: a whole number from 0 to 2^32 - 1, as the command line takes it.
+std::optional<uint32_t> Seed(const json& value) {
+    if (!value.is_number_unsigned() || value.get<uint64_t>() > UINT32_MAX) return std::nullopt;
+    return value.get<uint32_t>();
 }
 
 std::string Hex(std::span<const uint8_t> bytes) {
@@ -280,9 +296,9 @@ EMSCRIPTEN_KEEPALIVE char* rs_catalogues() {
 EMSCRIPTEN_KEEPALIVE char* rs_list(const char* szRequest) {
     json request;
     if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
-    if (!request["file"].is_string()) return Reply({{"error", "the request needs a file"}});
+    if (!Field(request, "file").is_string()) return Reply({{"error", "the request needs a file"}});
     Current();
-    const std::string strFile = request["file"].get<std::string>();
+    const std::string strFile = Field(request, "file").get<std::string>();
     std::optional<json> rows = ListRows(strFile);
     if (!rows) return Reply({{"error", strFile + ": not a name or skill list"}});
     return Reply({{"rows", std::move(*rows)}});
@@ -310,11 +326,12 @@ EMSCRIPTEN_KEEPALIVE char* rs_set_catalogue_file(const char* szName, const uint8
 EMSCRIPTEN_KEEPALIVE char* rs_create(const char* szRequest) {
     json request;
     if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
-    if (!request.contains("description") || !request["seed"].is_number_unsigned()) {
+    const std::optional<uint32_t> seed = Seed(Field(request, "seed"));
+    if (Field(request, "description").is_null() || !seed) {
         return Reply({{"error", "the request needs a description and a seed"}});
     }
     const Loaded& loaded = Current();
-    const std::string strDescription = request["description"].dump();
+    const std::string strDescription = Field(request, "description").dump();
     ItemDescription item = ParseItemDescriptionText(strDescription, "item", Catalogues(), loaded.listErrors);
     if (!item.strError.empty()) return Reply({{"error", item.strError}});
     if (item.refusal) return Reply({{"refusal", *item.refusal}});
@@ -325,7 +342,7 @@ EMSCRIPTEN_KEEPALIVE char* rs_create(const char* szRequest) {
     save.inputs.names = item.names;
     save.inputs.pAttributes = item.attributes.Head();
     save.strFileName = (kScratchFolder / "item.vli").string();
-    save.nSeed = request["seed"].get<uint32_t>();
+    save.nSeed = *seed;
     RuntimeRandom rng;
     const SaveOutcome outcome = SaveItemFile(save, rng);
     json reply = {{"messages", outcome.messages}};
@@ -352,14 +369,14 @@ EMSCRIPTEN_KEEPALIVE char* rs_create(const char* szRequest) {
 EMSCRIPTEN_KEEPALIVE char* rs_inspect(const char* szRequest) {
     json request;
     if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
-    const std::optional<std::vector<uint8_t>> bytes = Bytes(request["bytes"]);
+    const std::optional<std::vector<uint8_t>> bytes = Bytes(Field(request, "bytes"));
     if (!bytes) return Reply({{"error", "the request needs the bytes as hex"}});
     ReadOptions options;
-    if (request.contains("layout")) {
+    if (const json& layout = Field(request, "layout"); !layout.is_null()) {
         // The numbers to read with, as "layout" lists them in a reply.
         std::string strList;
-        if (request["layout"].is_array()) {
-            for (const json& name : request["layout"]) {
+        if (layout.is_array()) {
+            for (const json& name : layout) {
                 if (!name.is_string()) return Reply({{"error", "the layout names numbers as texts"}});
                 strList += (strList.empty() ? "" : ",") + name.get<std::string>();
             }
@@ -401,8 +418,8 @@ EMSCRIPTEN_KEEPALIVE char* rs_inspect(const char* szRequest) {
 EMSCRIPTEN_KEEPALIVE char* rs_search_types(const char* szRequest) {
     json request;
     if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
-    if (!request["text"].is_string()) return Reply({{"error", "the request needs a text"}});
-    const TypeSearch search = SearchTypeCatalogue(Current().types.catalogue, request["text"].get<std::string>());
+    if (!Field(request, "text").is_string()) return Reply({{"error", "the request needs a text"}});
+    const TypeSearch search = SearchTypeCatalogue(Current().types.catalogue, Field(request, "text").get<std::string>());
     json matches = json::array();
     for (const TypeCatalogue::NodeId node : search.matches) matches.push_back(node);
     json paths = json::array();
@@ -416,15 +433,16 @@ EMSCRIPTEN_KEEPALIVE char* rs_search_types(const char* szRequest) {
 EMSCRIPTEN_KEEPALIVE char* rs_socket(const char* szRequest) {
     json request;
     if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
-    const json& gems = request["gems"];
-    if (!gems.is_array() || !request["seed"].is_number_unsigned()) {
+    const json& gems = Field(request, "gems");
+    const std::optional<uint32_t> seed = Seed(Field(request, "seed"));
+    if (!gems.is_array() || !seed) {
         return Reply({{"error", "the request needs a base, gems and a seed"}});
     }
     // The files live in memory: the model reads them by name and writes the
     // combination here.
     std::map<fs::path, std::vector<uint8_t>> files;
     std::vector<fs::path> gemPaths;
-    const std::optional<std::vector<uint8_t>> base = Bytes(request["base"]);
+    const std::optional<std::vector<uint8_t>> base = Bytes(Field(request, "base"));
     if (!base) return Reply({{"error", "the base item's bytes are missing"}});
     files["base"] = *base;
     for (size_t i = 0; i < gems.size(); ++i) {
@@ -435,7 +453,7 @@ EMSCRIPTEN_KEEPALIVE char* rs_socket(const char* szRequest) {
     }
     std::vector<uint8_t> written;
     SocketingSeams seams;
-    const uint32_t nSecond = request["seed"].get<uint32_t>();
+    const uint32_t nSecond = *seed;
     seams.clockSeconds = [nSecond] { return nSecond; };
     seams.readFile = [&files](const fs::path& path, uint64_t nLimit) -> std::optional<FileBytes> {
         const auto it = files.find(path);
@@ -482,7 +500,7 @@ EMSCRIPTEN_KEEPALIVE char* rs_record_view(const char* szRequest) {
     json request;
     if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
     const Loaded& loaded = Current();
-    const std::string strDescription = request["description"].dump();
+    const std::string strDescription = Field(request, "description").dump();
     ItemDescription item = ParseItemDescriptionText(strDescription, "item", Catalogues(), loaded.listErrors);
     if (!item.strError.empty()) return Reply({{"error", item.strError}});
     ItemDocument document;

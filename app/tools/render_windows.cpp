@@ -178,7 +178,11 @@ public:
         Choose(Find<QComboBox>(*form, "cbRareSuffix"), QStringLiteral("cleaver"));
         Choose(Find<QComboBox>(*form, "cbMagicPrefix"), QStringLiteral("Warrior's"));
         Choose(Find<QComboBox>(*form, "cbMagicSuffix"), QStringLiteral("Maiming"));
-        Settle();
+        // The focus back on the tree, and the filter's clear button faded in:
+        // a blinking cursor or a fade half done would make each rendering
+        // differ.
+        Find<QTreeWidget>(*form, "treeTypes").setFocus();
+        QTest::qWait(500);
         Save(*form, m_out, "main_window.png");
     }
 
@@ -252,7 +256,7 @@ public:
 
         Find<QAction>(*form, "actShowRecord").trigger();
         auto& view = Find<CRecordViewDlg>(*form, "recordView");
-        view.resize(view.sizeHint().expandedTo(QSize(560, 640)));
+        view.resize(view.sizeHint().expandedTo(QSize(560, 560)));
         Find<QCheckBox>(view, "chkContentOnly").click();
         auto& fields = Find<QTreeWidget>(view, "treeFields");
         const QList<QTreeWidgetItem*> rows = fields.findItems(QStringLiteral("Vorname"), Qt::MatchExactly, 2);

@@ -55,6 +55,7 @@ void AttributeIndex::Table::Take(int32_t nRow, const PropertyDef& def) {
                      int64_t{param.nMin} + (int64_t{1} << param.nBits) - 1 > std::numeric_limits<int32_t>::max();
     }
     bMayRefuse[nId] = bRefuses;
+    nChain[nId] = static_cast<uint16_t>(nWidth[nId] | (bRefuses ? kChainMayRefuse : 0u));
 }
 
 AttributeIndex::AttributeIndex() {
@@ -78,49 +79,53 @@ AttributeIndex::AttributeIndex(const PropertyIndex& catalogue) {
 
 bool WindowGivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, const PropertyDef& def) {
     // As DecodeAttribute reads each parameter and EncodeAttribute writes it
-    // again: a list kind takes the first entry that writes its bits, and
-    // parameters of one list kind share the selection the last of them made.
-    struct Param {
-        uint32_t nRaw = 0;
-        int32_t nEntry = -1;  // list kinds: the entry found
-    };
-    std::array<Param, 4> read{};
-    std::array<int32_t, 3> selection{0, 0, 0};  // per list kind, the first entry to begin with
+    // again: a typed value is clamped to its range; a list kind takes the
+    // first entry that writes its bits, and parameters of one list kind
+    // share the selection the last of them made.
+    std::array<uint32_t, 4> nRaw{};
+    std::array<int32_t, kListKinds.size()> selection{};  // the first entry to begin with
+    bool bLists = false;
     const size_t nParams = std::min<size_t>(def.nParams, def.params.size());
     uint32_t nBit = nFirstBit + kAttributeIdBits;
     for (size_t j = 0; j < nParams; ++j) {
         const PropertyParam& param = def.params[j];
         const uint32_t nWidth = std::min<uint32_t>(param.nBits, 32);
-        read[j].nRaw = LoadStreamBits(bytes, nBit, nWidth);
+        const uint32_t nMask = nWidth >= 32 ? 0xFFFFFFFFu : (1u << nWidth) - 1u;
+        nRaw[j] = LoadStreamBits(bytes, nBit, nWidth);
         // Bits past the first 32 of a parameter are written as 0.
-        for (uint32_t nExtra = nWidth; nExtra < param.nBits; nExtra += 32) {
-            if (LoadStreamBits(bytes, nBit + nExtra, std::min<uint32_t>(32, param.nBits - nExtra)) != 0) return false;
+        for (uint32_t nExtra = nWidth; nExtra < param.nBits;) {
+            const uint32_t nChunk = std::min<uint32_t>(56, param.nBits - nExtra);
+            const uint32_t nFrom = nBit + nExtra;
+            if (((LoadStreamWord(bytes, nFrom / 8) >> (nFrom % 8)) & ((uint64_t{1} << nChunk) - 1)) != 0) return false;
+            nExtra += nChunk;
         }
         nBit += param.nBits;
-        if (const ListKind* pKind = ListKindOf(param.nKind)) {
-            const uint32_t nMask = nWidth >= 32 ? 0xFFFFFFFFu : (1u << nWidth) - 1u;
-            for (int32_t i = 0; i < SkillListSize(pKind->list); ++i) {
-                const auto nWritten = static_cast<uint32_t>(ListValue(param.nKind, i)) - static_cast<uint32_t>(param.nMin);
-                if ((nWritten & nMask) != read[j].nRaw) continue;
-                read[j].nEntry = i;
-                selection[static_cast<size_t>(pKind - kListKinds.data())] = i;
-                break;
-            }
-            if (read[j].nEntry < 0) return false;
+        const ListKind* pKind = ListKindOf(param.nKind);
+        if (!pKind) {
+            const int32_t nValue = ClampTyped(static_cast<int32_t>(nRaw[j] + static_cast<uint32_t>(param.nMin)),
+                                              TypedRangeOf(param.nMin, param.nBits));
+            if (((static_cast<uint32_t>(nValue) - static_cast<uint32_t>(param.nMin)) & nMask) != nRaw[j]) return false;
+            continue;
         }
+        bool bFound = false;
+        for (int32_t i = 0; i < SkillListSize(pKind->list) && !bFound; ++i) {
+            const auto nWritten = static_cast<uint32_t>(ListValue(param.nKind, i)) - static_cast<uint32_t>(param.nMin);
+            if ((nWritten & nMask) != nRaw[j]) continue;
+            selection[static_cast<size_t>(pKind - kListKinds.data())] = i;
+            bFound = true;
+        }
+        if (!bFound) return false;
+        bLists = true;
     }
+    if (!bLists) return true;
     for (size_t j = 0; j < nParams; ++j) {
         const PropertyParam& param = def.params[j];
+        const ListKind* pKind = ListKindOf(param.nKind);
+        if (!pKind) continue;
         const uint32_t nWidth = std::min<uint32_t>(param.nBits, 32);
         const uint32_t nMask = nWidth >= 32 ? 0xFFFFFFFFu : (1u << nWidth) - 1u;
-        int32_t nValue = 0;
-        if (const ListKind* pKind = ListKindOf(param.nKind)) {
-            nValue = ListValue(param.nKind, selection[static_cast<size_t>(pKind - kListKinds.data())]);
-        } else {
-            nValue = ClampTyped(static_cast<int32_t>(read[j].nRaw + static_cast<uint32_t>(param.nMin)),
-                                TypedRangeOf(param.nMin, param.nBits));
-        }
-        if (((static_cast<uint32_t>(nValue) - static_cast<uint32_t>(param.nMin)) & nMask) != read[j].nRaw) return false;
+        const int32_t nValue = ListValue(param.nKind, selection[static_cast<size_t>(pKind - kListKinds.data())]);
+        if (((static_cast<uint32_t>(nValue) - static_cast<uint32_t>(param.nMin)) & nMask) != nRaw[j]) return false;
     }
     return true;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <unordered_map>
 
 #include "bits/bit_writer.h"
@@ -16,14 +15,29 @@ namespace relicsmith {
 
 namespace detail {
 
-/// Where one attribute lies in a record that was read.
+/// Where one attribute lies in a record that was read. (No member
+/// initialisers: a buffer of them is filled, not cleared first.)
 struct AttributePlace {
-    uint16_t nFirstBit = 0;
-    uint16_t nBitCount = 0;
-    uint16_t nId = 0;
-    bool bMatched = false;  ///< a row explains it and the window gives its bits
+    uint16_t nFirstBit;
+    uint16_t nBitCount;
+    uint16_t nId;
+    bool bMatched;  ///< a row explains it and the window gives its bits
 };
 static_assert(kRecordBits <= 0xFFFF, "bit positions of a record fit 16 bits");
+
+/// The places of a record's attributes: room for as many as its bits can
+/// hold, every attribute being at least as long as its identifier.
+class PlaceBuffer {
+public:
+    AttributePlace* Data() { return m_places.data(); }
+    void SetSize(uint32_t nCount) { m_nCount = nCount; }
+    size_t size() const { return m_nCount; }
+    const AttributePlace& operator[](size_t nIndex) const { return m_places[nIndex]; }
+
+private:
+    std::array<AttributePlace, kRecordBits / kAttributeIdBits + 1> m_places;  // filled, not cleared
+    uint32_t m_nCount = 0;
+};
 
 /// A record that was read: its bytes, the catalogue it was read with and
 /// where its attributes lie; the details asked for are built and kept here.
@@ -37,12 +51,12 @@ struct RecordReading {
     AttributeIndex index;
     /// The layout taken (or, after an error, the one that read furthest).
     RecordGates gates;
-    std::vector<AttributePlace> places;
+    PlaceBuffer places;
 
     // Built on first access.
     mutable std::optional<std::vector<FieldSpan>> spans;
     mutable std::vector<int32_t> detailSlot;           // per attribute, -1 until asked
-    mutable std::deque<DecodedAttribute> details;      // stable while more are added
+    mutable std::vector<std::unique_ptr<DecodedAttribute>> details;
     mutable std::unordered_map<std::string, int32_t> slotByBits;  // row, width and bits -> slot
 
     std::span<const uint8_t> Bytes() const { return {bytes.data(), nBytes}; }
@@ -54,6 +68,7 @@ struct RecordReading {
 namespace {
 
 using detail::AttributePlace;
+using detail::PlaceBuffer;
 using detail::RecordReading;
 
 constexpr uint32_t kEndMarkerValue = layout::kEnd[0].nConstant;
@@ -75,6 +90,15 @@ constexpr size_t FirstGatedGroup() {
     return kVariableGroups.size();
 }
 constexpr size_t kFirstGated = FirstGatedGroup();
+
+// The fields read once each from the first gated group on.
+constexpr size_t GatedFields() {
+    size_t nFields = 0;
+    for (size_t i = kFirstGated; i < kVariableGroups.size(); ++i) {
+        if (kVariableGroups[i].repeat == GroupRepeat::Once) nFields += kVariableGroups[i].fields.size();
+    }
+    return nFields;
+}
 
 std::string Label(const FieldDef& field) {
     std::string strLabel(field.szName);
@@ -124,14 +148,18 @@ struct Attempt {
     uint32_t nRecordBits = 0;
     // The values of the fields after the common part, to be put in place
     // when this layout is taken.
-    std::array<std::pair<const FieldDef*, uint32_t>, 16> values{};
+    // (Not cleared: only the first nValues are ever read.)
+    std::array<std::pair<const FieldDef*, uint32_t>, GatedFields()> values;
     uint32_t nValues = 0;
+    // Attributes whose row cannot give their bits (counted where kept).
+    uint32_t nRefused = 0;
     // The attribute without a row, if any.
     std::optional<UnexplainedBits> unexplained;
     uint32_t nUnknownIndex = 0;
     uint32_t nUnknownId = 0;
-    // Where each attribute lies, when wanted.
-    std::vector<AttributePlace>* pPlaces = nullptr;
+    // Where each attribute lies, when wanted (room for every attribute the
+    // record's bits can hold).
+    PlaceBuffer* pPlaces = nullptr;
     // Set to collect every length at which the record could end, reading
     // on past end markers (see detail::RecordEnds).
     std::vector<RecordEnd>* pEnds = nullptr;
@@ -234,60 +262,105 @@ private:
     }
 
     // The chain of attributes: each identifier gives the width of its
-    // attribute and so where the next begins.
+    // attribute and so where the next begins. The loop is the reader's hot
+    // path, so it keeps what it needs in locals.
     bool Attributes(WalkState& walk, const FieldDef& field, Attempt& attempt) {
-        const std::array<uint16_t, 512>& widths = m_index.Widths();
+        const uint16_t* pChain = m_index.Chain().data();
+        const uint8_t* pBytes = m_bytes.data();
+        const uint32_t nEndBits = m_nEndBits;
+        // Below this bit a whole word loads from the bytes.
+        const uint32_t nWordsEnd = m_bytes.size() >= 8 ? static_cast<uint32_t>(m_bytes.size() - 8) * 8 : 0;
+        AttributePlace* pOut = attempt.pPlaces ? attempt.pPlaces->Data() : nullptr;
         uint32_t nCursor = walk.nCursor;
-        for (uint32_t nIndex = 0;; ++nIndex) {
+        uint32_t nIndex = 0;
+        // Bits nWordBit to nWordBit + 63 held in a register: most
+        // identifiers are taken from it without waiting for a load.
+        uint64_t nWord = 0;
+        uint32_t nWordBit = 0;
+        bool bWord = false;
+        const auto stop = [&] {
             walk.nCursor = nCursor;
-            if (kAttributeIdBits > m_nEndBits - nCursor) {
+            if (pOut) attempt.pPlaces->SetSize(nIndex);
+        };
+        for (;; ++nIndex) {
+            if (kAttributeIdBits > nEndBits - nCursor) {
+                stop();
                 return Fail(walk, attempt, [] { return std::string("the record ends before its end marker"); });
             }
-            const uint32_t nId = LoadStreamBits(m_bytes, nCursor, kAttributeIdBits);
-            uint32_t nWidth = widths[nId];
+            uint32_t nId = 0;
+            if (nCursor < nWordsEnd) [[likely]] {
+                if (!bWord || nCursor - nWordBit > 64 - kAttributeIdBits) {
+                    nWordBit = nCursor & ~7u;
+                    std::memcpy(&nWord, pBytes + nWordBit / 8, 8);
+                    bWord = true;
+                }
+                nId = static_cast<uint32_t>(nWord >> (nCursor - nWordBit)) & 0x1FFu;
+            } else {
+                nId = LoadStreamBits(m_bytes, nCursor, kAttributeIdBits);
+            }
+            const uint32_t nEntry = pChain[nId];
+            uint32_t nWidth = nEntry & AttributeIndex::kChainWidth;
             if (nId == kEndMarkerValue) [[unlikely]] {
                 if (attempt.pEnds) {
                     // The record may end here; it may also go on when the
                     // catalogue has a row with this identifier.
                     NoteEndAt(nCursor + kEndMarkerBits, true, attempt);
-                    if (nWidth == 0) return false;
+                    if (nWidth == 0) {
+                        stop();
+                        return false;
+                    }
                 }
-                if (EndsAt(nCursor + kEndMarkerBits)) return true;
+                if (EndsAt(nCursor + kEndMarkerBits)) {
+                    stop();
+                    return true;
+                }
                 if (nWidth == 0 && ZerosFrom(nCursor + kEndMarkerBits)) {
                     // The record itself is complete; the file goes on.
-                    const uint32_t nMore = m_nEndBits - nCursor - kEndMarkerBits;
+                    stop();
+                    const uint32_t nMore = nEndBits - nCursor - kEndMarkerBits;
                     Fail(walk, attempt, [nMore] {
                         return std::to_string(nMore) +
                                " zero bits follow the end marker; a record ends at the next byte boundary";
                     });
-                    attempt.nFailBit = m_nEndBits;
+                    attempt.nFailBit = nEndBits;
                     return false;
                 }
             }
+            bool bMatched = true;
             if (nWidth != 0) [[likely]] {
-                if (uint64_t{nWidth} + kEndMarkerBits > m_nEndBits - nCursor) {
+                if (nWidth + kEndMarkerBits > nEndBits - nCursor) {
+                    stop();
                     return Fail(walk, attempt, [&] {
                         return "attribute " + std::to_string(nIndex) + " (identifier " + std::to_string(nId) + ", \"" +
                                m_index.DefOf(nId).szCode + "\", " + std::to_string(nWidth) +
                                " bits) runs past the end of the record";
                     });
                 }
+                // Most rows take every pattern of their bits; the others
+                // are asked whether the window gives these.
+                if (pOut && (nEntry & AttributeIndex::kChainMayRefuse) != 0) [[unlikely]] {
+                    bMatched = WindowGivesBits(m_bytes, nCursor, m_index.DefOf(nId));
+                    attempt.nRefused += bMatched ? 0 : 1;
+                }
             } else {
                 attempt.bUnknownAttribute = true;
+                bMatched = false;
                 if (attempt.pEnds) {
                     // No row says how long it is: the record may end at any
                     // later end marker.
-                    for (uint32_t nBit = nCursor + kAttributeIdBits; nBit + kEndMarkerBits <= m_nEndBits; ++nBit) {
+                    for (uint32_t nBit = nCursor + kAttributeIdBits; nBit + kEndMarkerBits <= nEndBits; ++nBit) {
                         if (LoadStreamBits(m_bytes, nBit, kEndMarkerBits) == kEndMarkerValue) {
                             NoteEndAt(nBit + kEndMarkerBits, false, attempt);
                         }
                     }
+                    stop();
                     return false;
                 }
                 // The rest up to the end marker is taken as one attribute of
                 // plain bits.
                 const std::optional<uint32_t> nMarker = FinalEndMarker();
                 if (!nMarker || *nMarker < nCursor + kAttributeIdBits) {
+                    stop();
                     return Fail(walk, attempt, [&] {
                         return "attribute " + std::to_string(nIndex) + " has the identifier " + std::to_string(nId) +
                                ", which no row of Properties.txt has, and no end marker follows it";
@@ -298,16 +371,17 @@ private:
                 attempt.nUnknownIndex = nIndex;
                 attempt.nUnknownId = nId;
             }
-            if (attempt.pPlaces) {
-                attempt.pPlaces->push_back({static_cast<uint16_t>(nCursor), static_cast<uint16_t>(nWidth),
-                                            static_cast<uint16_t>(nId), false});
+            if (pOut) {
+                pOut[nIndex] = {static_cast<uint16_t>(nCursor), static_cast<uint16_t>(nWidth),
+                                static_cast<uint16_t>(nId), bMatched};
             }
             if constexpr (kDetails) {
                 spans.push_back(FieldSpan{field.szName, static_cast<int32_t>(nIndex), nCursor, nWidth, nId, &field});
             }
             nCursor += nWidth;
-            if (attempt.unexplained) {
-                walk.nCursor = nCursor;
+            if (nEntry == 0) {
+                ++nIndex;
+                stop();
                 return true;
             }
         }
@@ -515,7 +589,7 @@ std::string BitsAsText(std::span<const uint8_t> bits, uint32_t nBitCount) {
 const DecodedAttribute& detail::RecordReading::Details(size_t nIndex) const {
     if (detailSlot.empty()) detailSlot.assign(places.size(), -1);
     int32_t& nSlot = detailSlot[nIndex];
-    if (nSlot >= 0) return details[static_cast<size_t>(nSlot)];
+    if (nSlot >= 0) return *details[static_cast<size_t>(nSlot)];
     // Equal bits with the same row have the same details: one key per
     // distinct row, width and bits.
     const AttributePlace& place = places[nIndex];
@@ -536,9 +610,9 @@ const DecodedAttribute& detail::RecordReading::Details(size_t nIndex) const {
             decoded.emplace();
             decoded->strLine = BitsAsText(keyBits, nCount);
         }
-        details.push_back(std::move(*decoded));
+        details.push_back(std::make_unique<DecodedAttribute>(std::move(*decoded)));
     }
-    return details[static_cast<size_t>(nSlot)];
+    return *details[static_cast<size_t>(nSlot)];
 }
 
 uint32_t ReadAttribute::FirstBit() const { return m_pReading->places[m_nIndex].nFirstBit; }
@@ -653,18 +727,13 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
     size_t nTried = 0;
     const Attempt* pTaken = nullptr;      // the first layout that fits with every bit explained
     const Attempt* pFallback = nullptr;   // else the first that fits at all
-    std::vector<AttributePlace> scratch;  // the places of a fallback, while a better layout may come
-    reading.places.reserve(nEndBits / kAttributeIdBits + 1);
     // Before the gated groups every layout reads the same fields, so a
     // failure there fails them all.
     for (size_t i = 0; bCommon && i < order.nCount; ++i) {
         Attempt& attempt = attempts[nTried++];
         attempt.gates = order.gates[i];
         // Places are kept for the walk that may yet be taken.
-        if (!pTaken) {
-            reading.places.clear();
-            attempt.pPlaces = &reading.places;
-        }
+        if (!pTaken) attempt.pPlaces = &reading.places;
         WalkState walk = common;
         attempt.bFits = walker.Gated(walk, attempt, nullptr);
         attempt.pPlaces = nullptr;
@@ -673,12 +742,16 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
             pTaken = &attempt;
         } else if (!pFallback) {
             pFallback = &attempt;
-            scratch.swap(reading.places);
         }
     }
     if (!pTaken && pFallback) {
+        // Walked again for its places, which a later layout overwrote.
         pTaken = pFallback;
-        reading.places.swap(scratch);
+        Attempt again;
+        again.gates = pFallback->gates;
+        again.pPlaces = &reading.places;
+        WalkState walk = common;
+        walker.Gated(walk, again, nullptr);
     }
 
     if (!pTaken) {
@@ -688,7 +761,7 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
             if (attempts[i].nFailBit > pFurthest->nFailBit) pFurthest = &attempts[i];
         }
         reading.gates = pFurthest->gates;
-        reading.places.clear();
+        reading.places.SetSize(0);
         StartForm(read.form);
         read.names = NameSelections{};
         read.free = RecordFreeFields{};
@@ -737,17 +810,13 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
                              "; its bits up to the end marker (" + std::to_string(taken.unexplained->nBits) +
                              ") are kept as one attribute");
     }
-    // Which attributes their row explains: most rows take every pattern of
-    // their bits; the others are asked.
-    for (size_t i = 0; i < reading.places.size(); ++i) {
-        AttributePlace& place = reading.places[i];
-        if (index.RowOf(place.nId) < 0 || index.WidthOf(place.nId) != place.nBitCount) continue;
-        place.bMatched = !index.MayRefuseBits(place.nId) || WindowGivesBits(padded, place.nFirstBit, index.DefOf(place.nId));
-        if (!place.bMatched) {
-            read.notes.push_back("attribute " + std::to_string(i) + " at bit " + std::to_string(place.nFirstBit) +
-                                 ": the attribute window cannot give its bits with the row \"" +
-                                 index.DefOf(place.nId).szCode + "\"; they are kept as they are");
-        }
+    // Attributes whose row cannot give their bits are kept as bits.
+    for (size_t i = 0; taken.nRefused > 0 && i < reading.places.size(); ++i) {
+        const AttributePlace& place = reading.places[i];
+        if (place.bMatched || index.RowOf(place.nId) < 0) continue;
+        read.notes.push_back("attribute " + std::to_string(i) + " at bit " + std::to_string(place.nFirstBit) +
+                             ": the attribute window cannot give its bits with the row \"" +
+                             index.DefOf(place.nId).szCode + "\"; they are kept as they are");
     }
     read.attributes = ReadAttributes(&reading, reading.places.size());
     if (read.free.nLocation != 0) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -657,6 +658,23 @@ TEST_F(RecordViewTest, ColumnsFitTheirTextsAndTheMeaningStretches) {
     View().resize(View().width() + 200, View().height());
     QTest::qWait(20);
     check();
+
+    // Narrowed as beside a form on a 1280 pixel wide screen: the meanings
+    // still show, on a quarter of the list, without scrolling sideways; a
+    // field or value cut short shows whole as its tooltip.
+    View().resize(380, View().height());
+    QTest::qWait(20);
+    const QHeaderView* pHeader = pFields->header();
+    const int nMeaningLeft = pHeader->sectionViewportPosition(4);
+    EXPECT_LE(nMeaningLeft + pFields->viewport()->width() / 4, pFields->viewport()->width());
+    EXPECT_GE(pFields->columnWidth(4), pFields->viewport()->width() / 4);
+    EXPECT_GE(nMeaningLeft + pFields->columnWidth(4), pFields->viewport()->width()) << "reaches the right edge";
+    for (const int nColumn : {2, 3, 4}) {
+        for (int i = 0; i < pFields->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* pItem = pFields->topLevelItem(i);
+            EXPECT_EQ(pItem->toolTip(nColumn), pItem->text(nColumn));
+        }
+    }
 }
 
 /// What a record view shows: why there is no record, or each row's texts

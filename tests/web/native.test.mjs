@@ -122,6 +122,22 @@ describe('the WebAssembly build writes and reads as relicsmith-cli does', () => 
     assert.match(core.list('../TypeID.txt').error, /not a name or skill list/);
   });
 
+  test('a request of any shape gets an error, never an exception', () => {
+    const functions = ['rs_create', 'rs_inspect', 'rs_socket', 'rs_record_view', 'rs_search_types', 'rs_list'];
+    const requests = ['[1]', '5', '"text"', 'null', 'not json', '{}', '{"seed": 4294967296, "description": {}}'];
+    for (const name of functions) {
+      for (const text of requests) {
+        // An empty description is refused (it has no type) rather than malformed.
+        const reply = core.request(name, text);
+        assert.ok(typeof (reply.error ?? reply.refusal) === 'string', `${name} ${text}: ${JSON.stringify(reply)}`);
+      }
+    }
+    // A seed beyond 32 bits is refused, not cut down to one that fits.
+    assert.match(core.create({ type: 'rin' }, 2 ** 32 + 5).error, /seed/);
+    assert.match(core.socket(new Uint8Array(0), [], 2 ** 32).error, /seed/);
+    assert.deepEqual(core.create({ type: 'rin' }, 2 ** 32 - 1).messages, []);
+  });
+
   // Refusals are the core's own texts, the same as the command line prints.
   test('refusals', () => {
     const folder = scratch();

@@ -269,7 +269,9 @@ describe('the page', () => {
     const run = runCli(['socket', 'base.vli', 'ruby.vli', 'skull.vli', '--out', 'out.vli', '--seed', '99'], folder);
     assert.equal(run.status, 0, run.stderr);
     const page = await openPage();
+    assert.equal(await page.textContent('#socket-base-name'), 'No base item chosen yet.');
     await page.setInputFiles('#socket-base', base);
+    await page.waitForFunction(() => document.querySelector('#socket-base-name').textContent === 'base.vli');
     await page.setInputFiles('#socket-gems', [ruby, skull]);
     await page.waitForFunction(() => document.querySelectorAll('#socket-gem-list li').length === 2);
     await page.fill('#seed', '99');
@@ -409,6 +411,9 @@ describe('the page', () => {
 
   test('the form: the type filter, name lists and the personal name rules', async () => {
     const page = await openPage();
+    // A fresh page asks for a type rather than showing the save's refusal.
+    assert.equal(await page.textContent('#record-refusal'), 'Choose a type first.');
+    assert.equal(await page.locator('#record-table').isVisible(), false);
     await page.fill('#type-filter', 'amu');
     const shown = await page.$$eval('#type-tree button', (buttons) =>
       buttons.filter((button) => button.offsetParent !== null).map((button) => button.textContent));
