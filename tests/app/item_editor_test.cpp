@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -831,6 +832,215 @@ TEST_F(RecordViewTest, ColumnsFitTheirTextsAndTheMeaningStretches) {
             EXPECT_EQ(pItem->toolTip(nColumn), pItem->text(nColumn));
         }
     }
+}
+
+/// What a record view shows: why there is no record, or each row's texts
+/// and whether it is hidden, and the bytes.
+struct ShownRecord {
+    QString strRefusal;
+    std::vector<QStringList> rows;
+    std::vector<bool> hidden;
+    QString strBytes;
+    bool operator==(const ShownRecord&) const = default;
+};
+
+void PrintTo(const ShownRecord& shown, std::ostream* pOut) {
+    *pOut << shown.strRefusal.toStdString() << "\n";
+    for (size_t i = 0; i < shown.rows.size(); ++i) {
+        *pOut << (shown.hidden[i] ? "(hidden) " : "") << shown.rows[i].join(QLatin1Char('|')).toStdString() << "\n";
+    }
+    *pOut << shown.strBytes.toStdString();
+}
+
+ShownRecord ShownBy(CRecordViewDlg& view) {
+    ShownRecord shown;
+    if (const auto* pRefusal = view.findChild<QLabel*>(QStringLiteral("stRefusal")); pRefusal->isVisible()) {
+        shown.strRefusal = pRefusal->text();
+        return shown;
+    }
+    auto* pFields = view.findChild<QTreeWidget*>(QStringLiteral("treeFields"));
+    for (int i = 0; i < pFields->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* pItem = pFields->topLevelItem(i);
+        QStringList texts;
+        for (int nColumn = 0; nColumn < pFields->columnCount(); ++nColumn) texts.append(pItem->text(nColumn));
+        texts.append(pItem->toolTip(4));
+        shown.rows.push_back(texts);
+        shown.hidden.push_back(pItem->isHidden());
+    }
+    shown.strBytes = view.findChild<QPlainTextEdit*>(QStringLiteral("editBytes"))->toPlainText();
+    return shown;
+}
+
+/// The first text of the list wider than its column, or empty.
+QString CutText(CRecordViewDlg& view) {
+    auto* pFields = view.findChild<QTreeWidget*>(QStringLiteral("treeFields"));
+    const QFontMetrics metrics(pFields->font());
+    for (int i = 0; i < pFields->topLevelItemCount(); ++i) {
+        for (int nColumn = 0; nColumn < pFields->columnCount(); ++nColumn) {
+            const QString strText = pFields->topLevelItem(i)->text(nColumn);
+            if (metrics.horizontalAdvance(strText) > pFields->columnWidth(nColumn)) return strText;
+        }
+    }
+    return {};
+}
+
+// The view follows an edit by setting only what changed: fields that came
+// or went in the middle (a letter of the name), at the end (attributes), the
+// padding, a refusal and back. After every edit it shows what a view opened
+// afresh on the item shows, and no text is cut by its column.
+TEST(RecordViewEdits, ShowWhatAViewOpenedAfreshShows) {
+    ItemDocument document;
+    CRecordViewDlg view(document);
+    view.show();
+    auto* pContentOnly = view.findChild<QCheckBox*>(QStringLiteral("chkContentOnly"));
+    const auto attributes = [&](int nCount, const std::string& strLine) {
+        for (int i = 0; i < nCount; ++i) {
+            auto pNode = EncodedAttribute::WithBits(17);
+            uint32_t nCursor = 0;
+            WriteBits(static_cast<uint32_t>(i + 1), pNode->pBits, nCursor, 9);
+            document.AddAttribute(std::move(pNode), strLine + " " + std::to_string(i));
+        }
+    };
+    const auto form = [&](auto change) {
+        ItemForm edited = document.Form();
+        change(edited);
+        document.SetForm(edited);
+    };
+    struct Step {
+        const char* szEdit;
+        std::function<void()> edit;
+    };
+    const Step steps[] = {
+        {"a ring", [&] { form([](ItemForm& f) { f.m_strTypeId = "rin"; }); }},
+        {"a personal name",
+         [&] {
+             form([](ItemForm& f) {
+                 f.m_bAddName = 1;
+                 f.m_strName = "Bo";
+             });
+         }},
+        {"attributes", [&] { attributes(12, "+3 to Strength"); }},
+        {"a letter more", [&] { form([](ItemForm& f) { f.m_strName = "Bod"; }); }},
+        {"two letters more", [&] { form([](ItemForm& f) { f.m_strName = "Bodolf"; }); }},
+        {"a letter less", [&] { form([](ItemForm& f) { f.m_strName = "Bodol"; }); }},
+        {"a wider value and a longer meaning",
+         [&] {
+             form([](ItemForm& f) {
+                 f.m_bDefense = 1;
+                 f.m_nDefense = 1000;
+             });
+             attributes(3, "+1000 to every resistance of the wearer, and more, for as long as it is worn");
+         }},
+        {"the name off", [&] { form([](ItemForm& f) { f.m_bAddName = 0; }); }},
+        {"an attribute out of the middle", [&] { document.RemoveAttributeAt(5); }},
+        {"content only", [&] { pContentOnly->setChecked(true); }},
+        {"ethereal", [&] { form([](ItemForm& f) { f.m_bEthereal = 1; }); }},
+        {"rare",
+         [&] {
+             NameSelections names = document.Names();
+             names.nQuality = kQualityRare;
+             names.nRarePrefix = 3;
+             names.nRareSuffix = 4;
+             document.SetNames(names);
+         }},
+        {"no type", [&] { form([](ItemForm& f) { f.m_strTypeId.clear(); }); }},
+        {"a ring again", [&] { form([](ItemForm& f) { f.m_strTypeId = "rin"; }); }},
+        {"every attribute out", [&] { document.RemoveAllAttributes(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.szEdit);
+        step.edit();
+        QApplication::processEvents();
+        CRecordViewDlg fresh(document);
+        fresh.findChild<QCheckBox*>(QStringLiteral("chkContentOnly"))->setChecked(pContentOnly->isChecked());
+        fresh.show();
+        const ShownRecord shown = ShownBy(view);
+        EXPECT_EQ(shown, ShownBy(fresh));
+        EXPECT_TRUE(!shown.rows.empty() || !shown.strRefusal.isEmpty());
+        EXPECT_EQ(CutText(view), QString());
+    }
+}
+
+// Typing does not make the list jump: a column a text widened keeps its
+// width when the text goes again (the sideways scroll bar does not come and
+// go with every letter), until another item is put in place.
+TEST(RecordViewEdits, ColumnsWidenAtOnceAndNarrowOnlyForAnotherItem) {
+    ItemDocument document;
+    ItemForm form;
+    form.m_strTypeId = "rin";
+    document.SetForm(form);
+    CRecordViewDlg view(document);
+    view.show();
+    auto* pFields = view.findChild<QTreeWidget*>(QStringLiteral("treeFields"));
+    const auto widths = [&] {
+        std::vector<int> shown;
+        for (int nColumn = 0; nColumn < pFields->columnCount(); ++nColumn) {
+            shown.push_back(pFields->columnWidth(nColumn));
+        }
+        return shown;
+    };
+    const std::vector<int> narrow = widths();
+
+    form.m_bDefense = 1;
+    form.m_nDefense = 1000;
+    document.SetForm(form);
+    document.AddAttribute(EncodedAttribute::WithBits(17),
+                          "+1000 to every resistance of the wearer, and more, for as long as it is worn");
+    const std::vector<int> wide = widths();
+    EXPECT_GT(wide[4], narrow[4]) << "the meaning column did not widen for the long line";
+    EXPECT_EQ(CutText(view), QString());
+
+    document.RemoveAllAttributes();
+    form.m_bDefense = 0;
+    document.SetForm(form);
+    EXPECT_EQ(widths(), wide) << "the list jumped back";
+
+    document.Reset(document.Names());
+    document.SetForm(form);
+    EXPECT_EQ(widths(), narrow) << "another item keeps the widths of the last";
+}
+
+// Rows that move keep their place in the user's eye: the selected field
+// stays selected when a letter of the name moves it, with its bytes marked,
+// and the bytes stay where they were scrolled to.
+TEST(RecordViewEdits, TheSelectedFieldAndTheScrolledBytesStayWhenRowsMove) {
+    ItemDocument document;
+    ItemForm form;
+    form.m_strTypeId = "rin";
+    form.m_bAddName = 1;
+    form.m_strName = "Bo";
+    form.m_bDefense = 1;
+    form.m_nDefense = 25;
+    document.SetForm(form);
+    for (int i = 0; i < 60; ++i) document.AddAttribute(EncodedAttribute::WithBits(40), "+1 to Something");
+    CRecordViewDlg view(document);
+    view.show();
+    auto* pFields = view.findChild<QTreeWidget*>(QStringLiteral("treeFields"));
+    auto* pBytes = view.findChild<QPlainTextEdit*>(QStringLiteral("editBytes"));
+    const auto found = pFields->findItems(QStringLiteral("Verteidigung"), Qt::MatchExactly, 2);
+    ASSERT_EQ(found.size(), 1);
+    pFields->setCurrentItem(found.front());
+    const QString strBitBefore = found.front()->text(0);
+    QScrollBar* pScroll = pBytes->verticalScrollBar();
+    ASSERT_GT(pScroll->maximum(), 0) << "the bytes need more room than the view gives them";
+    pScroll->setValue(pScroll->maximum());
+
+    form.m_strName = "Bodo";
+    document.SetForm(form);
+    const QList<QTreeWidgetItem*> selected = pFields->selectedItems();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front()->text(2), QStringLiteral("Verteidigung"));
+    EXPECT_EQ(selected.front()->text(0).toInt(), strBitBefore.toInt() + 14) << "two letters of 7 bits";
+    const QList<QTextEdit::ExtraSelection> marks = pBytes->extraSelections();
+    ASSERT_EQ(marks.size(), 1);
+    const ByteRange range = BytesOfField(selected.front()->text(0).toUInt(), selected.front()->text(1).toUInt());
+    EXPECT_EQ(marks.front().cursor.selectionStart(), static_cast<int>(range.nFirst) * 3);
+
+    pFields->clearSelection();
+    pScroll->setValue(pScroll->maximum());
+    form.m_bEthereal = 1;
+    document.SetForm(form);
+    EXPECT_EQ(pScroll->value(), pScroll->maximum()) << "the bytes went back to the top";
 }
 
 // ------------------------------------------------------------- placement
