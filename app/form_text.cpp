@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "encoding/item_text.h"
+#include "encoding/record_layout.h"
 
 namespace relicsmith {
 
@@ -12,6 +13,16 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
+
+QString RecordBudgetText(uint32_t nBitsUsed, size_t nLeftOut) {
+    QString strText = QStringLiteral("%1 / %2 Bits belegt").arg(nBitsUsed).arg(kRecordBits);
+    if (nLeftOut == 1) {
+        strText += QStringLiteral(": 1 Attribut passt nicht und wird beim Speichern weggelassen");
+    } else if (nLeftOut > 1) {
+        strText += QStringLiteral(": %1 Attribute passen nicht und werden beim Speichern weggelassen").arg(nLeftOut);
+    }
+    return strText;
+}
 
 std::optional<int32_t> ParseFormInteger(std::string_view text) {
     size_t nPos = 0;

@@ -24,6 +24,11 @@ QString FormatFormInteger(int32_t nValue);
 QString FromFormBytes(std::string_view bytes);
 std::string ToFormBytes(const QString& strText);
 
+/// The windows' line on the record's room: "286 / 8192 Bits belegt", and
+/// when attributes do not fit, how many a save would leave out (": 3
+/// Attribute passen nicht und werden beim Speichern weggelassen").
+QString RecordBudgetText(uint32_t nBitsUsed, size_t nLeftOut);
+
 /// Keeps out of a personal name field, as they are typed or pasted, the
 /// characters an item record cannot hold in a name (anything but printable
 /// ASCII). The length limit is the field's own.

@@ -381,7 +381,7 @@ void CMagicAttributesDlg::MoveSelectedLine(int nDelta) {
 void CMagicAttributesDlg::OnAttributeLineSelected() {
     const std::optional<size_t> line = SelectedLine();
     if (!line) return;
-    const std::optional<ReadAttribute> described =
+    const std::optional<DescribedAttribute> described =
         m_document.DescribeAttributeAt(*line, m_catalogue.ReadAllRows());
     if (!described || !described->nRow || !described->def) return;
     const QModelIndex row = m_pPropertyList->index(*described->nRow, 0);
@@ -438,7 +438,7 @@ void CMagicAttributesDlg::ShowBudget() {
         return;
     }
     m_barBudget->setValue(static_cast<int>(std::min<uint32_t>(budget.nBitsUsed, kRecordBits)));
-    QString strText = QStringLiteral("%1 / %2 Bits belegt").arg(budget.nBitsUsed).arg(kRecordBits);
+    const QString strText = RecordBudgetText(budget.nBitsUsed, budget.leftOut.size());
     if (budget.leftOut.empty()) {
         m_stBudget->setText(strText);
         m_stBudget->setStyleSheet(QString());
@@ -453,11 +453,7 @@ void CMagicAttributesDlg::ShowBudget() {
     if (budget.leftOut.size() > kNamedLeftOut) {
         strNamed += QStringLiteral(" und %1 weitere").arg(budget.leftOut.size() - kNamedLeftOut);
     }
-    strText += budget.leftOut.size() == 1
-                   ? QStringLiteral(": 1 Attribut passt nicht und wird beim Speichern weggelassen: ")
-                   : QStringLiteral(": %1 Attribute passen nicht und werden beim Speichern weggelassen: ")
-                         .arg(budget.leftOut.size());
-    m_stBudget->setText(strText + strNamed);
+    m_stBudget->setText(strText + QStringLiteral(": ") + strNamed);
     m_stBudget->setStyleSheet(kWarningStyle);
 }
 

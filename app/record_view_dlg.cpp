@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "dialog_units.h"
+#include "form_text.h"
 #include "document/field_names.h"
 
 namespace relicsmith {
@@ -56,6 +57,12 @@ QString DisplayText(std::string_view text) {
 
 void SetText(QTreeWidgetItem* pItem, int nColumn, const QString& strText) {
     if (pItem->text(nColumn) != strText) pItem->setText(nColumn, strText);
+}
+
+void SetTextAndTip(QTreeWidgetItem* pItem, int nColumn, const QString& strText) {
+    if (pItem->text(nColumn) == strText) return;
+    pItem->setText(nColumn, strText);
+    pItem->setToolTip(nColumn, strText);
 }
 
 }  // namespace
@@ -122,10 +129,12 @@ void CRecordViewDlg::CreateControls() {
     // Each column as wide as its texts; the meaning takes the rest.
     QHeaderView* pHeader = m_treeFields->header();
     pHeader->setStretchLastSection(false);
-    for (const int nColumn : {kColFirstBit, kColWidth, kColField, kColValue}) {
+    for (const int nColumn : {kColFirstBit, kColWidth}) {
         pHeader->setSectionResizeMode(nColumn, QHeaderView::ResizeToContents);
     }
-    pHeader->setSectionResizeMode(kColMeaning, QHeaderView::Interactive);
+    for (const int nColumn : {kColField, kColValue, kColMeaning}) {
+        pHeader->setSectionResizeMode(nColumn, QHeaderView::Interactive);
+    }
     m_treeFields->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_treeFields->setMinimumSize(units.Size(120, 80));
     pRecordLayout->addWidget(m_treeFields, 3);
@@ -155,7 +164,7 @@ void CRecordViewDlg::CreateControls() {
 
     connect(m_chkContentOnly, &QCheckBox::toggled, this, &CRecordViewDlg::ShowContentOnly);
     connect(pHeader, &QHeaderView::sectionResized, this, [this](int nColumn) {
-        if (nColumn != kColMeaning) FitMeaningColumn();
+        if (nColumn == kColFirstBit || nColumn == kColWidth) FitColumns();
     });
     m_treeFields->viewport()->installEventFilter(this);
     // Opens wide enough for a line of bytes; it can be made narrower.
@@ -166,19 +175,47 @@ void CRecordViewDlg::CreateControls() {
 bool CRecordViewDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
     // The list's visible width changes with the window and with its
     // scroll bars.
-    if (pWatched == m_treeFields->viewport() && pEvent->type() == QEvent::Resize) FitMeaningColumn();
+    if (pWatched == m_treeFields->viewport() && pEvent->type() == QEvent::Resize) FitColumns();
     return QDialog::eventFilter(pWatched, pEvent);
 }
 
-void CRecordViewDlg::FitMeaningColumn() {
+void CRecordViewDlg::FitColumns() {
+    // Setting a width announces it; the announcement must not fit again.
+    if (m_bFittingColumns) return;
+    m_bFittingColumns = true;
     const QHeaderView* pHeader = m_treeFields->header();
-    int nOthers = 0;
-    for (const int nColumn : {kColFirstBit, kColWidth, kColField, kColValue}) nOthers += pHeader->sectionSize(nColumn);
-    const int nRoom = m_treeFields->viewport()->width() - nOthers;
     // Asked through the view's public face: the tree keeps its own override
     // protected.
-    const int nNeeded = static_cast<const QAbstractItemView*>(m_treeFields)->sizeHintForColumn(kColMeaning);
-    m_treeFields->setColumnWidth(kColMeaning, std::max(nRoom, nNeeded));
+    const auto* pView = static_cast<const QAbstractItemView*>(m_treeFields);
+    const auto needed = [&](int nColumn) {
+        return std::max(pView->sizeHintForColumn(nColumn), pHeader->sectionSizeHint(nColumn));
+    };
+    const int nRoom = m_treeFields->viewport()->width() - pHeader->sectionSize(kColFirstBit) -
+                      pHeader->sectionSize(kColWidth);
+    int nField = needed(kColField);
+    int nValue = needed(kColValue);
+    const int nMeaning = needed(kColMeaning);
+    // A list too narrow for every text (the view narrowed beside the form)
+    // still shows the meanings: the field and value columns give up room,
+    // down to their captions' width, until the meaning has a quarter of the
+    // list. Their texts are then cut with "...", and show whole as tooltips.
+    const int nMeaningShare = std::min(nMeaning, m_treeFields->viewport()->width() / 4);
+    const int nExcess = nField + nValue + nMeaningShare - nRoom;
+    if (nExcess > 0) {
+        const int nFieldFloor = pHeader->sectionSizeHint(kColField);
+        const int nValueFloor = pHeader->sectionSizeHint(kColValue);
+        const int nGiven = (nField - nFieldFloor) + (nValue - nValueFloor);
+        if (nGiven > 0) {
+            const int nCut = std::min(nExcess, nGiven);
+            const int nFieldCut = nCut * (nField - nFieldFloor) / nGiven;
+            nField -= nFieldCut;
+            nValue -= nCut - nFieldCut;
+        }
+    }
+    m_treeFields->setColumnWidth(kColField, nField);
+    m_treeFields->setColumnWidth(kColValue, nValue);
+    m_treeFields->setColumnWidth(kColMeaning, std::max(nRoom - nField - nValue, nExcess > 0 ? nMeaningShare : nMeaning));
+    m_bFittingColumns = false;
 }
 
 void CRecordViewDlg::ShowContentOnly() {
@@ -218,17 +255,12 @@ void CRecordViewDlg::Refresh() {
     m_stack->setCurrentIndex(0);
 
     const int nBits = static_cast<int>(preview.nRecordBits);
-    QString strBudget = QStringLiteral("%1 / %2 bits").arg(nBits).arg(kRecordBits);
     if (preview.nAttributesLeftOut > 0) {
-        strBudget += preview.nAttributesLeftOut == 1
-                         ? QStringLiteral(": 1 attribute does not fit and would be left out when saved")
-                         : QStringLiteral(": %1 attributes do not fit and would be left out when saved")
-                               .arg(preview.nAttributesLeftOut);
         m_stBudget->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
     } else {
         m_stBudget->setStyleSheet(QString());
     }
-    m_stBudget->setText(strBudget);
+    m_stBudget->setText(RecordBudgetText(preview.nRecordBits, preview.nAttributesLeftOut));
     m_barBudget->setValue(nBits);
 
     // Rows are kept and only their changed texts set: one edit changes a
@@ -252,18 +284,15 @@ void CRecordViewDlg::Refresh() {
         QTreeWidgetItem* pItem = m_treeFields->topLevelItem(i);
         SetText(pItem, kColFirstBit, QString::number(row.nFirstBit));
         SetText(pItem, kColWidth, QString::number(row.nWidth));
-        SetText(pItem, kColField, DisplayText(GermanFieldLabel(row.szName, row.nIndex)));
-        SetText(pItem, kColValue, DisplayText(row.strValue));
-        const QString strMeaning = DisplayText(row.strMeaning);
-        if (pItem->text(kColMeaning) != strMeaning) {
-            pItem->setText(kColMeaning, strMeaning);
-            pItem->setToolTip(kColMeaning, strMeaning);
-        }
+        // The texts a narrow list cuts show whole as tooltips.
+        SetTextAndTip(pItem, kColField, DisplayText(GermanFieldLabel(row.szName, row.nIndex)));
+        SetTextAndTip(pItem, kColValue, DisplayText(row.strValue));
+        SetTextAndTip(pItem, kColMeaning, DisplayText(row.strMeaning));
         const bool bFrame = IsFrameField(row.szName, row.nIndex);
         if (pItem->data(kColField, kFrameRole).toBool() != bFrame) pItem->setData(kColField, kFrameRole, bFrame);
     }
     ShowContentOnly();
-    FitMeaningColumn();
+    FitColumns();
 
     const QString strHex = HexText(preview.bytes);
     if (strHex != m_strHex) {

@@ -43,9 +43,11 @@ private:
     /// Hides or shows the rows of the fields every record holds, as "Nur
     /// Inhalt" says.
     void ShowContentOnly();
-    /// The meaning column takes the room the other columns leave, and at
-    /// least what its texts need (the list then scrolls sideways).
-    void FitMeaningColumn();
+    /// The field and value columns as wide as their texts, the meaning
+    /// taking the rest and at least what its texts need (the list then
+    /// scrolls sideways); in a narrow list the field and value columns give
+    /// up room so that the meanings still show.
+    void FitColumns();
     void OnFieldSelected();
     /// The bytes in hex, the bytes of `nFirst` up to `nEnd` marked.
     void MarkBytes(uint32_t nFirst, uint32_t nEnd);
@@ -55,6 +57,7 @@ private:
     RecordPreviewer m_previewer;
     /// Set when the document changed while the window was hidden.
     bool m_bStale = true;
+    bool m_bFittingColumns = false;
     /// The hex text last shown, so an unchanged record is not laid out anew.
     QString m_strHex;
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -851,10 +852,16 @@ void CRelicsmithDlg::OnShowRecord() {
     if (!m_pRecordView) {
         m_pRecordView = std::make_unique<CRecordViewDlg>(m_document, this);
     }
-    if (m_pRecordView->isHidden()) {
-        MoveBeside(m_pRecordView.get(), this, Side::Left);
-    }
+    const bool bPlace = m_pRecordView->isHidden();
+    if (bPlace) MoveBeside(m_pRecordView.get(), this, Side::Left);
     m_pRecordView->show();
+    // A window system that frames the view only once it is shown may place
+    // it by a frame other than its own: placed again once the frame is known.
+    if (bPlace) {
+        QTimer::singleShot(100, m_pRecordView.get(), [this] {
+            if (m_pRecordView->isVisible()) MoveBeside(m_pRecordView.get(), this, Side::Left);
+        });
+    }
     m_pRecordView->raise();
     m_pRecordView->activateWindow();
 }

@@ -54,7 +54,7 @@ std::string LayoutLine(const ItemRead& read) {
 
 std::string RecordText(const ItemRead& read, const ExplainContext& context) {
     std::string strText =
-        FieldLines(read.spans, read.names, read.form.m_strTypeId, AttributeLinesOf(read.attributes), context);
+        FieldLines(read.Spans(), read.names, read.form.m_strTypeId, AttributeLinesOf(read.attributes), context);
     if (read.Ok()) {
         strText += "\n";
         // A reading not to be trusted says so before anything else.

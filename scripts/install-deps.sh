@@ -13,6 +13,9 @@ if [[ "${1:-run}" == "test" ]]; then
     # The fuzz build compiles with clang++-14, whose sanitizer and libFuzzer
     # runtime is libclang-rt-14-dev: the two are pinned to the same version.
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev desktop-file-utils)
+    # The desktop program under a real X server: the server, a window
+    # manager, keys and window queries, screenshots.
+    packages+=(xvfb openbox xdotool x11-utils imagemagick)
 fi
 # The Windows stage: the cross compiler, Wine to run what it builds,
 # GoogleTest's sources to build for Windows, zip for the download.

@@ -26,7 +26,7 @@ RELICSMITH_CLI="$cli" node --test tests/web/native.test.mjs tests/web/page.test.
 
 if [[ "${RELICSMITH_WEB_PICTURES:-0}" == 1 ]]; then
     mkdir -p docs/images
-    for picture in web-form.png web-socketing.png web-budget.png web-catalogues.png web-phone.png web-german.png; do
+    for picture in web-form.png web-open.png web-socketing.png web-budget.png web-catalogues.png web-phone.png web-german.png; do
         cp "build/web-shots/$picture" docs/images/
     done
 fi

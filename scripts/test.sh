@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test suite twice
 # (a Release build with warnings as errors; then under AddressSanitizer and
-# UndefinedBehaviorSanitizer) with the saves-killed test, the browser
-# version's tests, the Windows stage (scripts/test-windows.sh) and the libc++
-# stage (scripts/test-libcxx.sh) between the two, runs each fuzz target for a
+# UndefinedBehaviorSanitizer) with the saves-killed test, the desktop program
+# under a real X server (scripts/test-x11.sh), the browser version's tests,
+# the Windows stage (scripts/test-windows.sh) and the libc++ stage
+# (scripts/test-libcxx.sh) between the two, runs each fuzz target for a
 # while, then builds the Debian package and checks it
 # (scripts/check-package.sh).
 # FUZZ_SECONDS sets how long each fuzz target runs (default 30).
@@ -25,6 +26,16 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 # old item, the new item, or bytes the reader refuses; never another item.
 echo "== Saves killed at random moments (in place and replacing)"
 build/test/bin/relicsmith_save_kill_test 300
+
+# ---- The desktop program under a real X server: Xvfb at 1280x1024 with
+# openbox, driven from the keyboard with xdotool (scripts/test-x11.sh); then
+# the README's pictures rendered into a scratch folder, so that a change to the
+# windows that breaks the render program shows here.
+echo "== Desktop program under a real X server (Xvfb, openbox, xdotool)"
+timeout 300 scripts/test-x11.sh build/test/bin
+scratch_pictures=$(mktemp -d)
+scripts/render-windows.sh build/test "$scratch_pictures"
+rm -rf "$scratch_pictures"
 
 echo "== Browser version: WebAssembly build against relicsmith-cli, the page in headless Chromium"
 RELICSMITH_CLI="$PWD/build/test/bin/relicsmith-cli" JOBS="$jobs" scripts/test-web.sh

@@ -23,6 +23,7 @@ const MAX_GEMS = 7;
 
 let core;
 let catalogues;
+let maxName = 49;        // the longest personal name, as the core says
 let lang = 'en';
 let description = emptyDescription();
 let editing = null;      // index of the attribute being edited in place
@@ -82,12 +83,16 @@ async function readFile(file) {
 
 // --- texts -----------------------------------------------------------------
 
-function applyLanguage() {
+// The page's fixed texts in the language chosen.
+function applyTexts() {
   document.documentElement.lang = lang;
   $('#language').value = lang;
   for (const element of document.querySelectorAll('[data-t]')) element.textContent = t(element.dataset.t);
   for (const element of document.querySelectorAll('[data-tp]')) element.placeholder = t(element.dataset.tp);
-  for (const element of document.querySelectorAll('[data-tf]')) element.placeholder = t(element.dataset.tf);
+}
+
+function applyLanguage() {
+  applyTexts();
   renderNameLists();
   renderParams();
   renderAttributeList();
@@ -99,30 +104,73 @@ function applyLanguage() {
 
 // --- the type tree ----------------------------------------------------------
 
+// The tree has hundreds of entries: a branch's rows are made when it is first
+// opened. A filter asks the core which nodes to show, so the page finds what
+// the desktop tree finds (the label holds the text, in any case; a matching
+// category shows all its entries).
+let typePaths = new Map();   // type code → the nodes from the top down to its first entry
+let typeSearch = null;       // {matches, paths} of the filter typed, null for none
+let selectedTypeButton = null;
+const branchFillers = new WeakMap();
+
+function indexTypes(nodes, above = []) {
+  for (const node of nodes) {
+    if (node.children) indexTypes(node.children, [...above, node]);
+    else if (!typePaths.has(node.code)) typePaths.set(node.code, [...above, node]);
+  }
+}
+
 function renderTypeTree() {
-  const root = $('#type-tree');
-  root.replaceChildren(buildTree(catalogues.types));
+  typePaths = new Map();
+  indexTypes(catalogues.types);
   filterTypeTree();
+}
+
+function filterTypeTree() {
+  const text = $('#type-filter').value;
+  if (text === '') {
+    typeSearch = null;
+  } else {
+    const found = core.searchTypes(text);
+    typeSearch = { matches: new Set(found.matches), paths: new Set(found.paths) };
+  }
+  selectedTypeButton = null;
+  $('#type-tree').replaceChildren(typeList(catalogues.types, typeSearch));
   markSelectedType();
 }
 
-function buildTree(nodes) {
+function typeList(nodes, search) {
   const list = document.createElement('ul');
   list.setAttribute('role', 'group');
   for (const node of nodes) {
+    if (search && !search.matches.has(node.id) && !search.paths.has(node.id)) continue;
     const item = document.createElement('li');
+    item.dataset.id = node.id;
     if (node.children) {
       const details = document.createElement('details');
       const summary = document.createElement('summary');
       summary.textContent = node.label;
-      details.append(summary, buildTree(node.children));
+      details.append(summary);
+      // Below a category that matches itself, every entry shows.
+      const below = search && !search.matches.has(node.id) ? search : null;
+      const fill = () => {
+        if (branchFillers.get(details) === null) return;
+        branchFillers.set(details, null);
+        details.append(typeList(node.children, below));
+      };
+      branchFillers.set(details, fill);
+      details.addEventListener('toggle', () => { if (details.open) fill(); });
+      if (search?.paths.has(node.id)) {
+        fill();
+        details.open = true;
+      }
       item.append(details);
     } else {
       const button = document.createElement('button');
       button.type = 'button';
       button.setAttribute('role', 'treeitem');
+      button.setAttribute('aria-selected', 'false');
       button.dataset.code = node.code;
-      button.dataset.search = `${node.name} ${node.code}`.toLowerCase();
       const code = document.createElement('span');
       code.className = 'code';
       code.textContent = node.code;
@@ -140,40 +188,26 @@ function buildTree(nodes) {
   return list;
 }
 
-function filterTypeTree() {
-  const filter = $('#type-filter').value.trim().toLowerCase();
-  const visit = (list) => {
-    let any = false;
-    for (const item of list.children) {
-      const button = item.querySelector(':scope > button');
-      let shown;
-      if (button) {
-        shown = filter === '' || button.dataset.search.includes(filter);
-      } else {
-        const details = item.querySelector(':scope > details');
-        shown = visit(details.querySelector(':scope > ul'));
-        if (filter !== '') details.open = shown;
-      }
-      item.hidden = !shown;
-      any = any || shown;
-    }
-    return any;
-  };
-  const top = $('#type-tree > ul');
-  if (top) visit(top);
-}
-
+// Marks the first entry of the chosen type, opening the branches above it
+// (those the filter shows), and names the type beside the code.
 function markSelectedType() {
-  let selected = null;
-  for (const button of document.querySelectorAll('#type-tree button')) {
-    const isSelected = selected === null && button.dataset.code === description.type;
-    button.setAttribute('aria-selected', String(isSelected));
-    if (isSelected) selected = button;
+  selectedTypeButton?.setAttribute('aria-selected', 'false');
+  selectedTypeButton = null;
+  const path = typePaths.get(description.type);
+  $('#type-name').textContent = path ? path.at(-1).name || path.at(-1).label : '';
+  let holder = $('#type-tree');
+  for (const node of path ?? []) {
+    const item = holder.querySelector(`:scope > ul > li[data-id="${node.id}"]`);
+    if (!item) return;
+    if (!node.children) {
+      selectedTypeButton = item.firstElementChild;
+      selectedTypeButton.setAttribute('aria-selected', 'true');
+      return;
+    }
+    holder = item.firstElementChild;
+    branchFillers.get(holder)?.();
+    holder.open = true;
   }
-  for (let element = selected?.parentElement; element; element = element.parentElement) {
-    if (element.tagName === 'DETAILS') element.open = true;
-  }
-  $('#type-name').textContent = selected ? selected.firstChild.textContent : '';
 }
 
 // --- flags, numbers, quality and names ------------------------------------
@@ -200,8 +234,56 @@ function renderQualities() {
   select.value = String(description.quality - 1);
 }
 
-// The lists the quality shows, each with a filter; rows with the same text
-// are told apart by their row numbers.
+// A list's rows with a filter box above them: typing narrows the rows to
+// those holding the text (in any case) or whose row number it is, and Arrow
+// Down moves on to the rows. Each option's value is its row; rows with the
+// same text are told apart by their row numbers. `selected` tells the row
+// chosen before the list is drawn; `size` 1 makes a drop-down.
+function filterableList({ id, label, rows, selected, size, onChange, onFilter }) {
+  const filter = document.createElement('input');
+  filter.type = 'search';
+  filter.id = `${id}-filter`;
+  filter.autocomplete = 'off';
+  filter.placeholder = t('filterRows');
+  filter.setAttribute('aria-label', `${label} ${t('filterRows')}`);
+  const select = document.createElement('select');
+  select.id = id;
+  select.size = size;
+  select.setAttribute('aria-label', label);
+  const firstRow = new Map();
+  rows.forEach((row, index) => { if (!firstRow.has(row)) firstRow.set(row, index); });
+  const fill = () => {
+    const text = filter.value.trim().toLowerCase();
+    const options = [];
+    // The row chosen in the list stays chosen while it matches.
+    const current = select.selectedIndex >= 0 ? Number(select.value) : selected();
+    rows.forEach((row, index) => {
+      if (text !== '' && !row.toLowerCase().includes(text) && String(index) !== text) return;
+      let caption = `${row === '' ? t('emptyRow') : row} · ${t('row')} ${index}`;
+      const first = firstRow.get(row);
+      if (first !== index && row !== '') caption += ` (${t('sameAs')} ${first})`;
+      const option = new Option(caption, String(index));
+      option.selected = index === current;
+      options.push(option);
+    });
+    select.replaceChildren(...options);
+  };
+  filter.addEventListener('input', () => {
+    fill();
+    onFilter?.();
+  });
+  filter.addEventListener('keydown', (event) => {
+    if (event.key === 'ArrowDown' && select.options.length > 0) {
+      event.preventDefault();
+      select.focus();
+    }
+  });
+  select.addEventListener('change', () => onChange(Number(select.value)));
+  fill();
+  return { filter, select };
+}
+
+// The lists the quality shows, each with a filter.
 function renderNameLists() {
   const holder = $('#name-lists');
   if (!catalogues) return;
@@ -209,49 +291,26 @@ function renderNameLists() {
   holder.replaceChildren();
   for (const file of quality?.lists ?? []) {
     const key = LIST_KEYS[file];
-    const rows = catalogues.names[file];
     const block = document.createElement('div');
     block.className = 'name-list';
     const label = document.createElement('label');
     label.textContent = t('lists')[key];
     label.htmlFor = `list-${key}`;
-    const filter = document.createElement('input');
-    filter.type = 'search';
-    filter.id = `filter-${key}`;
-    filter.placeholder = t('filterRows');
-    filter.setAttribute('aria-label', `${label.textContent} ${t('filterRows')}`);
-    const select = document.createElement('select');
-    select.id = `list-${key}`;
-    select.size = 5;
-    const firstRow = new Map();
-    const fill = () => {
-      const text = filter.value.trim().toLowerCase();
-      const options = [];
-      rows.forEach((row, index) => {
-        if (text !== '' && !row.toLowerCase().includes(text) && String(index) !== text) return;
-        let caption = `${row === '' ? t('emptyRow') : row} · ${t('row')} ${index}`;
-        const first = firstRow.get(row);
-        if (first !== undefined && first !== index && row !== '') caption += ` (${t('sameAs')} ${first})`;
-        const option = new Option(caption, String(index));
-        option.selected = index === description[key];
-        options.push(option);
-      });
-      select.replaceChildren(...options);
-    };
-    rows.forEach((row, index) => { if (!firstRow.has(row)) firstRow.set(row, index); });
-    filter.addEventListener('input', fill);
-    select.addEventListener('change', () => {
-      description[key] = Number(select.value);
-      refresh();
+    const { filter, select } = filterableList({
+      id: `list-${key}`, label: label.textContent, rows: listRows(file), size: 5,
+      selected: () => description[key],
+      onChange: (row) => {
+        description[key] = row;
+        refresh();
+      },
     });
-    fill();
     block.append(label, filter, select);
     holder.append(block);
   }
 }
 
 function renderNameRule() {
-  const max = core ? core.version().maxName : 49;
+  const max = maxName;
   const name = $('#name').value;
   const characters = [...name];
   let text = t('nameRule', characters.length, max);
@@ -305,11 +364,17 @@ function renderParams(values = null) {
     const listFile = LIST_KIND_FILES[param.kind];
     let input;
     if (listFile) {
-      input = document.createElement('select');
-      catalogues.skills[listFile].forEach((entry, entryIndex) => {
-        input.append(new Option(`${entry === '' ? t('emptyRow') : entry} · ${entryIndex}`, String(entryIndex)));
+      // A drop-down with a filter: typing picks the first row that matches.
+      const chosen = values?.[index] ?? 0;
+      const { filter, select } = filterableList({
+        id: `param-${index}`, label: caption.textContent, rows: listRows(listFile), size: 1,
+        selected: () => chosen, onChange: previewAttribute, onFilter: previewAttribute,
       });
-      input.value = String(values?.[index] ?? 0);
+      input = select;
+      const inputs = document.createElement('span');
+      inputs.className = 'inputs';
+      inputs.append(filter, select);
+      line.append(inputs);
     } else {
       input = document.createElement('input');
       input.type = 'number';
@@ -322,9 +387,7 @@ function renderParams(values = null) {
       line.append(input, range);
     }
     input.id = `param-${index}`;
-    input.dataset.list = listFile ? 'yes' : '';
-    input.addEventListener('input', previewAttribute);
-    if (listFile) line.append(input);
+    if (!listFile) input.addEventListener('input', previewAttribute);
     holder.append(line);
   });
   previewAttribute();
@@ -444,18 +507,27 @@ function removeAttribute(index) {
 
 function refresh() {
   if (!core) return;
-  lastRecord = core.recordView(descriptionForSave());
+  // Before a type or an attribute is chosen there is no record to show; the
+  // core is first asked when there is (which keeps it off the page's start).
+  const empty = description.type === '' && description.attributes.length === 0;
+  lastRecord = empty ? { lines: [], budget: 8192 } : core.recordView(descriptionForSave());
   renderAttributeList();
   renderRecord();
+  if (opened) renderOpened();
 }
 
 function renderRecord() {
   const record = lastRecord;
   const refusal = $('#record-refusal');
-  refusal.hidden = !(record.error || record.refusal);
-  refusal.textContent = record.error ?? record.refusal ?? '';
+  // Before a type is chosen there is nothing to refuse yet: say what comes first.
+  const noType = description.type === '';
+  refusal.hidden = !(noType || record.error || record.refusal);
+  refusal.textContent = noType ? t('noType') : record.error ?? record.refusal ?? '';
+  refusal.classList.toggle('warning', !noType);
+  refusal.classList.toggle('hint', noType);
   const body = $('#record-table tbody');
   body.replaceChildren();
+  $('#record-section .table-wrap').hidden = !record.rows?.length;
   (record.rows ?? []).forEach((row, index) => {
     const line = document.createElement('tr');
     line.tabIndex = 0;
@@ -487,7 +559,13 @@ function renderRecord() {
   });
   renderBytes();
   const used = record.recordBits ?? 0;
-  $('#budget-meter').value = used;
+  const meter = $('#budget-meter');
+  meter.value = used;
+  // Amber from 80 % of the budget, red from 90 % and whenever a save would
+  // leave an attribute out.
+  const over = (record.leftOut ?? 0) > 0;
+  meter.low = over ? 1 : 6554;
+  meter.high = over ? 1 : 7373;
   $('#budget-text').textContent = t('budget', used, record.budget ?? 8192);
   const warning = $('#budget-warning');
   const leftOut = record.leftOut ?? 0;
@@ -534,6 +612,11 @@ function save() {
   setStatus([t('saved', result.fileName), ...result.messages].join('\n'), result.messages.length > 0);
 }
 
+// The file last opened, kept to read it again in another layout: its name,
+// bytes, every layout its record fits (the one first shown first) and the
+// item as read, to tell whether it has been edited since.
+let opened = null;
+
 async function openFile(file) {
   const bytes = await readFile(file);
   const result = core.inspect(bytes);
@@ -541,28 +624,102 @@ async function openFile(file) {
     setStatus(`${file.name}: ${result.error}`, true);
     return;
   }
+  const layouts = [{ numbers: result.layout.numbers, text: result.layoutWords.shown }];
+  result.layout.alsoReadsAs.forEach((numbers, index) =>
+    layouts.push({ numbers, text: result.layoutWords.alsoReadsAs[index] }));
+  opened = { name: file.name, bytes, layouts };
+  showOpened(result);
+}
+
+// Reads the opened file again with the numbers of another layout it fits.
+function switchLayout(numbers) {
+  if (!opened || !layoutSwitchable()) return;
+  const result = core.inspect(opened.bytes, numbers);
+  if (result.error || !result.item) {
+    setStatus(`${opened.name}: ${result.error}`, true);
+    return;
+  }
+  showOpened(result);
+}
+
+function showOpened(result) {
   description = { ...emptyDescription(), ...result.item };
+  // As the desktop form opens it: gems found behind the item are not in the
+  // form, so a save without them writes a count that matches.
+  if (result.gems.length > 0) {
+    description.gems = Math.max(0, description.gems - result.gems.length);
+    description.addGems = description.gems !== 0;
+  }
+  opened.item = JSON.stringify(description);
+  opened.shown = JSON.stringify(result.layout.numbers);
+  opened.description = result.layoutWords.description;
   stopEditing();
   selectedField = null;
   showForm();
+  const warnings = result.warnings ?? [];
+  opened.warnings = warnings;
+  opened.gemsBehind = result.gems.length;
+  opened.notes = result.notes;
   refresh();
+  renderOpened();
+  $('#open-section').scrollIntoView?.({ block: 'nearest' });
+  // The warnings stand in the opened file's panel, above the item.
+  setStatus(t('opened', opened.name));
+}
+
+// The item can be read another way while it is as it was read.
+function layoutSwitchable() {
+  return opened !== null && opened.layouts.length > 1 && JSON.stringify(description) === opened.item;
+}
+
+// What the last opening said: warnings first, the layout taken and why, the
+// layouts to switch to, and the reader's notes.
+function renderOpened() {
+  const section = $('#open-section');
+  section.hidden = opened === null;
+  if (!opened) return;
+  $('#open-name').textContent = opened.name;
+  const warnings = $('#open-warnings');
+  warnings.hidden = opened.warnings.length === 0;
+  warnings.textContent = opened.warnings.join('\n');
+  $('#open-layout').textContent = opened.description;
+  const choice = $('#layout-choice');
+  choice.hidden = opened.layouts.length < 2;
+  const switchable = layoutSwitchable();
+  const holder = $('#layout-options');
+  const hadFocus = holder.contains(document.activeElement);
+  holder.replaceChildren();
+  opened.layouts.forEach((layout, index) => {
+    const label = document.createElement('label');
+    const radio = document.createElement('input');
+    radio.type = 'radio';
+    radio.name = 'layout';
+    radio.id = `layout-${index}`;
+    radio.checked = JSON.stringify(layout.numbers) === opened.shown;
+    radio.disabled = !switchable;
+    radio.addEventListener('change', () => switchLayout(layout.numbers));
+    label.append(radio, ` ${layout.text}`);
+    if (index === 0) label.append(` ${t('firstShown')}`);
+    holder.append(label);
+  });
+  if (hadFocus) holder.querySelector('input:checked')?.focus();
+  $('#layout-hint').textContent = switchable ? t('layoutHint') : t('layoutEdited');
   const notes = $('#open-notes');
   notes.replaceChildren();
   const lines = [];
-  if (result.gems.length > 0) lines.push(t('gemsBehind', result.gems.length));
-  if (result.notes.length > 0) lines.push(t('layouts'), ...result.notes);
+  if (opened.gemsBehind > 0) lines.push(t('gemsBehind', opened.gemsBehind));
+  if (opened.notes.length > 0) lines.push(t('layouts'), ...opened.notes);
   for (const line of lines) {
     const item = document.createElement('li');
     item.textContent = line;
     notes.append(item);
   }
-  setStatus([t('opened', file.name), ...lines].join('\n'));
 }
 
 // --- socketing --------------------------------------------------------------
 
 function renderSocket() {
-  $('#socket-base-name').textContent = socket.base ? socket.base.name : '';
+  $('#socket-base-name').textContent = socket.base ? socket.base.name : t('noBaseYet');
   $('#socket-count').textContent = t('gemCount', socket.gems.length);
   const list = $('#socket-gem-list');
   list.replaceChildren();
@@ -638,8 +795,16 @@ function fromBase64(text) {
   return Uint8Array.from(atob(text), (ch) => ch.charCodeAt(0));
 }
 
+// A name or skill list's rows, asked of the core the first time they are shown.
+const listCache = new Map();
+function listRows(file) {
+  if (!listCache.has(file)) listCache.set(file, core.list(file).rows ?? []);
+  return listCache.get(file);
+}
+
 function useCatalogueReply(reply) {
   catalogues = reply;
+  listCache.clear();
   renderTypeTree();
   renderQualities();
   renderCatalogueList();
@@ -796,9 +961,12 @@ function wire() {
 
 async function start() {
   lang = pickLanguage(localStorage.getItem('relicsmith.language'), navigator.languages);
+  applyTexts();
   core = await loadCore();
   performance.mark('relicsmith-core');
-  $('#version').textContent = `${core.version().version}`;
+  const version = core.version();
+  $('#version').textContent = version.version;
+  maxName = version.maxName;
   wire();
   catalogues = restoreCatalogues();
   performance.mark('relicsmith-catalogues');
@@ -806,9 +974,11 @@ async function start() {
   renderQualities();
   renderCatalogueList();
   showForm();
+  renderCatalogueState();
+  renderSocket();
+  refresh();
   $('#loading').hidden = true;
   $('#main').hidden = false;
-  applyLanguage();
   window.relicsmithReadyAt = performance.now();
   document.body.dataset.ready = 'true';
 }

@@ -28,8 +28,12 @@ export async function loadCore(options = {}) {
       module._free(pointer);
     }
   };
+  // A reply is read up to its terminating zero, found by the typed array's
+  // own search: the runtime's byte-by-byte walk was a tenth of the start-up.
+  const decoder = new TextDecoder();
   const reply = (pointer) => {
-    const text = module.UTF8ToString(pointer);
+    const end = module.HEAPU8.indexOf(0, pointer);
+    const text = decoder.decode(module.HEAPU8.subarray(pointer, end));
     module._rs_free(pointer);
     return JSON.parse(text);
   };
@@ -38,6 +42,8 @@ export async function loadCore(options = {}) {
   return {
     version: () => reply(module._rs_version()),
     catalogues: () => reply(module._rs_catalogues()),
+    /** A name or skill list's rows, as in use now: {rows} or {error}. */
+    list: (file) => call('rs_list', { file }),
     /** Puts one of the user's catalogue files in place; null takes it away. */
     setCatalogueFile(name, bytes) {
       return withText(name, (namePointer) => {
@@ -56,13 +62,20 @@ export async function loadCore(options = {}) {
       if (result.bytes !== undefined) result.bytes = fromHex(result.bytes);
       return result;
     },
-    inspect: (bytes) => call('rs_inspect', { bytes: toHex(bytes) }),
+    /** Reads an item file; `layout` (the numbers present, as a reply's
+     * layout lists them) reads it with exactly those numbers. */
+    inspect: (bytes, layout) => call('rs_inspect', layout ? { bytes: toHex(bytes), layout } : { bytes: toHex(bytes) }),
+    /** The type tree's nodes a search for `text` shows: {matches, paths}. */
+    searchTypes: (text) => call('rs_search_types', { text }),
     socket(base, gems, seed) {
       const result = call('rs_socket', { base: toHex(base), gems: gems.map(toHex), seed });
       if (result.bytes !== undefined) result.bytes = fromHex(result.bytes);
       return result;
     },
     recordView: (description) => call('rs_record_view', { description }),
+    /** Calls a C API function (`rs_inspect`, ...) with a request text as it
+     * is, whatever it holds: the reply, parsed. */
+    request: (name, text) => withText(text, (pointer) => reply(module[`_${name}`](pointer))),
     attribute: (entry) => call('rs_attribute', entry),
   };
 }

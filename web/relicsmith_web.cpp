@@ -4,6 +4,7 @@
 // and can ask for again (rs_catalogues).
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "encoding/item_file.h"
 #include "encoding/item_reader.h"
 #include "encoding/item_text.h"
+#include "encoding/type_layout.h"
 #include "io/catalogue_locator.h"
 #include "io/file_handle.h"
 #include "names/name_lists.h"
@@ -78,6 +80,21 @@ bool ParseRequest(const char* szRequest, json& request) {
     } catch (const json::exception&) {
         return false;
     }
+}
+
+// A member of a request, or null when the request is no object or lacks
+// it: any JSON text may arrive, and a missing member is an ordinary refusal.
+const json& Field(const json& request, const char* szKey) {
+    static const json kNull;
+    if (!request.is_object()) return kNull;
+    const auto it = request.find(szKey);
+    return it == request.end() ? kNull : *it;
+}
+
+// A request's seed: a whole number from 0 to 2^32 - 1, as the command line takes it.
+std::optional<uint32_t> Seed(const json& value) {
+    if (!value.is_number_unsigned() || value.get<uint64_t>() > UINT32_MAX) return std::nullopt;
+    return value.get<uint32_t>();
 }
 
 std::string Hex(std::span<const uint8_t> bytes) {
@@ -147,7 +164,7 @@ json TypeTree(const TypeCatalogue& types, std::span<const TypeCatalogue::NodeId>
     json tree = json::array();
     for (const TypeCatalogue::NodeId node : nodes) {
         const std::string_view label = types.Label(node);
-        json entry = {{"label", label}};
+        json entry = {{"id", node}, {"label", label}};
         if (types.HasChildren(node)) {
             entry["children"] = TypeTree(types, types.Children(node));
         } else {
@@ -187,17 +204,20 @@ json Rows(std::span<const std::string_view> rows) {
     return list;
 }
 
-json ListsJson() {
-    json names = json::object();
+// The rows of the name or skill list in `strFile`; none for another name.
+std::optional<json> ListRows(std::string_view strFile) {
     for (size_t i = 0; i < kNameListCount; ++i) {
         const auto list = static_cast<NameList>(i);
-        names[std::string(NameListFileName(list))] = Rows(NameListRows(list));
+        if (NameListFileName(list) == strFile) return Rows(NameListRows(list));
     }
-    json skills = json::object();
     for (size_t i = 0; i < kSkillListCount; ++i) {
         const auto list = static_cast<SkillList>(i);
-        skills[std::string(SkillListFileName(list))] = Rows(SkillListRows(list));
+        if (SkillListFileName(list) == strFile) return Rows(SkillListRows(list));
     }
+    return std::nullopt;
+}
+
+json QualitiesJson() {
     json qualities = json::array();
     for (int32_t nQuality = 0; nQuality < NameListSize(NameList::Quality); ++nQuality) {
         const QualityRule* pRule = QualityRuleOf(nQuality);
@@ -209,14 +229,14 @@ json ListsJson() {
                              {"lists", std::move(lists)},
                              {"refusal", pRule ? std::string(pRule->szRefusal) : std::string()}});
     }
-    return {{"names", std::move(names)}, {"skills", std::move(skills)}, {"qualities", std::move(qualities)}};
+    return qualities;
 }
 
 // The description's attributes with their lines, as the desktop list shows them.
 AttributeListModel AttributeModelOf(const EncodedAttributeList& attributes, std::span<const PropertyDef> rows) {
     AttributeListModel model;
     for (const EncodedAttribute* pNode = attributes.Head(); pNode; pNode = pNode->pNext.get()) {
-        const ReadAttribute read =
+        const DescribedAttribute read =
             DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), rows);
         auto pCopy = EncodedAttribute::WithBits(pNode->nBitCount);
         std::copy(pNode->pBits.begin(), pNode->pBits.end(), pCopy->pBits.begin());
@@ -244,9 +264,9 @@ EMSCRIPTEN_KEEPALIVE char* rs_version() {
 /// takes it away again (`size` < 0); the reply is what rs_catalogues says.
 EMSCRIPTEN_KEEPALIVE char* rs_set_catalogue_file(const char* szName, const uint8_t* pBytes, int32_t nSize);
 
-/// The catalogues in use: the type tree, the attribute rows, the name and
-/// skill lists, the qualities, which files are the page's own, and the
-/// messages of loading them.
+/// The catalogues in use: the type tree, the attribute rows, the qualities
+/// with the name lists each shows, which files are the page's own, and the
+/// messages of loading them. The lists' rows come from rs_list when needed.
 EMSCRIPTEN_KEEPALIVE char* rs_catalogues() {
     const Loaded& loaded = Current();
     json messages = json::array();
@@ -261,12 +281,27 @@ EMSCRIPTEN_KEEPALIVE char* rs_catalogues() {
     for (const char* szFile : kCatalogueFiles) {
         if (fs::exists(kOwnFolder / szFile, error)) own.push_back(szFile);
     }
-    json reply = ListsJson();
+    json reply = json::object();
+    reply["qualities"] = QualitiesJson();
     reply["types"] = TypeTree(loaded.types.catalogue, loaded.types.catalogue.Roots());
     reply["attributes"] = AttributeRows(loaded.rows);
     reply["own"] = std::move(own);
     reply["messages"] = std::move(messages);
     return Reply(reply);
+}
+
+/// {"file": "magic_prefix.txt"} → {"rows": [...]}: a name or skill list's
+/// rows as in use now (a skill list file the page loaded replaces the
+/// built-in one), or {"error"} for another file name.
+EMSCRIPTEN_KEEPALIVE char* rs_list(const char* szRequest) {
+    json request;
+    if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
+    if (!Field(request, "file").is_string()) return Reply({{"error", "the request needs a file"}});
+    Current();
+    const std::string strFile = Field(request, "file").get<std::string>();
+    std::optional<json> rows = ListRows(strFile);
+    if (!rows) return Reply({{"error", strFile + ": not a name or skill list"}});
+    return Reply({{"rows", std::move(*rows)}});
 }
 
 EMSCRIPTEN_KEEPALIVE char* rs_set_catalogue_file(const char* szName, const uint8_t* pBytes, int32_t nSize) {
@@ -291,11 +326,12 @@ EMSCRIPTEN_KEEPALIVE char* rs_set_catalogue_file(const char* szName, const uint8
 EMSCRIPTEN_KEEPALIVE char* rs_create(const char* szRequest) {
     json request;
     if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
-    if (!request.contains("description") || !request["seed"].is_number_unsigned()) {
+    const std::optional<uint32_t> seed = Seed(Field(request, "seed"));
+    if (Field(request, "description").is_null() || !seed) {
         return Reply({{"error", "the request needs a description and a seed"}});
     }
     const Loaded& loaded = Current();
-    const std::string strDescription = request["description"].dump();
+    const std::string strDescription = Field(request, "description").dump();
     ItemDescription item = ParseItemDescriptionText(strDescription, "item", Catalogues(), loaded.listErrors);
     if (!item.strError.empty()) return Reply({{"error", item.strError}});
     if (item.refusal) return Reply({{"refusal", *item.refusal}});
@@ -306,7 +342,7 @@ EMSCRIPTEN_KEEPALIVE char* rs_create(const char* szRequest) {
     save.inputs.names = item.names;
     save.inputs.pAttributes = item.attributes.Head();
     save.strFileName = (kScratchFolder / "item.vli").string();
-    save.nSeed = request["seed"].get<uint32_t>();
+    save.nSeed = *seed;
     RuntimeRandom rng;
     const SaveOutcome outcome = SaveItemFile(save, rng);
     json reply = {{"messages", outcome.messages}};
@@ -324,16 +360,34 @@ EMSCRIPTEN_KEEPALIVE char* rs_create(const char* szRequest) {
     return Reply(reply);
 }
 
-/// {"bytes": hex} → the object `relicsmith-cli inspect --json` prints, or
-/// {"error"} for bytes that cannot be read as an item file.
+/// {"bytes": hex, "layout": ["defense", ...] (optional)} → the object
+/// `relicsmith-cli inspect --json` prints (with "layout" given, as
+/// `--layout` reads), plus each attribute's line ("lines") and the layout in
+/// words ("layoutWords": the description the desktop form shows, the layout
+/// shown and the others the record fits, named); or {"error"} for bytes that
+/// cannot be read as an item file.
 EMSCRIPTEN_KEEPALIVE char* rs_inspect(const char* szRequest) {
     json request;
     if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
-    const std::optional<std::vector<uint8_t>> bytes = Bytes(request["bytes"]);
+    const std::optional<std::vector<uint8_t>> bytes = Bytes(Field(request, "bytes"));
     if (!bytes) return Reply({{"error", "the request needs the bytes as hex"}});
+    ReadOptions options;
+    if (const json& layout = Field(request, "layout"); !layout.is_null()) {
+        // The numbers to read with, as "layout" lists them in a reply.
+        std::string strList;
+        if (layout.is_array()) {
+            for (const json& name : layout) {
+                if (!name.is_string()) return Reply({{"error", "the layout names numbers as texts"}});
+                strList += (strList.empty() ? "" : ",") + name.get<std::string>();
+            }
+        }
+        options.layout = ParseLayout(strList.empty() ? "none" : strList);
+        if (!options.layout) return Reply({{"error", "the layout names numbers other than defense, durability and quantity"}});
+    }
     Current();
     const ExplainContext context = LoadExplainContext(Catalogues());
-    ItemFileRead file = ReadItemFile(*bytes, AttributeIndex(context.catalogue.Index()));
+    options.pTypes = &context.types;
+    ItemFileRead file = ReadItemFile(*bytes, AttributeIndex(context.catalogue.Index()), options);
     if (!file.Ok()) return Reply({{"error", *file.error}});
     if (context.catalogue.Count() == 0) {
         file.notes.insert(file.notes.begin(), "no rows of Properties.txt found: attributes are shown as bits");
@@ -341,11 +395,36 @@ EMSCRIPTEN_KEEPALIVE char* rs_inspect(const char* szRequest) {
     json reply = InspectJson(file, context);
     // What the form shows beside the description: each attribute's line.
     json lines = json::array();
-    for (const ReadAttribute& attribute : file.item.attributes) {
-        lines.push_back(attribute.strLine.empty() ? attribute.BitString() : attribute.strLine);
+    for (const ReadAttribute attribute : file.item.attributes) {
+        lines.push_back(attribute.Line());
     }
     reply["lines"] = std::move(lines);
+    // The layout in the words the desktop form uses: what was taken and why,
+    // and each layout named.
+    const ItemRead& item = file.item;
+    json others = json::array();
+    for (const RecordGates& gates : item.otherGates) others.push_back(LayoutText(gates));
+    reply["layoutWords"] = {
+        {"description", OpenedLayout{item.gates, item.reason, item.typeLayout, item.otherGates}.Description()},
+        {"shown", LayoutText(item.gates)},
+        {"alsoReadsAs", std::move(others)}};
     return Reply(reply);
+}
+
+/// {"text"} → {"matches": [id, ...], "paths": [id, ...]}: the type tree's
+/// nodes (by the "id" of rs_catalogues) a search shows, as the desktop
+/// tree's filter shows them: nodes whose label holds the text, ignoring
+/// case, and the categories above them.
+EMSCRIPTEN_KEEPALIVE char* rs_search_types(const char* szRequest) {
+    json request;
+    if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
+    if (!Field(request, "text").is_string()) return Reply({{"error", "the request needs a text"}});
+    const TypeSearch search = SearchTypeCatalogue(Current().types.catalogue, Field(request, "text").get<std::string>());
+    json matches = json::array();
+    for (const TypeCatalogue::NodeId node : search.matches) matches.push_back(node);
+    json paths = json::array();
+    for (const TypeCatalogue::NodeId node : search.paths) paths.push_back(node);
+    return Reply({{"matches", std::move(matches)}, {"paths", std::move(paths)}});
 }
 
 /// {"base": hex, "gems": [hex, ...], "seed": n (the clock's second)} → the
@@ -354,15 +433,16 @@ EMSCRIPTEN_KEEPALIVE char* rs_inspect(const char* szRequest) {
 EMSCRIPTEN_KEEPALIVE char* rs_socket(const char* szRequest) {
     json request;
     if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
-    const json& gems = request["gems"];
-    if (!gems.is_array() || !request["seed"].is_number_unsigned()) {
+    const json& gems = Field(request, "gems");
+    const std::optional<uint32_t> seed = Seed(Field(request, "seed"));
+    if (!gems.is_array() || !seed) {
         return Reply({{"error", "the request needs a base, gems and a seed"}});
     }
     // The files live in memory: the model reads them by name and writes the
     // combination here.
     std::map<fs::path, std::vector<uint8_t>> files;
     std::vector<fs::path> gemPaths;
-    const std::optional<std::vector<uint8_t>> base = Bytes(request["base"]);
+    const std::optional<std::vector<uint8_t>> base = Bytes(Field(request, "base"));
     if (!base) return Reply({{"error", "the base item's bytes are missing"}});
     files["base"] = *base;
     for (size_t i = 0; i < gems.size(); ++i) {
@@ -373,7 +453,7 @@ EMSCRIPTEN_KEEPALIVE char* rs_socket(const char* szRequest) {
     }
     std::vector<uint8_t> written;
     SocketingSeams seams;
-    const uint32_t nSecond = request["seed"].get<uint32_t>();
+    const uint32_t nSecond = *seed;
     seams.clockSeconds = [nSecond] { return nSecond; };
     seams.readFile = [&files](const fs::path& path, uint64_t nLimit) -> std::optional<FileBytes> {
         const auto it = files.find(path);
@@ -420,7 +500,7 @@ EMSCRIPTEN_KEEPALIVE char* rs_record_view(const char* szRequest) {
     json request;
     if (!ParseRequest(szRequest, request)) return Reply({{"error", "the request is not valid JSON"}});
     const Loaded& loaded = Current();
-    const std::string strDescription = request["description"].dump();
+    const std::string strDescription = Field(request, "description").dump();
     ItemDescription item = ParseItemDescriptionText(strDescription, "item", Catalogues(), loaded.listErrors);
     if (!item.strError.empty()) return Reply({{"error", item.strError}});
     ItemDocument document;
@@ -460,7 +540,7 @@ EMSCRIPTEN_KEEPALIVE char* rs_attribute(const char* szRequest) {
     ItemDescription item = ParseItemDescriptionText(description.dump(), "item", Catalogues(), loaded.listErrors);
     if (!item.strError.empty()) return Reply({{"error", item.strError}});
     const EncodedAttribute* pNode = item.attributes.Head();
-    const ReadAttribute read = DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), loaded.rows);
+    const DescribedAttribute read = DescribeAttribute(pNode->pBits, static_cast<uint32_t>(pNode->nBitCount), loaded.rows);
     return Reply({{"line", read.strLine.empty() ? read.BitString() : read.strLine}, {"bits", pNode->nBitCount}});
 }
 

@@ -1,6 +1,7 @@
 #include "attributes/attribute_decoding.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "bits/bit_writer.h"
 #include "names/name_lists.h"
@@ -33,23 +34,100 @@ int32_t ListValue(uint8_t nKind, int32_t nIndex) { return nKind == kKindSkill ? 
 
 }  // namespace
 
-AttributeIndex::AttributeIndex(std::span<const PropertyDef> catalogue) : AttributeIndex() {
-    for (size_t i = 0; i < catalogue.size(); ++i) Take(static_cast<int32_t>(i), catalogue[i]);
+AttributeIndex::Table::Table() {
+    nFirstRow.fill(-1);
+    nSlot.fill(-1);
 }
 
-AttributeIndex::AttributeIndex(const PropertyIndex& catalogue) : AttributeIndex() {
-    for (uint16_t nId = 0; nId < 512; ++nId) {
-        if (const std::optional<int32_t> nRow = catalogue.FirstRowOf(nId)) Take(*nRow, *catalogue.FirstDefOf(nId));
-    }
-}
-
-void AttributeIndex::Take(int32_t nRow, const PropertyDef& def) {
+void AttributeIndex::Table::Take(int32_t nRow, const PropertyDef& def) {
     const uint32_t nId = def.nId & 0x1FFu;
-    if (m_nFirstRow[nId] >= 0) return;
-    m_nFirstRow[nId] = nRow;
-    m_nSlot[nId] = static_cast<int16_t>(m_defs.size());
-    m_defs.push_back(def);
-    m_nWidth[nId] = static_cast<uint32_t>(AttributeBitCount(def));
+    if (nFirstRow[nId] >= 0) return;
+    nFirstRow[nId] = nRow;
+    nSlot[nId] = static_cast<int16_t>(defs.size());
+    defs.push_back(def);
+    nWidth[nId] = static_cast<uint16_t>(AttributeBitCount(def));
+    // Typed values of fewer than 32 bits whose range does not reach past
+    // the largest 32-bit value take every pattern of their bits as they are.
+    bool bRefuses = false;
+    for (size_t j = 0; j < def.nParams && j < def.params.size(); ++j) {
+        const PropertyParam& param = def.params[j];
+        bRefuses = bRefuses || ListKindOf(param.nKind) != nullptr || param.nBits >= 32 ||
+                     int64_t{param.nMin} + (int64_t{1} << param.nBits) - 1 > std::numeric_limits<int32_t>::max();
+    }
+    bMayRefuse[nId] = bRefuses;
+    nChain[nId] = static_cast<uint16_t>(nWidth[nId] | (bRefuses ? kChainMayRefuse : 0u));
+}
+
+AttributeIndex::AttributeIndex() {
+    static const std::shared_ptr<const Table> kEmpty = std::make_shared<const Table>();
+    m_pTable = kEmpty;
+}
+
+AttributeIndex::AttributeIndex(std::span<const PropertyDef> catalogue) {
+    auto pTable = std::make_shared<Table>();
+    for (size_t i = 0; i < catalogue.size(); ++i) pTable->Take(static_cast<int32_t>(i), catalogue[i]);
+    m_pTable = std::move(pTable);
+}
+
+AttributeIndex::AttributeIndex(const PropertyIndex& catalogue) {
+    auto pTable = std::make_shared<Table>();
+    for (uint16_t nId = 0; nId < 512; ++nId) {
+        if (const std::optional<int32_t> nRow = catalogue.FirstRowOf(nId)) pTable->Take(*nRow, *catalogue.FirstDefOf(nId));
+    }
+    m_pTable = std::move(pTable);
+}
+
+bool WindowGivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, const PropertyDef& def) {
+    // As DecodeAttribute reads each parameter and EncodeAttribute writes it
+    // again: a typed value is clamped to its range; a list kind takes the
+    // first entry that writes its bits, and parameters of one list kind
+    // share the selection the last of them made.
+    std::array<uint32_t, 4> nRaw{};
+    std::array<int32_t, kListKinds.size()> selection{};  // the first entry to begin with
+    bool bLists = false;
+    const size_t nParams = std::min<size_t>(def.nParams, def.params.size());
+    uint32_t nBit = nFirstBit + kAttributeIdBits;
+    for (size_t j = 0; j < nParams; ++j) {
+        const PropertyParam& param = def.params[j];
+        const uint32_t nWidth = std::min<uint32_t>(param.nBits, 32);
+        const uint32_t nMask = nWidth >= 32 ? 0xFFFFFFFFu : (1u << nWidth) - 1u;
+        nRaw[j] = LoadStreamBits(bytes, nBit, nWidth);
+        // Bits past the first 32 of a parameter are written as 0.
+        for (uint32_t nExtra = nWidth; nExtra < param.nBits;) {
+            const uint32_t nChunk = std::min<uint32_t>(56, param.nBits - nExtra);
+            const uint32_t nFrom = nBit + nExtra;
+            if (((LoadStreamWord(bytes, nFrom / 8) >> (nFrom % 8)) & ((uint64_t{1} << nChunk) - 1)) != 0) return false;
+            nExtra += nChunk;
+        }
+        nBit += param.nBits;
+        const ListKind* pKind = ListKindOf(param.nKind);
+        if (!pKind) {
+            const int32_t nValue = ClampTyped(static_cast<int32_t>(nRaw[j] + static_cast<uint32_t>(param.nMin)),
+                                              TypedRangeOf(param.nMin, param.nBits));
+            if (((static_cast<uint32_t>(nValue) - static_cast<uint32_t>(param.nMin)) & nMask) != nRaw[j]) return false;
+            continue;
+        }
+        bool bFound = false;
+        for (int32_t i = 0; i < SkillListSize(pKind->list) && !bFound; ++i) {
+            const auto nWritten = static_cast<uint32_t>(ListValue(param.nKind, i)) - static_cast<uint32_t>(param.nMin);
+            if ((nWritten & nMask) != nRaw[j]) continue;
+            selection[static_cast<size_t>(pKind - kListKinds.data())] = i;
+            bFound = true;
+        }
+        if (!bFound) return false;
+        bLists = true;
+    }
+    if (!bLists) return true;
+    for (size_t j = 0; j < nParams; ++j) {
+        const PropertyParam& param = def.params[j];
+        const ListKind* pKind = ListKindOf(param.nKind);
+        if (!pKind) continue;
+        const uint32_t nWidth = std::min<uint32_t>(param.nBits, 32);
+        const uint32_t nMask = nWidth >= 32 ? 0xFFFFFFFFu : (1u << nWidth) - 1u;
+        const int32_t nValue = ListValue(param.nKind, selection[static_cast<size_t>(pKind - kListKinds.data())]);
+        if (((static_cast<uint32_t>(nValue) - static_cast<uint32_t>(param.nMin)) & nMask) != nRaw[j]) return false;
+    }
+    return true;
 }
 
 bool SameBits(std::span<const uint8_t> a, std::span<const uint8_t> b, uint32_t nBitCount) {

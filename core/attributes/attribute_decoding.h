@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,12 +17,12 @@ namespace relicsmith {
 /// Catalogue rows by attribute identifier, built once per catalogue: for
 /// each 9-bit identifier the first row with it and that row's width in bits.
 /// Readers of many records (a combined file, a folder of items) share one.
+/// Copies share the same table, which lives as long as any copy or any
+/// reading made with it.
 class AttributeIndex {
 public:
-    AttributeIndex() {
-        m_nFirstRow.fill(-1);
-        m_nSlot.fill(-1);
-    }
+    /// An index of no rows.
+    AttributeIndex();
     /// The index of a catalogue given as all its rows in file order.
     explicit AttributeIndex(std::span<const PropertyDef> catalogue);
     /// The index of an open catalogue, from its own index of first rows
@@ -29,21 +30,40 @@ public:
     explicit AttributeIndex(const PropertyIndex& catalogue);
 
     /// The first row with identifier `nId` (its low 9 bits), or -1.
-    int32_t RowOf(uint32_t nId) const { return m_nFirstRow[nId & 0x1FFu]; }
+    int32_t RowOf(uint32_t nId) const { return m_pTable->nFirstRow[nId & 0x1FFu]; }
     /// That row; only for an identifier whose RowOf is not -1.
-    const PropertyDef& DefOf(uint32_t nId) const { return m_defs[static_cast<size_t>(m_nSlot[nId & 0x1FFu])]; }
+    const PropertyDef& DefOf(uint32_t nId) const {
+        return m_pTable->defs[static_cast<size_t>(m_pTable->nSlot[nId & 0x1FFu])];
+    }
     /// The width of that row's attribute (identifier and parameters), 0 when
     /// no row has the identifier.
-    uint32_t WidthOf(uint32_t nId) const { return m_nWidth[nId & 0x1FFu]; }
+    uint32_t WidthOf(uint32_t nId) const { return m_pTable->nWidth[nId & 0x1FFu]; }
+    /// Whether some bits of that row's width are ones the attribute window
+    /// cannot give (a list value no entry writes, a typed value its range
+    /// clamps); only then does WindowGivesBits need asking.
+    bool MayRefuseBits(uint32_t nId) const { return m_pTable->bMayRefuse[nId & 0x1FFu]; }
+    /// For walking a chain of attributes, one entry per identifier: its
+    /// width (kChainWidth bits; 0 without a row), with kChainMayRefuse set
+    /// when MayRefuseBits.
+    static constexpr uint16_t kChainWidth = 0x7FFF;
+    static constexpr uint16_t kChainMayRefuse = 0x8000;
+    const std::array<uint16_t, 512>& Chain() const { return m_pTable->nChain; }
 
 private:
-    void Take(int32_t nRow, const PropertyDef& def);
+    struct Table {
+        std::array<int32_t, 512> nFirstRow{};
+        std::array<int16_t, 512> nSlot{};
+        std::array<uint16_t, 512> nWidth{};
+        std::array<bool, 512> bMayRefuse{};
+        std::array<uint16_t, 512> nChain{};
+        // At most one row per identifier.
+        std::vector<PropertyDef> defs;
 
-    std::array<int32_t, 512> m_nFirstRow{};
-    std::array<int16_t, 512> m_nSlot{};
-    std::array<uint32_t, 512> m_nWidth{};
-    // At most one row per identifier.
-    std::vector<PropertyDef> m_defs;
+        Table();
+        void Take(int32_t nRow, const PropertyDef& def);
+    };
+
+    std::shared_ptr<const Table> m_pTable;
 };
 
 /// An attribute's bits as the attribute window takes them with one row.
@@ -63,6 +83,12 @@ struct DecodedAttribute {
 /// cannot give these bits (another width, a list value no entry writes).
 std::optional<DecodedAttribute> DecodeAttribute(std::span<const uint8_t> bits, uint32_t nBitCount,
                                                 const PropertyDef& def);
+
+/// Whether the attribute window gives the bits of one attribute of row
+/// `def` exactly: those from bit `nFirstBit` of `bytes` on, as many as the
+/// row's width. The same answer as DecodeAttribute having a value, without
+/// building its inputs or line.
+bool WindowGivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, const PropertyDef& def);
 
 /// Whether the first `nBitCount` bits of two buffers are the same.
 bool SameBits(std::span<const uint8_t> a, std::span<const uint8_t> b, uint32_t nBitCount);

@@ -63,19 +63,6 @@ std::unique_ptr<EncodedAttribute> AttributeAllocator::AllocateNode() const {
     return std::make_unique<EncodedAttribute>();
 }
 
-TypedRange TypedRangeOf(int32_t nMin, uint8_t nBits) {
-    // Computed in 64 bits: in 32 bits, width 31 from a positive minimum
-    // would wrap to a large negative top and every input would land on it.
-    const int64_t nTop = int64_t{nMin} + (int64_t{1} << (nBits % 32)) - 1;
-    return {nMin, static_cast<int32_t>(std::min<int64_t>(nTop, std::numeric_limits<int32_t>::max()))};
-}
-
-int32_t ClampTyped(int32_t nValue, TypedRange range) {
-    if (nValue < range.nLow) return range.nLow;
-    if (nValue > range.nHigh) return range.nHigh;
-    return nValue;
-}
-
 int32_t SkillValue(int32_t nIndex) {
     // The game's skill numbers leave a gap of 65 after the 156th skill.
     return nIndex <= 155 ? nIndex : nIndex + 65;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,10 +88,19 @@ struct TypedRange {
 
 /// nMin up to nMin + 2^(nBits mod 32) - 1, the top capped at the largest
 /// 32-bit value. Widths of 0 and 32 give the single value nMin.
-TypedRange TypedRangeOf(int32_t nMin, uint8_t nBits);
+inline TypedRange TypedRangeOf(int32_t nMin, uint8_t nBits) {
+    // Computed in 64 bits: in 32 bits, width 31 from a positive minimum
+    // would wrap to a large negative top and every input would land on it.
+    const int64_t nTop = int64_t{nMin} + (int64_t{1} << (nBits % 32)) - 1;
+    return {nMin, static_cast<int32_t>(std::min<int64_t>(nTop, std::numeric_limits<int32_t>::max()))};
+}
 
 /// `nValue` below nLow becomes nLow; otherwise above nHigh becomes nHigh.
-int32_t ClampTyped(int32_t nValue, TypedRange range);
+inline int32_t ClampTyped(int32_t nValue, TypedRange range) {
+    if (nValue < range.nLow) return range.nLow;
+    if (nValue > range.nHigh) return range.nHigh;
+    return nValue;
+}
 
 /// The value written for skill list entry `nIndex`: entries up to 155 as
 /// themselves, later ones 65 higher.

@@ -14,6 +14,14 @@
 #define RELICSMITH_ALWAYS_INLINE inline
 #endif
 
+// Inlines every call within a function, so that a writer it keeps as a
+// local stays in registers rather than being stored and reloaded per field.
+#if defined(__GNUC__) || defined(__clang__)
+#define RELICSMITH_FLATTEN [[gnu::flatten]]
+#else
+#define RELICSMITH_FLATTEN
+#endif
+
 namespace relicsmith {
 
 /// Writes a bit stream front to back, in the addressing of bit_stream.h, a
@@ -46,7 +54,7 @@ public:
 
     /// Appends the first `nBitCount` bits of `source` in stream order; source
     /// bits beyond its bytes read as 0.
-    inline void PutBits(std::span<const uint8_t> source, uint32_t nBitCount);
+    RELICSMITH_ALWAYS_INLINE void PutBits(std::span<const uint8_t> source, uint32_t nBitCount);
 
     /// Writes a last partial byte, keeping the buffer's bits beyond it.
     void Finish() {
@@ -125,7 +133,7 @@ inline uint32_t LoadStreamBits(std::span<const uint8_t> source, uint32_t nBit, u
     return static_cast<uint32_t>(nWidth >= 32 ? nWord & 0xFFFFFFFFu : nWord & ((uint64_t{1} << nWidth) - 1));
 }
 
-inline void BitWriter::PutBits(std::span<const uint8_t> source, uint32_t nBitCount) {
+RELICSMITH_ALWAYS_INLINE void BitWriter::PutBits(std::span<const uint8_t> source, uint32_t nBitCount) {
     size_t nByte = 0;
     uint32_t nLeft = nBitCount;
     if constexpr (std::endian::native == std::endian::little) {

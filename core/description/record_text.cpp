@@ -85,10 +85,10 @@ ExplainContext LoadExplainContext(const CatalogueLocator& catalogues) {
     return context;
 }
 
-std::vector<std::string> AttributeLinesOf(std::span<const ReadAttribute> attributes) {
+std::vector<std::string> AttributeLinesOf(const ReadAttributes& attributes) {
     std::vector<std::string> lines;
     lines.reserve(attributes.size());
-    for (const ReadAttribute& attribute : attributes) lines.push_back(attribute.strLine);
+    for (const ReadAttribute attribute : attributes) lines.push_back(attribute.Line());
     return lines;
 }
 
@@ -157,7 +157,7 @@ std::string ItemSummary(const ItemRead& item, const ExplainContext& context) {
     number("gems " + std::to_string(form.m_nGems));
     strText += "numbers:    " + strNumbers + "\n";
     strText += "attributes: " + std::to_string(item.attributes.size()) + "\n";
-    for (const ReadAttribute& attribute : item.attributes) strText += "  " + TerminalText(attribute.strLine) + "\n";
+    for (const ReadAttribute attribute : item.attributes) strText += "  " + TerminalText(attribute.Line()) + "\n";
     strText += "bits:       " + std::to_string(item.nRecordBits) + " of " + std::to_string(kRecordBits) + " (" +
                std::to_string(item.nRecordBytes) + " bytes)\n";
     return strText;
@@ -196,19 +196,20 @@ json ItemDescriptionOf(const ItemRead& item, const PropertyCatalogue& catalogue)
         }
     }
     json attributes = json::array();
-    for (const ReadAttribute& attribute : item.attributes) {
+    for (const ReadAttribute attribute : item.attributes) {
         // By code only where the code finds this very row again.
-        bool bByCode = attribute.nRow && attribute.def;
+        const PropertyDef* pDef = attribute.Def();
+        bool bByCode = pDef != nullptr;
         if (bByCode) {
             for (int32_t nRow = 0; nRow < catalogue.Count(); ++nRow) {
-                if (catalogue.Listing(nRow).szCode == attribute.def->szCode) {
-                    bByCode = nRow == *attribute.nRow;
+                if (catalogue.Listing(nRow).szCode == pDef->szCode) {
+                    bByCode = nRow == attribute.Row();
                     break;
                 }
             }
         }
         if (bByCode) {
-            attributes.push_back({{"code", attribute.def->szCode}, {"params", attribute.params}});
+            attributes.push_back({{"code", pDef->szCode}, {"params", attribute.Params()}});
         } else {
             attributes.push_back(attribute.BitString());
         }
@@ -234,7 +235,7 @@ json RecordJson(const ItemRead& read, const ExplainContext& context) {
     } else {
         document["error"] = *read.error;
     }
-    document["fields"] = FieldsJson(read.spans);
+    document["fields"] = FieldsJson(read.Spans());
     document["notes"] = read.notes;
     return document;
 }

@@ -34,7 +34,7 @@ struct ExplainContext {
 ExplainContext LoadExplainContext(const CatalogueLocator& catalogues);
 
 /// The list line of each attribute, in order.
-std::vector<std::string> AttributeLinesOf(std::span<const ReadAttribute> attributes);
+std::vector<std::string> AttributeLinesOf(const ReadAttributes& attributes);
 
 /// One line per field: first bit, width, field, value and the words that
 /// explain it (FieldWords). `attributeLines` holds the list line of each

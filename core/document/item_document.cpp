@@ -157,7 +157,7 @@ bool ItemDocument::MoveAttribute(size_t nFrom, size_t nTo) {
     return true;
 }
 
-std::optional<ReadAttribute> ItemDocument::DescribeAttributeAt(size_t nLine,
+std::optional<DescribedAttribute> ItemDocument::DescribeAttributeAt(size_t nLine,
                                                                std::span<const PropertyDef> catalogue) const {
     const EncodedAttribute* pNode = m_attributes.NodeAt(nLine);
     if (!pNode) return std::nullopt;
@@ -309,8 +309,8 @@ void ItemDocument::Open(const ItemOpening& opening, OpenedLayout layout) {
         form.m_bAddGems = form.m_nGems != 0 ? 1 : 0;
     }
     AttributeListModel attributes;
-    for (const ReadAttribute& attribute : item.attributes) {
-        attributes.Add(attribute.ToEncoded(), attribute.strLine);
+    for (const ReadAttribute attribute : item.attributes) {
+        attributes.Add(attribute.ToEncoded(), attribute.Line());
     }
     PutInPlace(form, item.names, std::move(attributes), opening.strFileName, nGemsBehind, std::move(layout));
 }

@@ -144,7 +144,7 @@ public:
     /// The attribute of line `nLine` matched to its row of `catalogue`, with
     /// the attribute window's inputs that give its bits (nullopt when there
     /// is no such line).
-    std::optional<ReadAttribute> DescribeAttributeAt(size_t nLine, std::span<const PropertyDef> catalogue) const;
+    std::optional<DescribedAttribute> DescribeAttributeAt(size_t nLine, std::span<const PropertyDef> catalogue) const;
 
     /// What packing reads: the form, the selections and the attribute list.
     /// The pointer inside stays valid until the list next changes.

@@ -98,7 +98,8 @@ std::pair<ItemRead, size_t> FailedRecord(std::span<const uint8_t> bytes, size_t 
     size_t nNext = nStart + 2;
     while (nNext < nLimit && !MagicAt(bytes, nNext)) ++nNext;
     const auto furthest = [](const ItemRead& read) {
-        return read.spans.empty() ? 0u : read.spans.back().nFirstBit + read.spans.back().nWidth;
+        const std::vector<FieldSpan>& spans = read.Spans();
+        return spans.empty() ? 0u : spans.back().nFirstBit + spans.back().nWidth;
     };
     ItemRead best = ReadItemRecord(bytes.subspan(nStart, nNext - nStart), index, options);
     size_t nLength = nNext - nStart;

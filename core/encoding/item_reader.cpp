@@ -1,6 +1,8 @@
 #include "encoding/item_reader.h"
 
 #include <algorithm>
+#include <cstring>
+#include <unordered_map>
 
 #include "bits/bit_writer.h"
 #include "encoding/item_text.h"
@@ -11,181 +13,417 @@
 
 namespace relicsmith {
 
+namespace detail {
+
+/// Where one attribute lies in a record that was read. (No member
+/// initialisers: a buffer of them is filled, not cleared first.)
+struct AttributePlace {
+    uint16_t nFirstBit;
+    uint16_t nBitCount;
+    uint16_t nId;
+    bool bMatched;  ///< a row explains it and the window gives its bits
+};
+static_assert(kRecordBits <= 0xFFFF, "bit positions of a record fit 16 bits");
+
+/// The places of a record's attributes: room for as many as its bits can
+/// hold, every attribute being at least as long as its identifier.
+class PlaceBuffer {
+public:
+    AttributePlace* Data() { return m_places.data(); }
+    void SetSize(uint32_t nCount) { m_nCount = nCount; }
+    size_t size() const { return m_nCount; }
+    const AttributePlace& operator[](size_t nIndex) const { return m_places[nIndex]; }
+
+private:
+    std::array<AttributePlace, kRecordBits / kAttributeIdBits + 1> m_places;  // filled, not cleared
+    uint32_t m_nCount = 0;
+};
+
+/// A record that was read: its bytes, the catalogue it was read with and
+/// where its attributes lie; the details asked for are built and kept here.
+struct RecordReading {
+    // The bytes are copied in, not cleared first.
+    RecordReading() {}  // NOLINT(modernize-use-equals-default)
+
+    /// The record, then eight 0 bytes so that words load whole.
+    std::array<uint8_t, kRecordBytes + 8> bytes;
+    uint32_t nBytes = 0;
+    AttributeIndex index;
+    /// The layout taken (or, after an error, the one that read furthest).
+    RecordGates gates;
+    PlaceBuffer places;
+
+    // Built on first access.
+    mutable std::optional<std::vector<FieldSpan>> spans;
+    mutable std::vector<int32_t> detailSlot;           // per attribute, -1 until asked
+    mutable std::vector<std::unique_ptr<DecodedAttribute>> details;
+    mutable std::unordered_map<std::string, int32_t> slotByBits;  // row, width and bits -> slot
+
+    std::span<const uint8_t> Bytes() const { return {bytes.data(), nBytes}; }
+    const DecodedAttribute& Details(size_t nIndex) const;
+};
+
+}  // namespace detail
+
 namespace {
+
+using detail::AttributePlace;
+using detail::PlaceBuffer;
+using detail::RecordReading;
 
 constexpr uint32_t kEndMarkerValue = layout::kEnd[0].nConstant;
 constexpr uint32_t kEndMarkerBits = layout::kEnd[0].nWidth;
 static_assert(kEndMarkerBits == kAttributeIdBits, "the end marker stands where an identifier would");
 
+// Whether a group's presence depends on the gates the record does not show.
+constexpr bool DependsOnGates(GroupCondition condition) {
+    return condition == GroupCondition::DefenseGate || condition == GroupCondition::DurabilityGate ||
+           condition == GroupCondition::MaxDurabilityNotZero || condition == GroupCondition::QuantityGate;
+}
 
-// One attempt at reading a record with one combination of the gates.
+// The first group whose presence the gates decide: every layout reads the
+// same fields before it, so they are read once.
+constexpr size_t FirstGatedGroup() {
+    for (size_t i = 0; i < kVariableGroups.size(); ++i) {
+        if (DependsOnGates(kVariableGroups[i].condition)) return i;
+    }
+    return kVariableGroups.size();
+}
+constexpr size_t kFirstGated = FirstGatedGroup();
+
+// The fields read once each from the first gated group on.
+constexpr size_t GatedFields() {
+    size_t nFields = 0;
+    for (size_t i = kFirstGated; i < kVariableGroups.size(); ++i) {
+        if (kVariableGroups[i].repeat == GroupRepeat::Once) nFields += kVariableGroups[i].fields.size();
+    }
+    return nFields;
+}
+
+std::string Label(const FieldDef& field) {
+    std::string strLabel(field.szName);
+    if (field.nIndex >= 0) strLabel += "[" + std::to_string(field.nIndex) + "]";
+    return strLabel;
+}
+
+// Whether a field may hold `nValue`; FieldProblem says why not.
+bool FieldValueFits(const FieldDef& field, uint32_t nValue) {
+    switch (field.role) {
+    case FieldRole::Constant:
+    case FieldRole::EndMarker:
+    case FieldRole::NameEnd: return nValue == field.nConstant;
+    case FieldRole::Quality: {
+        const QualityRule* pRule = QualityRuleOfValue(nValue);
+        return !pRule || pRule->szRefusal.empty();
+    }
+    case FieldRole::Defense: return nValue >= 11;
+    case FieldRole::Quantity: return nValue != 0;
+    default: return true;
+    }
+}
+
+std::string FieldProblem(const FieldDef& field, uint32_t nValue) {
+    switch (field.role) {
+    case FieldRole::Quality:
+        return "quality " + std::to_string(nValue) + " (" +
+               std::string(NameListRow(NameList::Quality, static_cast<int32_t>(nValue) - 1)) +
+               "): the fields of this quality are not known";
+    case FieldRole::Defense: return "the defence field holds " + std::to_string(nValue) + "; it holds 11 to 1023";
+    case FieldRole::Quantity: return "the quantity field holds 0; it holds 1 to 511";
+    default:
+        return "the field \"" + Label(field) + "\" holds " + std::to_string(nValue) + " where an item holds " +
+               std::to_string(field.nConstant);
+    }
+}
+
+// A length at which a record could end (detail::RecordEnds).
+using detail::RecordEnd;
+
+// What one walk with one combination of the gates found.
 struct Attempt {
     RecordGates gates;
-    ItemRead read;
+    bool bFits = false;
     bool bUnknownAttribute = false;  // an identifier without a catalogue row
-    bool bReachedGates = false;      // read up to the groups the gates decide
-    // Set to collect every length at which the record could end, reading on
-    // past end markers (see detail::RecordEnds).
-    std::vector<detail::RecordEnd>* pEnds = nullptr;
-    struct Place {
-        uint32_t nFirstBit;
-        uint32_t nBitCount;
-        uint16_t nId;
-    };
-    std::vector<Place> attributes;   // where each attribute lies
     uint32_t nFailBit = 0;
+    uint32_t nRecordBits = 0;
+    // The values of the fields after the common part, to be put in place
+    // when this layout is taken.
+    // (Not cleared: only the first nValues are ever read.)
+    std::array<std::pair<const FieldDef*, uint32_t>, GatedFields()> values;
+    uint32_t nValues = 0;
+    // Attributes whose row cannot give their bits (counted where kept).
+    uint32_t nRefused = 0;
+    // The attribute without a row, if any.
+    std::optional<UnexplainedBits> unexplained;
+    uint32_t nUnknownIndex = 0;
+    uint32_t nUnknownId = 0;
+    // Where each attribute lies, when wanted (room for every attribute the
+    // record's bits can hold).
+    PlaceBuffer* pPlaces = nullptr;
+    // Set to collect every length at which the record could end, reading
+    // on past end markers (see detail::RecordEnds).
+    std::vector<RecordEnd>* pEnds = nullptr;
 };
 
-// Reads the record by walking its description; every field value goes into
-// the form, the selections or the free fields, and every field into a span.
-class ReadVisitor {
+// What decides the groups and where the walk stands.
+struct WalkState {
+    uint32_t nCursor = 0;
+    RecordState state;
+};
+
+// Where the values read go.
+struct ValueSink {
+    ItemForm* pForm;
+    NameSelections* pNames;
+    RecordFreeFields* pFree;
+};
+
+// Reads a record along its description. With kDetails every field becomes
+// a span and a failure gets its message; without, a walk notes only where
+// it failed, so that the layouts that do not fit cost little.
+template <bool kDetails>
+class RecordWalker {
 public:
-    ReadVisitor(std::span<const uint8_t> bytes, const AttributeIndex& catalogue, Attempt& attempt)
-        : m_bytes(bytes),
-          m_catalogue(catalogue),
-          m_attempt(attempt),
-          m_read(attempt.read),
-          m_nEndBits(static_cast<uint32_t>(bytes.size()) * 8) {
-        m_read.spans.reserve(64);
-        m_read.form = ItemForm{};
-        m_read.form.m_strTypeId.assign(3, ' ');
-        m_read.form.m_bDefense = attempt.gates.bDefense;
-        m_read.form.m_bDurability = attempt.gates.bDurability;
-        m_read.form.m_bQuantity = attempt.gates.bQuantity;
-        m_read.gates = attempt.gates;
+    RecordWalker(std::span<const uint8_t> bytes, uint32_t nEndBits, const AttributeIndex& index)
+        : m_bytes(bytes), m_nEndBits(nEndBits), m_index(index) {}
+
+    std::vector<FieldSpan> spans;
+    std::optional<std::string> error;
+
+    // The fixed part and the groups before the gated ones.
+    bool Common(WalkState& walk, ValueSink sink, Attempt& attempt) {
+        for (const FieldDef& field : kFixedFields) {
+            if (!Field(walk, field, attempt, &sink)) return false;
+        }
+        return Groups(walk, 0, kFirstGated, &sink, attempt);
     }
 
-    std::optional<uint32_t> Field(const FieldDef& field) {
-        if (field.nWidth > m_nEndBits - m_nCursor) {
-            Fail("the record ends inside the field \"" + Label(field) + "\"");
-            return std::nullopt;
-        }
-        const uint32_t nValue = LoadStreamBits(m_bytes, m_nCursor, field.nWidth);
-        if (const std::optional<std::string> problem = Check(field, nValue)) {
-            Fail(*problem);
-            return std::nullopt;
-        }
-        // The bit before the gated groups: from here on the layouts differ.
-        if (&field == layout::kZero.data()) m_attempt.bReachedGates = true;
-        Apply(field, nValue);
-        Span(field, field.nIndex, field.nWidth, nValue);
-        return nValue;
+    // The rest, with the gates of `attempt`. The values go to `pSink`, or
+    // without one into the attempt.
+    bool Gated(WalkState& walk, Attempt& attempt, const ValueSink* pSink) {
+        walk.state.gates = attempt.gates;
+        return Groups(walk, kFirstGated, kVariableGroups.size(), pSink, attempt);
     }
 
-    bool NameCharacters(const FieldDef& field) {
-        std::string& strName = m_read.form.m_strName;
+private:
+    bool Groups(WalkState& walk, size_t nFirst, size_t nEnd, const ValueSink* pSink, Attempt& attempt) {
+        for (size_t g = nFirst; g < nEnd; ++g) {
+            const GroupDef& group = kVariableGroups[g];
+            if (!GroupPresent(group.condition, walk.state)) continue;
+            size_t nField = 0;
+            switch (group.repeat) {
+            case GroupRepeat::NameCharacters:
+                if (!NameCharacters(walk, group.fields[0], attempt, pSink)) return false;
+                nField = 1;
+                break;
+            case GroupRepeat::Attributes:
+                if (!Attributes(walk, group.fields[0], attempt)) return false;
+                continue;
+            case GroupRepeat::ToByte:
+                if (!Padding(walk, group.fields[0], attempt)) return false;
+                continue;
+            case GroupRepeat::Once: break;
+            }
+            for (; nField < group.fields.size(); ++nField) {
+                if (!Field(walk, group.fields[nField], attempt, pSink)) return false;
+            }
+        }
+        return true;
+    }
+
+    bool Field(WalkState& walk, const FieldDef& field, Attempt& attempt, const ValueSink* pSink) {
+        if (field.nWidth > m_nEndBits - walk.nCursor) {
+            return Fail(walk, attempt, [&] { return "the record ends inside the field \"" + Label(field) + "\""; });
+        }
+        const uint32_t nValue = LoadStreamBits(m_bytes, walk.nCursor, field.nWidth);
+        if (!FieldValueFits(field, nValue)) [[unlikely]] {
+            return Fail(walk, attempt, [&] { return FieldProblem(field, nValue); });
+        }
+        if (pSink) {
+            PutFieldValue(field, nValue, *pSink->pForm, *pSink->pNames, *pSink->pFree);
+        } else if (attempt.nValues < attempt.values.size()) {
+            attempt.values[attempt.nValues++] = {&field, nValue};
+        }
+        detail::NoteField(walk.state, field, nValue);
+        Span(walk, field, field.nIndex, field.nWidth, nValue);
+        return true;
+    }
+
+    bool NameCharacters(WalkState& walk, const FieldDef& field, Attempt& attempt, const ValueSink* pSink) {
         for (int32_t nChar = 0;; ++nChar) {
-            if (field.nWidth > m_nEndBits - m_nCursor) return Fail("the record ends inside the personal name");
-            const uint32_t nValue = LoadStreamBits(m_bytes, m_nCursor, field.nWidth);
+            if (field.nWidth > m_nEndBits - walk.nCursor) {
+                return Fail(walk, attempt, [] { return std::string("the record ends inside the personal name"); });
+            }
+            const uint32_t nValue = LoadStreamBits(m_bytes, walk.nCursor, field.nWidth);
             if (nValue == 0) return true;  // the end of the name, read as its own field
-            strName += static_cast<char>(nValue);
-            Span(field, nChar, field.nWidth, nValue);
+            if (pSink) pSink->pForm->m_strName += static_cast<char>(nValue);
+            Span(walk, field, nChar, field.nWidth, nValue);
         }
     }
 
-    bool Attributes(const FieldDef& field) {
-        for (int32_t nIndex = 0;; ++nIndex) {
-            if (kAttributeIdBits > m_nEndBits - m_nCursor) {
-                return Fail("the record ends before its end marker");
+    // The chain of attributes: each identifier gives the width of its
+    // attribute and so where the next begins. The loop is the reader's hot
+    // path, so it keeps what it needs in locals.
+    bool Attributes(WalkState& walk, const FieldDef& field, Attempt& attempt) {
+        const uint16_t* pChain = m_index.Chain().data();
+        const uint8_t* pBytes = m_bytes.data();
+        const uint32_t nEndBits = m_nEndBits;
+        // Below this bit a whole word loads from the bytes.
+        const uint32_t nWordsEnd = m_bytes.size() >= 8 ? static_cast<uint32_t>(m_bytes.size() - 8) * 8 : 0;
+        AttributePlace* pOut = attempt.pPlaces ? attempt.pPlaces->Data() : nullptr;
+        uint32_t nCursor = walk.nCursor;
+        uint32_t nIndex = 0;
+        // Bits nWordBit to nWordBit + 63 held in a register: most
+        // identifiers are taken from it without waiting for a load.
+        uint64_t nWord = 0;
+        uint32_t nWordBit = 0;
+        bool bWord = false;
+        const auto stop = [&] {
+            walk.nCursor = nCursor;
+            if (pOut) attempt.pPlaces->SetSize(nIndex);
+        };
+        for (;; ++nIndex) {
+            if (kAttributeIdBits > nEndBits - nCursor) {
+                stop();
+                return Fail(walk, attempt, [] { return std::string("the record ends before its end marker"); });
             }
-            const uint32_t nId = LoadStreamBits(m_bytes, m_nCursor, kAttributeIdBits);
-            const int32_t nRow = m_catalogue.RowOf(nId);
-            if (m_attempt.pEnds && nId == kEndMarkerValue) {
-                // The record may end here; it may also go on when the
-                // catalogue has a row with this identifier.
-                NoteEndAt(m_nCursor + kEndMarkerBits, true);
-                if (nRow < 0) return false;
+            uint32_t nId = 0;
+            if (nCursor < nWordsEnd) [[likely]] {
+                if (!bWord || nCursor - nWordBit > 64 - kAttributeIdBits) {
+                    nWordBit = nCursor & ~7u;
+                    std::memcpy(&nWord, pBytes + nWordBit / 8, 8);
+                    bWord = true;
+                }
+                nId = static_cast<uint32_t>(nWord >> (nCursor - nWordBit)) & 0x1FFu;
+            } else {
+                nId = LoadStreamBits(m_bytes, nCursor, kAttributeIdBits);
             }
-            if (nId == kEndMarkerValue && EndsAt(m_nCursor + kEndMarkerBits)) return true;
-            if (nId == kEndMarkerValue && nRow < 0 && ZerosFrom(m_nCursor + kEndMarkerBits)) {
-                // The record itself is complete; the file goes on.
-                const uint32_t nMore = m_nEndBits - m_nCursor - kEndMarkerBits;
-                Fail(std::to_string(nMore) + " zero bits follow the end marker; a record ends at the next byte boundary");
-                m_attempt.nFailBit = m_nEndBits;
-                return false;
+            const uint32_t nEntry = pChain[nId];
+            uint32_t nWidth = nEntry & AttributeIndex::kChainWidth;
+            if (nId == kEndMarkerValue) [[unlikely]] {
+                if (attempt.pEnds) {
+                    // The record may end here; it may also go on when the
+                    // catalogue has a row with this identifier.
+                    NoteEndAt(nCursor + kEndMarkerBits, true, attempt);
+                    if (nWidth == 0) {
+                        stop();
+                        return false;
+                    }
+                }
+                if (EndsAt(nCursor + kEndMarkerBits)) {
+                    stop();
+                    return true;
+                }
+                if (nWidth == 0 && ZerosFrom(nCursor + kEndMarkerBits)) {
+                    // The record itself is complete; the file goes on.
+                    stop();
+                    const uint32_t nMore = nEndBits - nCursor - kEndMarkerBits;
+                    Fail(walk, attempt, [nMore] {
+                        return std::to_string(nMore) +
+                               " zero bits follow the end marker; a record ends at the next byte boundary";
+                    });
+                    attempt.nFailBit = nEndBits;
+                    return false;
+                }
             }
-            uint32_t nWidth = 0;
-            if (nRow >= 0) {
-                nWidth = m_catalogue.WidthOf(nId);
-                if (uint64_t{nWidth} + kEndMarkerBits > m_nEndBits - m_nCursor) {
-                    return Fail("attribute " + std::to_string(nIndex) + " (identifier " + std::to_string(nId) + ", \"" +
-                                m_catalogue.DefOf(nId).szCode + "\", " + std::to_string(nWidth) +
-                                " bits) runs past the end of the record");
+            bool bMatched = true;
+            if (nWidth != 0) [[likely]] {
+                if (nWidth + kEndMarkerBits > nEndBits - nCursor) {
+                    stop();
+                    return Fail(walk, attempt, [&] {
+                        return "attribute " + std::to_string(nIndex) + " (identifier " + std::to_string(nId) + ", \"" +
+                               m_index.DefOf(nId).szCode + "\", " + std::to_string(nWidth) +
+                               " bits) runs past the end of the record";
+                    });
+                }
+                // Most rows take every pattern of their bits; the others
+                // are asked whether the window gives these.
+                if (pOut && (nEntry & AttributeIndex::kChainMayRefuse) != 0) [[unlikely]] {
+                    bMatched = WindowGivesBits(m_bytes, nCursor, m_index.DefOf(nId));
+                    attempt.nRefused += bMatched ? 0 : 1;
                 }
             } else {
-                m_attempt.bUnknownAttribute = true;
-                if (m_attempt.pEnds) {
+                attempt.bUnknownAttribute = true;
+                bMatched = false;
+                if (attempt.pEnds) {
                     // No row says how long it is: the record may end at any
                     // later end marker.
-                    for (uint32_t nBit = m_nCursor + kAttributeIdBits; nBit + kEndMarkerBits <= m_nEndBits; ++nBit) {
+                    for (uint32_t nBit = nCursor + kAttributeIdBits; nBit + kEndMarkerBits <= nEndBits; ++nBit) {
                         if (LoadStreamBits(m_bytes, nBit, kEndMarkerBits) == kEndMarkerValue) {
-                            NoteEndAt(nBit + kEndMarkerBits, false);
+                            NoteEndAt(nBit + kEndMarkerBits, false, attempt);
                         }
                     }
+                    stop();
                     return false;
                 }
                 // The rest up to the end marker is taken as one attribute of
                 // plain bits.
                 const std::optional<uint32_t> nMarker = FinalEndMarker();
-                if (!nMarker || *nMarker < m_nCursor + kAttributeIdBits) {
-                    return Fail("attribute " + std::to_string(nIndex) + " has the identifier " + std::to_string(nId) +
-                                ", which no row of Properties.txt has, and no end marker follows it");
+                if (!nMarker || *nMarker < nCursor + kAttributeIdBits) {
+                    stop();
+                    return Fail(walk, attempt, [&] {
+                        return "attribute " + std::to_string(nIndex) + " has the identifier " + std::to_string(nId) +
+                               ", which no row of Properties.txt has, and no end marker follows it";
+                    });
                 }
-                nWidth = *nMarker - m_nCursor;
-                m_read.unexplained = UnexplainedBits{m_nCursor, nWidth};
-                m_read.notes.push_back("attribute " + std::to_string(nIndex) + " at bit " + std::to_string(m_nCursor) +
-                                       ": no row of Properties.txt has the identifier " + std::to_string(nId) +
-                                       "; its bits up to the end marker (" + std::to_string(nWidth) +
-                                       ") are kept as one attribute");
+                nWidth = *nMarker - nCursor;
+                attempt.unexplained = UnexplainedBits{nCursor, nWidth};
+                attempt.nUnknownIndex = nIndex;
+                attempt.nUnknownId = nId;
             }
-            // Only where it lies: the bits are copied once a layout is taken.
-            m_attempt.attributes.push_back({m_nCursor, nWidth, static_cast<uint16_t>(nId)});
-            Span(field, nIndex, nWidth, nId);
-            if (nRow < 0) return true;
+            if (pOut) {
+                pOut[nIndex] = {static_cast<uint16_t>(nCursor), static_cast<uint16_t>(nWidth),
+                                static_cast<uint16_t>(nId), bMatched};
+            }
+            if constexpr (kDetails) {
+                spans.push_back(FieldSpan{field.szName, static_cast<int32_t>(nIndex), nCursor, nWidth, nId, &field});
+            }
+            nCursor += nWidth;
+            if (nEntry == 0) {
+                ++nIndex;
+                stop();
+                return true;
+            }
         }
     }
 
-    bool Padding(const FieldDef& field) {
-        m_read.nRecordBits = m_nCursor;
-        const uint32_t nRest = m_nEndBits - m_nCursor;
+    bool Padding(WalkState& walk, const FieldDef& field, Attempt& attempt) {
+        attempt.nRecordBits = walk.nCursor;
+        const uint32_t nRest = m_nEndBits - walk.nCursor;
         if (nRest >= 8) {
-            return Fail(std::to_string(nRest) + " bits follow the end marker; a record ends at the next byte boundary");
+            return Fail(walk, attempt, [nRest] {
+                return std::to_string(nRest) + " bits follow the end marker; a record ends at the next byte boundary";
+            });
         }
-        if (LoadStreamBits(m_bytes, m_nCursor, nRest) != 0) {
-            return Fail("the bits after the end marker are not all 0");
+        if (LoadStreamBits(m_bytes, walk.nCursor, nRest) != 0) {
+            return Fail(walk, attempt, [] { return std::string("the bits after the end marker are not all 0"); });
         }
-        if (nRest > 0) Span(field, field.nIndex, nRest, 0);
-        m_read.nRecordBytes = static_cast<uint32_t>(m_bytes.size());
+        if (nRest > 0) Span(walk, field, field.nIndex, nRest, 0);
         return true;
     }
 
-private:
-    static std::string Label(const FieldDef& field) {
-        std::string strLabel(field.szName);
-        if (field.nIndex >= 0) strLabel += "[" + std::to_string(field.nIndex) + "]";
-        return strLabel;
-    }
-
-    bool Fail(const std::string& strMessage) {
-        m_attempt.nFailBit = m_nCursor;
-        m_read.error = "bit " + std::to_string(m_nCursor);
-        if (m_attempt.gates.Count() > 0) *m_read.error += ", reading with " + LayoutText(m_attempt.gates);
-        *m_read.error += ": " + strMessage;
+    template <class Message>
+    bool Fail(const WalkState& walk, Attempt& attempt, const Message& message) {
+        attempt.nFailBit = walk.nCursor;
+        if constexpr (kDetails) {
+            error = "bit " + std::to_string(walk.nCursor);
+            if (attempt.gates.Count() > 0) *error += ", reading with " + LayoutText(attempt.gates);
+            *error += ": " + message();
+        }
         return false;
     }
 
-    void Span(const FieldDef& field, int32_t nIndex, uint32_t nWidth, uint32_t nValue) {
-        m_read.spans.push_back(FieldSpan{field.szName, nIndex, m_nCursor, nWidth, nValue, &field});
-        m_nCursor += nWidth;
+    void Span(WalkState& walk, const FieldDef& field, int32_t nIndex, uint32_t nWidth, uint32_t nValue) {
+        if constexpr (kDetails) spans.push_back(FieldSpan{field.szName, nIndex, walk.nCursor, nWidth, nValue, &field});
+        walk.nCursor += nWidth;
     }
 
     // With an end marker ending at `nBit`: the record could end at the next
     // byte boundary when the bits up to it are 0.
-    void NoteEndAt(uint32_t nBit, bool bExplained) {
+    void NoteEndAt(uint32_t nBit, bool bExplained, const Attempt& attempt) const {
         const uint32_t nBytes = (nBit + 7) / 8;
         if (nBytes * 8 > m_nEndBits || LoadStreamBits(m_bytes, nBit, nBytes * 8 - nBit) != 0) return;
-        std::vector<detail::RecordEnd>& ends = *m_attempt.pEnds;
-        ends.push_back({nBytes, bExplained && !m_attempt.bUnknownAttribute});
+        attempt.pEnds->push_back({nBytes, bExplained && !attempt.bUnknownAttribute});
     }
 
     // Whether only 0 bits follow `nBit`.
@@ -213,57 +451,31 @@ private:
         return nLast - kEndMarkerBits;
     }
 
-    std::optional<std::string> Check(const FieldDef& field, uint32_t nValue) const {
-        switch (field.role) {
-        case FieldRole::Constant:
-        case FieldRole::EndMarker:
-        case FieldRole::NameEnd:
-            if (nValue != field.nConstant) {
-                return "the field \"" + Label(field) + "\" holds " + std::to_string(nValue) + " where an item holds " +
-                       std::to_string(field.nConstant);
-            }
-            break;
-        case FieldRole::Quality:
-            if (const QualityRule* pRule = QualityRuleOfValue(nValue); pRule && !pRule->szRefusal.empty()) {
-                return "quality " + std::to_string(nValue) + " (" + std::string(NameListRow(NameList::Quality, static_cast<int32_t>(nValue) - 1)) +
-                       "): the fields of this quality are not known";
-            }
-            break;
-        case FieldRole::Defense:
-            if (nValue < 11) return "the defence field holds " + std::to_string(nValue) + "; it holds 11 to 1023";
-            break;
-        case FieldRole::Quantity:
-            if (nValue == 0) return "the quantity field holds 0; it holds 1 to 511";
-            break;
-        default:
-            break;
-        }
-        return std::nullopt;
-    }
-
-    void Apply(const FieldDef& field, uint32_t nValue) {
-        PutFieldValue(field, nValue, m_read.form, m_read.names, m_read.free);
-    }
-
     std::span<const uint8_t> m_bytes;
-    const AttributeIndex& m_catalogue;
-    Attempt& m_attempt;
-    ItemRead& m_read;
     uint32_t m_nEndBits;
-    uint32_t m_nCursor = 0;
+    const AttributeIndex& m_index;
 };
 
-// The attribute at `attribute`'s bits with catalogue row `nRow`: its
-// parameters, inputs and line when the window can give these bits.
-bool MatchAttribute(ReadAttribute& attribute, const PropertyDef& def, int32_t nRow) {
-    std::optional<DecodedAttribute> decoded = DecodeAttribute(attribute.bits, attribute.nBitCount, def);
-    if (!decoded) return false;
-    attribute.nRow = nRow;
-    attribute.def = def;
-    attribute.params = std::move(decoded->params);
-    attribute.inputs = std::move(decoded->inputs);
-    attribute.strLine = std::move(decoded->strLine);
-    return true;
+void StartForm(ItemForm& form) {
+    form = ItemForm{};
+    form.m_strTypeId.assign(3, ' ');
+}
+
+// Every field of the record read with `gates`, as spans, and the message of
+// the failure if it does not read.
+struct DetailedWalk {
+    std::vector<FieldSpan> spans;
+    std::optional<std::string> error;
+};
+DetailedWalk WalkWithDetails(std::span<const uint8_t> bytes, const AttributeIndex& index, const RecordGates& gates,
+                             ValueSink sink) {
+    RecordWalker<true> walker(bytes, static_cast<uint32_t>(bytes.size()) * 8, index);
+    walker.spans.reserve(64);
+    WalkState walk;
+    Attempt attempt;
+    attempt.gates = gates;
+    if (walker.Common(walk, sink, attempt)) walker.Gated(walk, attempt, &sink);
+    return {std::move(walker.spans), std::move(walker.error)};
 }
 
 // Notes about selections that no row of their list holds.
@@ -300,6 +512,7 @@ void NoteNames(ItemRead& read) {
 }
 
 
+
 // The type code in the fixed part, when the bytes reach that far.
 std::string TypeCodeAt(std::span<const uint8_t> bytes) {
     constexpr uint32_t kFirst = FixedFieldBit(FieldRole::TypeChar, 0);
@@ -332,20 +545,37 @@ std::string LayoutNote(const ItemRead& read, std::string_view strOthers) {
 
 // The layouts to try, best first: the one asked for alone; else the
 // type's, then the documented order.
-std::vector<RecordGates> LayoutsToTry(const std::optional<TypeLayout>& typeLayout, const ReadOptions& options) {
-    if (options.layout) return {*options.layout};
-    std::vector<RecordGates> order;
-    order.reserve(8);
-    if (typeLayout) order.push_back(typeLayout->gates);
+struct LayoutOrder {
+    std::array<RecordGates, 8> gates{};
+    size_t nCount = 0;
+};
+LayoutOrder LayoutsToTry(const std::optional<TypeLayout>& typeLayout, const ReadOptions& options) {
+    LayoutOrder order;
+    if (options.layout) {
+        order.gates[order.nCount++] = *options.layout;
+        return order;
+    }
+    if (typeLayout) order.gates[order.nCount++] = typeLayout->gates;
     for (const RecordGates& gates : DocumentedLayoutOrder()) {
-        if (!typeLayout || gates != typeLayout->gates) order.push_back(gates);
+        if ((!typeLayout || gates != typeLayout->gates) && order.nCount < order.gates.size()) {
+            order.gates[order.nCount++] = gates;
+        }
     }
     return order;
 }
 
-}  // namespace
+// The bits of `nBitCount` bits from `nFirstBit` on, from bit 0 of their own bytes.
+void CopyAligned(std::span<const uint8_t> bytes, uint32_t nFirstBit, uint32_t nBitCount, std::span<uint8_t> out) {
+    BitWriter writer(out);
+    for (uint32_t nDone = 0; nDone < nBitCount;) {
+        const uint32_t nChunk = std::min<uint32_t>(32, nBitCount - nDone);
+        writer.Put(LoadStreamBits(bytes, nFirstBit + nDone, nChunk), nChunk);
+        nDone += nChunk;
+    }
+    writer.Finish();
+}
 
-std::string ReadAttribute::BitString() const {
+std::string BitsAsText(std::span<const uint8_t> bits, uint32_t nBitCount) {
     std::string strBits;
     strBits.reserve(nBitCount);
     for (uint32_t i = 0; i < nBitCount && i / 8 < bits.size(); ++i) {
@@ -354,12 +584,87 @@ std::string ReadAttribute::BitString() const {
     return strBits;
 }
 
+}  // namespace
+
+const DecodedAttribute& detail::RecordReading::Details(size_t nIndex) const {
+    if (detailSlot.empty()) detailSlot.assign(places.size(), -1);
+    int32_t& nSlot = detailSlot[nIndex];
+    if (nSlot >= 0) return *details[static_cast<size_t>(nSlot)];
+    // Equal bits with the same row have the same details: one key per
+    // distinct row, width and bits.
+    const AttributePlace& place = places[nIndex];
+    const int32_t nRow = place.bMatched ? index.RowOf(place.nId) : -1;
+    std::string strKey(8 + (place.nBitCount + 7u) / 8, '\0');
+    const uint32_t nCount = place.nBitCount;
+    std::memcpy(strKey.data(), &nRow, 4);
+    std::memcpy(strKey.data() + 4, &nCount, 4);
+    const std::span<uint8_t> bits(reinterpret_cast<uint8_t*>(strKey.data()) + 8, strKey.size() - 8);
+    CopyAligned(Bytes(), place.nFirstBit, place.nBitCount, bits);
+    const auto [found, bNew] = slotByBits.try_emplace(std::move(strKey), static_cast<int32_t>(details.size()));
+    nSlot = found->second;
+    if (bNew) {
+        const std::span<const uint8_t> keyBits(reinterpret_cast<const uint8_t*>(found->first.data()) + 8, bits.size());
+        std::optional<DecodedAttribute> decoded;
+        if (place.bMatched) decoded = DecodeAttribute(keyBits, nCount, index.DefOf(place.nId));
+        if (!decoded) {
+            decoded.emplace();
+            decoded->strLine = BitsAsText(keyBits, nCount);
+        }
+        details.push_back(std::make_unique<DecodedAttribute>(std::move(*decoded)));
+    }
+    return *details[static_cast<size_t>(nSlot)];
+}
+
+uint32_t ReadAttribute::FirstBit() const { return m_pReading->places[m_nIndex].nFirstBit; }
+uint32_t ReadAttribute::BitCount() const { return m_pReading->places[m_nIndex].nBitCount; }
+uint16_t ReadAttribute::Id() const { return m_pReading->places[m_nIndex].nId; }
+
+std::optional<int32_t> ReadAttribute::Row() const {
+    const AttributePlace& place = m_pReading->places[m_nIndex];
+    if (!place.bMatched) return std::nullopt;
+    return m_pReading->index.RowOf(place.nId);
+}
+
+const PropertyDef* ReadAttribute::Def() const {
+    const AttributePlace& place = m_pReading->places[m_nIndex];
+    return place.bMatched ? &m_pReading->index.DefOf(place.nId) : nullptr;
+}
+
+const std::vector<int32_t>& ReadAttribute::Params() const { return m_pReading->Details(m_nIndex).params; }
+const AttributeInputs& ReadAttribute::Inputs() const { return m_pReading->Details(m_nIndex).inputs; }
+const std::string& ReadAttribute::Line() const { return m_pReading->Details(m_nIndex).strLine; }
+
+std::vector<uint8_t> ReadAttribute::Bits() const {
+    const AttributePlace& place = m_pReading->places[m_nIndex];
+    std::vector<uint8_t> bits((place.nBitCount + 7u) / 8, 0);
+    CopyAligned(m_pReading->Bytes(), place.nFirstBit, place.nBitCount, bits);
+    return bits;
+}
+
+std::string ReadAttribute::BitString() const { return BitsAsText(Bits(), BitCount()); }
+
 std::unique_ptr<EncodedAttribute> ReadAttribute::ToEncoded() const {
-    auto pNode = EncodedAttribute::WithBits(static_cast<int32_t>(nBitCount));
-    std::copy_n(bits.begin(), std::min(bits.size(), pNode->pBits.size()), pNode->pBits.begin());
+    auto pNode = EncodedAttribute::WithBits(static_cast<int32_t>(BitCount()));
+    CopyAligned(m_pReading->Bytes(), FirstBit(), BitCount(), pNode->pBits);
     return pNode;
 }
 
+std::string DescribedAttribute::BitString() const { return BitsAsText(bits, nBitCount); }
+
+const std::vector<FieldSpan>& ItemRead::Spans() const {
+    static const std::vector<FieldSpan> kNone;
+    if (!pReading) return kNone;
+    if (!pReading->spans) {
+        // The values were taken when the record was read.
+        ItemForm unusedForm;
+        NameSelections unusedNames;
+        RecordFreeFields unusedFree;
+        pReading->spans = WalkWithDetails(pReading->Bytes(), pReading->index, pReading->gates,
+                                          {&unusedForm, &unusedNames, &unusedFree})
+                              .spans;
+    }
+    return *pReading->spans;
+}
 
 std::string UnexplainedWarning(const UnexplainedBits& bits) {
     return std::to_string(bits.nBits) + " bits from bit " + std::to_string(bits.nFirstBit) +
@@ -389,100 +694,131 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, std::span<const Property
 }
 
 ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& index, const ReadOptions& options) {
+    ItemRead read;
     if (bytes.size() > kRecordBytes) {
-        ItemRead read;
         read.error = "the record holds " + std::to_string(bytes.size()) + " bytes; a record holds at most " +
                      std::to_string(kRecordBytes);
         return read;
     }
+    auto pReading = std::make_shared<RecordReading>();
+    RecordReading& reading = *pReading;
+    reading.nBytes = static_cast<uint32_t>(bytes.size());
+    if (!bytes.empty()) std::memcpy(reading.bytes.data(), bytes.data(), bytes.size());
+    std::memset(reading.bytes.data() + bytes.size(), 0, 8);
+    reading.index = index;
+    read.pReading = pReading;
+    // Whole words load from the copy: the bytes after the record are 0.
+    const std::span<const uint8_t> padded(reading.bytes.data(), bytes.size() + 8);
+    const auto nEndBits = static_cast<uint32_t>(bytes.size()) * 8;
+
     const std::string strTypeId = TypeCodeAt(bytes);
-    const std::optional<TypeLayout> typeLayout = TypeLayoutOf(strTypeId, options.pTypes);
-    std::vector<Attempt> fits;
-    std::optional<Attempt> furthest;
-    for (const RecordGates& gates : LayoutsToTry(typeLayout, options)) {
-        Attempt attempt;
-        attempt.gates = gates;
-        ReadVisitor visitor(bytes, index, attempt);
-        if (detail::WalkRecord(visitor, gates)) {
-            fits.push_back(std::move(attempt));
-        } else if (!furthest || attempt.nFailBit > furthest->nFailBit) {
-            furthest = std::move(attempt);
+    read.typeLayout = TypeLayoutOf(strTypeId, options.pTypes);
+    const LayoutOrder order = LayoutsToTry(read.typeLayout, options);
+
+    RecordWalker<false> walker(padded, nEndBits, index);
+    StartForm(read.form);
+    ValueSink sink{&read.form, &read.names, &read.free};
+    WalkState common;
+    Attempt commonAttempt;
+    commonAttempt.gates = order.gates[0];
+    const bool bCommon = walker.Common(common, sink, commonAttempt);
+
+    std::array<Attempt, 8> attempts;
+    size_t nTried = 0;
+    const Attempt* pTaken = nullptr;      // the first layout that fits with every bit explained
+    const Attempt* pFallback = nullptr;   // else the first that fits at all
+    // Before the gated groups every layout reads the same fields, so a
+    // failure there fails them all.
+    for (size_t i = 0; bCommon && i < order.nCount; ++i) {
+        Attempt& attempt = attempts[nTried++];
+        attempt.gates = order.gates[i];
+        // Places are kept for the walk that may yet be taken.
+        if (!pTaken) attempt.pPlaces = &reading.places;
+        WalkState walk = common;
+        attempt.bFits = walker.Gated(walk, attempt, nullptr);
+        attempt.pPlaces = nullptr;
+        if (!attempt.bFits || pTaken) continue;
+        if (!attempt.bUnknownAttribute) {
+            pTaken = &attempt;
+        } else if (!pFallback) {
+            pFallback = &attempt;
         }
-        // Before the gated groups every layout reads the same fields, so a
-        // failure there fails them all.
-        if (furthest && !furthest->bReachedGates) break;
     }
-    if (fits.empty()) {
-        furthest->read.typeLayout = typeLayout;
-        return std::move(furthest->read);
+    if (!pTaken && pFallback) {
+        // Walked again for its places, which a later layout overwrote.
+        pTaken = pFallback;
+        Attempt again;
+        again.gates = pFallback->gates;
+        again.pPlaces = &reading.places;
+        WalkState walk = common;
+        walker.Gated(walk, again, nullptr);
     }
 
-    // Readings whose every bit a row explains come first; the order tried
-    // stays within each kind.
-    std::stable_sort(fits.begin(), fits.end(), [](const Attempt& a, const Attempt& b) {
-        return !a.bUnknownAttribute && b.bUnknownAttribute;
-    });
-    ItemRead read = std::move(fits.front().read);
-    read.typeLayout = typeLayout;
-    read.reason = options.layout                                   ? LayoutReason::Asked
-                  : typeLayout && typeLayout->gates == read.gates ? LayoutReason::Type
-                                                                   : LayoutReason::FewestFirst;
+    if (!pTaken) {
+        // Nothing fits: the reading that got furthest says why.
+        const Attempt* pFurthest = bCommon ? &attempts[0] : &commonAttempt;
+        for (size_t i = 1; bCommon && i < nTried; ++i) {
+            if (attempts[i].nFailBit > pFurthest->nFailBit) pFurthest = &attempts[i];
+        }
+        reading.gates = pFurthest->gates;
+        reading.places.SetSize(0);
+        StartForm(read.form);
+        read.names = NameSelections{};
+        read.free = RecordFreeFields{};
+        DetailedWalk detailed = WalkWithDetails(bytes, index, reading.gates, {&read.form, &read.names, &read.free});
+        reading.spans = std::move(detailed.spans);
+        read.error = std::move(detailed.error);
+        if (!read.error) read.error = "bit 0: the record does not read";  // not reached: the walks agree
+        read.gates = reading.gates;
+        read.form.m_bDefense = read.gates.bDefense;
+        read.form.m_bDurability = read.gates.bDurability;
+        read.form.m_bQuantity = read.gates.bQuantity;
+        return read;
+    }
+
+    const Attempt& taken = *pTaken;
+    reading.gates = taken.gates;
+    read.gates = taken.gates;
+    read.form.m_bDefense = taken.gates.bDefense;
+    read.form.m_bDurability = taken.gates.bDurability;
+    read.form.m_bQuantity = taken.gates.bQuantity;
+    for (uint32_t i = 0; i < taken.nValues; ++i) {
+        PutFieldValue(*taken.values[i].first, taken.values[i].second, read.form, read.names, read.free);
+    }
+    read.nRecordBits = taken.nRecordBits;
+    read.nRecordBytes = reading.nBytes;
+    read.unexplained = taken.unexplained;
+    read.reason = options.layout                                             ? LayoutReason::Asked
+                  : read.typeLayout && read.typeLayout->gates == read.gates ? LayoutReason::Type
+                                                                             : LayoutReason::FewestFirst;
     // Readings that leave bits unexplained are named only when nothing
     // better fits.
     std::string strOthers;
-    for (size_t i = 1; i < fits.size(); ++i) {
-        if (fits[i].bUnknownAttribute && !fits.front().bUnknownAttribute) continue;
+    for (size_t i = 0; i < nTried; ++i) {
+        const Attempt& other = attempts[i];
+        if (&other == pTaken || !other.bFits) continue;
+        if (other.bUnknownAttribute && !taken.bUnknownAttribute) continue;
         if (!strOthers.empty()) strOthers += "; ";
-        strOthers += LayoutText(fits[i].gates);
-        read.otherGates.push_back(fits[i].gates);
+        strOthers += LayoutText(other.gates);
+        read.otherGates.push_back(other.gates);
     }
-    if (!strOthers.empty()) read.notes.insert(read.notes.begin(), LayoutNote(read, strOthers));
-    // The attributes of the layout taken: their bits, then the row and the
-    // window's inputs that give them. Equal bits match alike, so a record
-    // that repeats an attribute matches it once.
-    read.attributes.reserve(fits.front().attributes.size());
-    std::vector<size_t> matched;  // indexes of attributes matched to a row
-    for (size_t i = 0; i < fits.front().attributes.size(); ++i) {
-        const Attempt::Place& place = fits.front().attributes[i];
-        ReadAttribute& attribute = read.attributes.emplace_back();
-        attribute.nFirstBit = place.nFirstBit;
-        attribute.nBitCount = place.nBitCount;
-        attribute.nId = place.nId;
-        attribute.bits.assign((place.nBitCount + 7) / 8, 0);
-        BitWriter writer(attribute.bits);
-        for (uint32_t nDone = 0; nDone < place.nBitCount;) {
-            const uint32_t nChunk = std::min<uint32_t>(32, place.nBitCount - nDone);
-            writer.Put(LoadStreamBits(bytes, place.nFirstBit + nDone, nChunk), nChunk);
-            nDone += nChunk;
-        }
-        writer.Finish();
-
-        const int32_t nRow = index.RowOf(attribute.nId);
-        if (nRow < 0 || index.WidthOf(attribute.nId) != attribute.nBitCount) {
-            attribute.strLine = attribute.BitString();
-            continue;
-        }
-        const auto same = std::find_if(matched.begin(), matched.end(), [&](size_t j) {
-            const ReadAttribute& other = read.attributes[j];
-            return other.nBitCount == attribute.nBitCount && SameBits(other.bits, attribute.bits, attribute.nBitCount);
-        });
-        if (same != matched.end()) {
-            const ReadAttribute& other = read.attributes[*same];
-            attribute.nRow = other.nRow;
-            attribute.def = other.def;
-            attribute.params = other.params;
-            attribute.inputs = other.inputs;
-            attribute.strLine = other.strLine;
-        } else if (MatchAttribute(attribute, index.DefOf(attribute.nId), nRow)) {
-            matched.push_back(i);
-        }
-        if (!attribute.nRow) {
-            read.notes.push_back("attribute " + std::to_string(i) + " at bit " + std::to_string(attribute.nFirstBit) +
-                                 ": the attribute window cannot give its bits with the row \"" +
-                                 index.DefOf(attribute.nId).szCode + "\"; they are kept as they are");
-            attribute.strLine = attribute.BitString();
-        }
+    if (!strOthers.empty()) read.notes.push_back(LayoutNote(read, strOthers));
+    if (taken.unexplained) {
+        read.notes.push_back("attribute " + std::to_string(taken.nUnknownIndex) + " at bit " +
+                             std::to_string(taken.unexplained->nFirstBit) +
+                             ": no row of Properties.txt has the identifier " + std::to_string(taken.nUnknownId) +
+                             "; its bits up to the end marker (" + std::to_string(taken.unexplained->nBits) +
+                             ") are kept as one attribute");
     }
+    // Attributes whose row cannot give their bits are kept as bits.
+    for (size_t i = 0; taken.nRefused > 0 && i < reading.places.size(); ++i) {
+        const AttributePlace& place = reading.places[i];
+        if (place.bMatched || index.RowOf(place.nId) < 0) continue;
+        read.notes.push_back("attribute " + std::to_string(i) + " at bit " + std::to_string(place.nFirstBit) +
+                             ": the attribute window cannot give its bits with the row \"" +
+                             index.DefOf(place.nId).szCode + "\"; they are kept as they are");
+    }
+    read.attributes = ReadAttributes(&reading, reading.places.size());
     if (read.free.nLocation != 0) {
         read.notes.push_back("location " + std::to_string(read.free.nLocation) +
                              (read.free.nLocation == 6 ? ": a gem appended by the socketing window" : ""));
@@ -494,13 +830,21 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
 std::vector<detail::RecordEnd> detail::RecordEnds(std::span<const uint8_t> bytes, const AttributeIndex& index) {
     const std::span<const uint8_t> window = bytes.first(std::min<size_t>(bytes.size(), kRecordBytes));
     std::vector<RecordEnd> ends;
+    RecordWalker<false> walker(window, static_cast<uint32_t>(window.size()) * 8, index);
+    ItemForm form;
+    NameSelections names;
+    RecordFreeFields free;
+    WalkState common;
+    Attempt commonAttempt;
+    if (!walker.Common(common, {&form, &names, &free}, commonAttempt)) return ends;
     for (const RecordGates& gates : DocumentedLayoutOrder()) {
         Attempt attempt;
         attempt.gates = gates;
         attempt.pEnds = &ends;
-        ReadVisitor visitor(window, index, attempt);
-        if (detail::WalkRecord(visitor, gates)) ends.push_back({static_cast<uint32_t>(window.size()), !attempt.bUnknownAttribute});
-        if (!attempt.bReachedGates) break;
+        WalkState walk = common;
+        if (walker.Gated(walk, attempt, nullptr)) {
+            ends.push_back({static_cast<uint32_t>(window.size()), !attempt.bUnknownAttribute});
+        }
     }
     // One entry per length, explained when any layout explains it. (The
     // classic algorithms: the WebAssembly build's library has no ranges ones.)
@@ -513,9 +857,9 @@ std::vector<detail::RecordEnd> detail::RecordEnds(std::span<const uint8_t> bytes
     return ends;
 }
 
-ReadAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCount,
-                                std::span<const PropertyDef> catalogue) {
-    ReadAttribute attribute;
+DescribedAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCount,
+                                     std::span<const PropertyDef> catalogue) {
+    DescribedAttribute attribute;
     attribute.nBitCount = nBitCount;
     attribute.bits.assign((nBitCount + 7) / 8, 0);
     std::copy_n(bits.begin(), std::min(bits.size(), attribute.bits.size()), attribute.bits.begin());
@@ -524,7 +868,13 @@ ReadAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCoun
         static_cast<uint16_t>(nBitCount >= kAttributeIdBits ? LoadStreamBits(attribute.bits, 0, kAttributeIdBits) : 0);
     for (size_t nRow = 0; nRow < catalogue.size(); ++nRow) {
         if ((catalogue[nRow].nId & 0x1FFu) != attribute.nId) continue;
-        MatchAttribute(attribute, catalogue[nRow], static_cast<int32_t>(nRow));
+        if (std::optional<DecodedAttribute> decoded = DecodeAttribute(attribute.bits, nBitCount, catalogue[nRow])) {
+            attribute.nRow = static_cast<int32_t>(nRow);
+            attribute.def = catalogue[nRow];
+            attribute.params = std::move(decoded->params);
+            attribute.inputs = std::move(decoded->inputs);
+            attribute.strLine = std::move(decoded->strLine);
+        }
         break;
     }
     if (!attribute.nRow) attribute.strLine = attribute.BitString();
@@ -533,7 +883,7 @@ ReadAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCoun
 
 EncodedAttributeList AttributeListOf(const ItemRead& item) {
     EncodedAttributeList list;
-    for (const ReadAttribute& attribute : item.attributes) list.Append(attribute.ToEncoded());
+    for (const ReadAttribute attribute : item.attributes) list.Append(attribute.ToEncoded());
     return list;
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,34 +22,118 @@
 
 namespace relicsmith {
 
-/// One attribute read from a record.
-struct ReadAttribute {
+namespace detail {
+struct RecordReading;
+}  // namespace detail
+
+/// One attribute of a record that was read: where it lies, and on first
+/// access the catalogue row that explains it with the attribute window's
+/// inputs and line. A view into its reading: valid while the ItemRead it
+/// came from (or a copy of it) lives. Details are built once per distinct
+/// row and bits and kept with the reading, which is therefore not to be
+/// shared between threads while they are built.
+class ReadAttribute {
+public:
+    ReadAttribute(const detail::RecordReading& reading, size_t nIndex) : m_pReading(&reading), m_nIndex(nIndex) {}
+
     /// Where the attribute lies in the record and how long it is.
-    uint32_t nFirstBit = 0;
-    uint32_t nBitCount = 0;
-    /// Its bits: bit i is bit (i mod 8) of byte i / 8, as in EncodedAttribute.
-    std::vector<uint8_t> bits;
+    uint32_t FirstBit() const;
+    uint32_t BitCount() const;
     /// The 9-bit identifier at its start.
-    uint16_t nId = 0;
+    uint16_t Id() const;
     /// The catalogue row it was matched to: the first row with its
-    /// identifier, and only when encoding that row with `inputs` gives these
-    /// bits back. Empty for an attribute kept as plain bits.
-    std::optional<int32_t> nRow;
-    std::optional<PropertyDef> def;
+    /// identifier, and only when encoding that row with Inputs() gives
+    /// these bits back. Empty for an attribute kept as plain bits.
+    std::optional<int32_t> Row() const;
+    /// That row; null without one.
+    const PropertyDef* Def() const;
     /// With a row: one value per parameter as the attribute window takes
     /// it: the typed number, or for list kinds the index of the list entry.
-    std::vector<int32_t> params;
+    const std::vector<int32_t>& Params() const;
     /// With a row: the window's inputs that give these bits (parameter
     /// texts, list selections with their entries' texts).
-    AttributeInputs inputs;
+    const AttributeInputs& Inputs() const;
     /// With a row, the line the attribute list shows for it; without one,
     /// the bits as a string of 0 and 1 characters.
-    std::string strLine;
+    const std::string& Line() const;
 
+    /// Its bits: bit i is bit (i mod 8) of byte i / 8, as in EncodedAttribute.
+    std::vector<uint8_t> Bits() const;
     /// The bits as "0" and "1" characters, first bit first.
     std::string BitString() const;
     /// A list node holding the same bits, for packing.
     std::unique_ptr<EncodedAttribute> ToEncoded() const;
+
+private:
+    const detail::RecordReading* m_pReading;
+    size_t m_nIndex;
+};
+
+/// The attributes of a record that was read, in record order (views, see
+/// ReadAttribute).
+class ReadAttributes {
+public:
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = ReadAttribute;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = ReadAttribute;
+
+        Iterator() = default;
+        Iterator(const detail::RecordReading* pReading, size_t nIndex) : m_pReading(pReading), m_nIndex(nIndex) {}
+        ReadAttribute operator*() const { return ReadAttribute(*m_pReading, m_nIndex); }
+        Iterator& operator++() {
+            ++m_nIndex;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++m_nIndex;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return m_nIndex == other.m_nIndex; }
+
+    private:
+        const detail::RecordReading* m_pReading = nullptr;
+        size_t m_nIndex = 0;
+    };
+
+    ReadAttributes() = default;
+    ReadAttributes(const detail::RecordReading* pReading, size_t nCount) : m_pReading(pReading), m_nCount(nCount) {}
+
+    size_t size() const { return m_nCount; }
+    bool empty() const { return m_nCount == 0; }
+    ReadAttribute operator[](size_t nIndex) const { return ReadAttribute(*m_pReading, nIndex); }
+    Iterator begin() const { return {m_pReading, 0}; }
+    Iterator end() const { return {m_pReading, m_nCount}; }
+
+private:
+    const detail::RecordReading* m_pReading = nullptr;
+    size_t m_nCount = 0;
+};
+
+/// One attribute given as bits and matched to a catalogue on its own
+/// (DescribeAttribute).
+struct DescribedAttribute {
+    uint32_t nBitCount = 0;
+    /// Its bits: bit i is bit (i mod 8) of byte i / 8.
+    std::vector<uint8_t> bits;
+    /// The 9-bit identifier at its start.
+    uint16_t nId = 0;
+    /// The catalogue row it was matched to, as ReadAttribute::Row().
+    std::optional<int32_t> nRow;
+    std::optional<PropertyDef> def;
+    /// With a row: as ReadAttribute::Params() and Inputs().
+    std::vector<int32_t> params;
+    AttributeInputs inputs;
+    /// With a row, the line the attribute list shows; without one, the bits
+    /// as a string of 0 and 1 characters.
+    std::string strLine;
+
+    /// The bits as "0" and "1" characters, first bit first.
+    std::string BitString() const;
 };
 
 /// Bits of a record that no catalogue row explains: from the first
@@ -104,9 +190,12 @@ struct ItemRead {
     /// therefore reads otherwise (a record cut short often reads so).
     std::vector<std::string> Warnings() const;
     RecordFreeFields free;
-    std::vector<ReadAttribute> attributes;
-    /// Every field in stream order, padding included.
-    std::vector<FieldSpan> spans;
+    /// The attributes, where each lies; their rows, inputs and lines are
+    /// built when first asked for.
+    ReadAttributes attributes;
+    /// Every field in stream order, padding included; after an error, the
+    /// fields read before it. Built when first asked for.
+    const std::vector<FieldSpan>& Spans() const;
     /// Bits up to and including the end marker, and the record's bytes.
     uint32_t nRecordBits = 0;
     uint32_t nRecordBytes = 0;
@@ -115,6 +204,10 @@ struct ItemRead {
     std::vector<std::string> notes;
 
     bool Ok() const { return !error.has_value(); }
+
+    /// The record's bytes and what was found in them, which the attributes
+    /// and spans are views into; shared by copies.
+    std::shared_ptr<const detail::RecordReading> pReading;
 };
 
 /// A whole item file: the item, then the gems appended by socketing.
@@ -192,7 +285,7 @@ std::vector<RecordEnd> RecordEnds(std::span<const uint8_t> bytes, const Attribut
 /// Matches the first `nBitCount` bits of one attribute to the first row of
 /// `catalogue` with its identifier, as the reader does (for explaining an
 /// attribute that was packed rather than read).
-ReadAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCount,
+DescribedAttribute DescribeAttribute(std::span<const uint8_t> bits, uint32_t nBitCount,
                                 std::span<const PropertyDef> catalogue);
 
 /// The attributes of `item` as a list for packing, in order.

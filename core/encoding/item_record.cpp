@@ -51,7 +51,7 @@ RecordState StateOf(const ItemForm& form, const NameSelections& names) {
 // Writes the record along its flattened walk, the writer in locals; with
 // kSpans every field is noted as a span as well.
 template <bool kSpans>
-void PackFields(const ItemInputs& inputs, PackResult& result, FreeSource free, const detail::FlatWalk& walk) {
+RELICSMITH_FLATTEN void PackFields(const ItemInputs& inputs, PackResult& result, FreeSource free, const detail::FlatWalk& walk) {
     BitWriter writer(result.byRecord);
     ItemForm& form = result.form;
     const auto put = [&](const FieldDef& field, uint32_t nValue, uint32_t nWidth, int32_t nIndex) {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <optional>
 
 #include "encoding/record_layout.h"
 
@@ -41,48 +40,5 @@ uint32_t GroupsPresent(const RecordState& state);
 // present and kept (the last eight combinations, per thread). Valid until the
 // ninth call after it on the same thread.
 const FlatWalk& FlattenedWalk(const RecordState& state);
-
-// Walks the record description in order, the fixed fields and then each
-// variable group whose condition holds, and hands every field to `visitor`:
-//   std::optional<uint32_t> Field(const FieldDef&)  writes or reads one field
-//   bool NameCharacters(const FieldDef&)            the personal name's characters
-//   bool Attributes(const FieldDef&)                the attribute list
-//   bool Padding(const FieldDef&)                   the bits up to the byte boundary
-// Each returns nothing / false to stop the walk (a refusal or a read error),
-// and the walk then returns false.
-template <class Visitor>
-bool WalkRecord(Visitor& visitor, const RecordGates& gates) {
-    RecordState state;
-    state.gates = gates;
-    for (const FieldDef& field : kFixedFields) {
-        const std::optional<uint32_t> nValue = visitor.Field(field);
-        if (!nValue) return false;
-        NoteField(state, field, *nValue);
-    }
-    for (const GroupDef& group : kVariableGroups) {
-        if (!GroupPresent(group.condition, state)) continue;
-        size_t nFirst = 0;
-        switch (group.repeat) {
-        case GroupRepeat::NameCharacters:
-            if (!visitor.NameCharacters(group.fields[0])) return false;
-            nFirst = 1;
-            break;
-        case GroupRepeat::Attributes:
-            if (!visitor.Attributes(group.fields[0])) return false;
-            continue;
-        case GroupRepeat::ToByte:
-            if (!visitor.Padding(group.fields[0])) return false;
-            continue;
-        case GroupRepeat::Once:
-            break;
-        }
-        for (size_t i = nFirst; i < group.fields.size(); ++i) {
-            const std::optional<uint32_t> nValue = visitor.Field(group.fields[i]);
-            if (!nValue) return false;
-            NoteField(state, group.fields[i], *nValue);
-        }
-    }
-    return true;
-}
 
 }  // namespace relicsmith::detail

@@ -2,13 +2,11 @@
 // answered by the test, the clock and the generator are fixed.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,7 +15,6 @@
 #include "add_gems_dlg.h"
 #include "app_test_support.h"
 #include "dlg_test_support.h"
-#include "dialog_units.h"
 #include "bits/bit_stream.h"
 #include "encoding/item_record.h"
 
@@ -293,33 +290,31 @@ TEST_F(AddGemsTest, ButtonsAnswerSpace) {
     }
 }
 
-TEST_F(AddGemsTest, ControlsSitAtTheirPlaces) {
-    const DialogUnits units(Dlg().font());
-    EXPECT_EQ(Dlg().size(), units.Size(185, 130));
+// What a user sees of the window: its caption, every button's caption, the
+// note, nothing cut off or overlapping, empty and with an item and gems
+// loaded.
+TEST_F(AddGemsTest, CaptionsShowWholeAndControlsFitTheWindow) {
+    Dlg().show();
     EXPECT_EQ(Dlg().windowTitle(), QStringLiteral("Gems hinzuf\u00fcgen"));
-    struct Placement {
-        QWidget* pWidget;
-        QRect rect;
-        const char* szText;
+    const std::pair<QAbstractButton*, const char*> captions[] = {
+        {UiOf(Dlg()).btnOpenItem, "Item \u00f6ffnen"},  {UiOf(Dlg()).btnAddGem, "Gem hinzuf\u00fcgen"},
+        {UiOf(Dlg()).btnDeleteGem, "Gem l\u00f6schen"}, {UiOf(Dlg()).btnSaveItem, "Item speichern"},
+        {UiOf(Dlg()).btnClose, "Schliesen"},             {UiOf(Dlg()).btnDuplicateGem, "Gem duplizieren"},
     };
-    const Placement placements[] = {
-        {UiOf(Dlg()).btnOpenItem, units.Rect(5, 10, 55, 15), "Item \u00f6ffnen"},
-        {UiOf(Dlg()).listGems, units.Rect(5, 50, 175, 75), nullptr},
-        {UiOf(Dlg()).btnAddGem, units.Rect(65, 10, 55, 15), "Gem hinzuf\u00fcgen"},
-        {UiOf(Dlg()).btnDeleteGem, units.Rect(125, 10, 55, 15), "Gem l\u00f6schen"},
-        {UiOf(Dlg()).btnSaveItem, units.Rect(5, 30, 55, 15), "Item speichern"},
-        {UiOf(Dlg()).btnClose, units.Rect(125, 30, 55, 15), "Schliesen"},
-        {UiOf(Dlg()).btnDuplicateGem, units.Rect(65, 30, 55, 15), "Gem duplizieren"},
-        {UiOf(Dlg()).stNote, units.Rect(5, 0, 175, 10), "Versichere dich das dein Item genug Sockel hat!"},
-    };
-    for (const Placement& placement : placements) {
-        EXPECT_EQ(placement.pWidget->geometry(), placement.rect) << placement.pWidget->metaObject()->className();
-        if (!placement.szText) continue;
-        const auto* pButton = qobject_cast<QPushButton*>(placement.pWidget);
-        const auto* pLabel = qobject_cast<QLabel*>(placement.pWidget);
-        EXPECT_EQ(pButton ? pButton->text() : pLabel->text(), QString::fromUtf8(placement.szText));
-    }
+    for (const auto& [pButton, szCaption] : captions) EXPECT_EQ(pButton->text(), QString::fromUtf8(szCaption));
+    EXPECT_EQ(UiOf(Dlg()).stNote->text(), QStringLiteral("Versichere dich das dein Item genug Sockel hat!"));
     EXPECT_EQ(UiOf(Dlg()).listGems->selectionMode(), QAbstractItemView::SingleSelection);
+    ExpectControlsFitAndDoNotOverlap(Dlg(), "empty");
+
+    OpenItem(File("Ring.vli", Record(100, 1, 1)));
+    AddGem(File("Topaz.vli", Record(20, 2)));
+    ExpectControlsFitAndDoNotOverlap(Dlg(), "with an item and a gem");
+    // The list shows its entries whole, at least the first one's name.
+    QListWidget* pList = UiOf(Dlg()).listGems;
+    const QRect firstRow = pList->visualItemRect(pList->item(0));
+    EXPECT_TRUE(pList->viewport()->rect().contains(firstRow.topLeft()));
+    EXPECT_LE(pList->fontMetrics().horizontalAdvance(QStringLiteral("Already Inserted Gem (1)")),
+              pList->viewport()->width());
 }
 
 std::vector<uint8_t> PackedItem(const ItemInputs& inputs) {
@@ -368,24 +363,6 @@ TEST_F(AddGemsTest, AsksBeforeSavingMoreGemsThanSockets) {
     EXPECT_EQ(m_prompts.questions.size(), 2);
     ASSERT_TRUE(fs::exists(Folder() / "Yes.vli"));
     EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
-}
-
-/// Renders the window for the picture set when RELICSMITH_RENDER_DIR names a
-/// folder.
-TEST_F(AddGemsTest, RendersTheWindow) {
-    Dlg().show();
-    OpenItem(File("Ring.vli", Record(100, 1, 1)));
-    AddGem(File("Topaz.vli", Record(20, 2)));
-    AddGem(File("Ruby.vli", Record(30, 3)));
-    Select(2);
-    // The lists lay out their scroll bars on a timer.
-    QTest::qWait(50);
-    const QImage image = Dlg().grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    if (const char* szFolder = std::getenv("RELICSMITH_RENDER_DIR")) {
-        const QString strPath = QDir(QString::fromLocal8Bit(szFolder)).filePath(QStringLiteral("socketing_window.png"));
-        EXPECT_TRUE(image.save(strPath)) << strPath.toStdString();
-    }
 }
 
 }  // namespace

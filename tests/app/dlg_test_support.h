@@ -11,12 +11,17 @@
 #include <QTreeWidget>
 #include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "add_gems_dlg.h"
 #include "app_test_support.h"
@@ -171,6 +176,57 @@ struct SocketingWindowUi {
     QPushButton* btnDuplicateGem;
     QLabel* stNote;
 };
+
+/// Whether the caption of a button or a one-line label shows whole: a push
+/// button's text within the room its style leaves for it, any other's size
+/// hint (box and text, or text and margins) within its width.
+inline bool CaptionShowsWhole(const QWidget& widget) {
+    if (const auto* pButton = qobject_cast<const QPushButton*>(&widget)) {
+        QStyleOptionButton option;
+        option.initFrom(pButton);
+        option.text = pButton->text();
+        const QRect room = pButton->style()->subElementRect(QStyle::SE_PushButtonContents, &option, pButton);
+        return pButton->fontMetrics().horizontalAdvance(QString(pButton->text()).remove(QLatin1Char('&'))) <=
+               room.width();
+    }
+    return widget.sizeHint().width() <= widget.width();
+}
+
+/// What a user sees of a window's layout: every shown control among the
+/// direct children of `client` lies inside it, none lies on another, no
+/// caption of a button or a one-line label is cut off, and no control that
+/// shows text is lower than a line of it. `strWhen` names the state checked.
+inline void ExpectControlsFitAndDoNotOverlap(const QWidget& client, const std::string& strWhen = {}) {
+    std::vector<QWidget*> shown;
+    for (QWidget* pWidget : client.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!pWidget->isHidden()) shown.push_back(pWidget);
+    }
+    const auto name = [](const QWidget* pWidget) {
+        const QString strText = pWidget->property("text").toString();
+        return (pWidget->objectName().isEmpty() ? QString::fromLatin1(pWidget->metaObject()->className())
+                                                : pWidget->objectName())
+                   .toStdString() +
+               (strText.isEmpty() ? std::string() : " \"" + strText.toStdString() + "\"");
+    };
+    for (const QWidget* pWidget : shown) {
+        SCOPED_TRACE(strWhen + ": " + name(pWidget));
+        EXPECT_TRUE(client.rect().contains(pWidget->geometry())) << "outside the window";
+        const auto* pLabel = qobject_cast<const QLabel*>(pWidget);
+        const bool bCaption = qobject_cast<const QAbstractButton*>(pWidget) || pLabel;
+        if (bCaption && !(pLabel && pLabel->wordWrap())) {
+            EXPECT_TRUE(CaptionShowsWhole(*pWidget)) << "caption cut off";
+        }
+        if (bCaption || qobject_cast<const QLineEdit*>(pWidget) || qobject_cast<const QComboBox*>(pWidget)) {
+            EXPECT_GE(pWidget->height(), pWidget->fontMetrics().height()) << "lower than its text";
+        }
+    }
+    for (size_t i = 0; i < shown.size(); ++i) {
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                << strWhen << ": " << name(shown[i]) << " overlaps " << name(shown[j]);
+        }
+    }
+}
 
 /// The title as the window system shows it: "*" where there are unsaved
 /// changes, nothing otherwise.

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -295,8 +295,8 @@ TEST_F(EditorTest, AnAmbiguousArmourFileOpensAsArmourAndSurvivesAnEdit) {
     EXPECT_EQ(saved.item.form.m_nMaxDurability, 40);
     EXPECT_EQ(saved.item.form.m_nDurability, 40);
     ASSERT_EQ(saved.item.attributes.size(), 1u);
-    EXPECT_EQ(saved.item.attributes[0].def->szCode, "mana/lvl");
-    EXPECT_EQ(saved.item.attributes[0].params, std::vector<int32_t>{11});
+    EXPECT_EQ(saved.item.attributes[0].Def()->szCode, "mana/lvl");
+    EXPECT_EQ(saved.item.attributes[0].Params(), std::vector<int32_t>{11});
 }
 
 TEST_F(EditorTest, ATypeMissingFromTheTreeShowsItsCodeWithAMessage) {
@@ -451,14 +451,14 @@ TEST_F(RecordViewTest, FollowsEveryEditWithoutChangingWhatASaveDraws) {
     EXPECT_EQ(Row(QStringLiteral("Typen ID[0]"))->text(4), QStringLiteral("'r'"));
     EXPECT_EQ(Row(QStringLiteral("Zufallskennung"))->text(3), QStringLiteral("drawn when saved"));
     EXPECT_EQ(Row(QStringLiteral("Zufallsfeld"))->text(3), QStringLiteral("drawn when saved"));
-    EXPECT_EQ(Budget(), QStringLiteral("166 / 8192 bits"));
+    EXPECT_EQ(Budget(), QStringLiteral("166 / 8192 Bits belegt"));
 
     const MainFormUi ui = UiOf(Dlg());
     ui.chkDefense->click();
     MainFormTest::Type(ui.editDefense, QStringLiteral("25"));
     ASSERT_NE(Row(QStringLiteral("Verteidigung")), nullptr);
     EXPECT_EQ(Row(QStringLiteral("Verteidigung"))->text(3), QStringLiteral("35"));
-    EXPECT_EQ(Budget(), QStringLiteral("176 / 8192 bits"));
+    EXPECT_EQ(Budget(), QStringLiteral("176 / 8192 Bits belegt"));
     ui.chkAddName->click();
     MainFormTest::Type(ui.editName, QStringLiteral("Bo"));
     EXPECT_EQ(Row(QStringLiteral("Namenszeichen[1]"))->text(4), QStringLiteral("'o'"));
@@ -494,7 +494,7 @@ TEST_F(RecordViewTest, FollowsEveryEditWithoutChangingWhatASaveDraws) {
     const PackResult expected = PackItemRecord(Dlg().Document().Inputs(), kSeed, rng);
     EXPECT_EQ(FileBytes("Test.vli"),
               std::vector<uint8_t>(expected.byRecord.begin(), expected.byRecord.begin() + expected.ByteCount()));
-    EXPECT_EQ(Budget(), QStringLiteral("%1 / 8192 bits").arg(expected.nRecordBits));
+    EXPECT_EQ(Budget(), QStringLiteral("%1 / 8192 Bits belegt").arg(expected.nRecordBits));
 }
 
 TEST_F(RecordViewTest, SelectingAFieldMarksTheBytesThatHoldIt) {
@@ -543,16 +543,19 @@ TEST_F(RecordViewTest, TheBudgetWarnsHowManyAttributesASaveWouldLeaveOut) {
     const PackResult pack = PackItemRecord(Dlg().Document().Inputs(), 1, rng);
     const int nLeftOut = 500 - static_cast<int>(pack.nAttributesWritten);
     ASSERT_GT(nLeftOut, 2);
-    EXPECT_TRUE(Budget().startsWith(QStringLiteral("%1 / 8192 bits").arg(pack.nRecordBits)));
-    EXPECT_TRUE(Budget().contains(QStringLiteral(": %1 attributes do not fit").arg(nLeftOut)))
+    EXPECT_TRUE(Budget().startsWith(QStringLiteral("%1 / 8192 Bits belegt").arg(pack.nRecordBits)));
+    EXPECT_TRUE(Budget().contains(
+        QStringLiteral(": %1 Attribute passen nicht und werden beim Speichern weggelassen").arg(nLeftOut)))
         << Budget().toStdString();
     EXPECT_EQ(Child<QProgressBar>(View(), "barBudget")->value(), static_cast<int>(pack.nRecordBits));
 
     attributes.lbAttributes->setCurrentRow(0);
     for (int i = 1; i < nLeftOut; ++i) QTest::mouseClick(attributes.btnRemove, Qt::LeftButton);
-    EXPECT_TRUE(Budget().contains(QStringLiteral(": 1 attribute does not fit"))) << Budget().toStdString();
+    EXPECT_TRUE(Budget().contains(QStringLiteral(": 1 Attribut passt nicht und wird beim Speichern weggelassen")))
+        << Budget().toStdString();
     QTest::mouseClick(attributes.btnRemove, Qt::LeftButton);
-    EXPECT_EQ(Budget(), QStringLiteral("%1 / 8192 bits").arg(pack.nRecordBits)) << "the same length, nothing left out";
+    EXPECT_EQ(Budget(), QStringLiteral("%1 / 8192 Bits belegt").arg(pack.nRecordBits))
+        << "the same length, nothing left out";
 }
 
 TEST_F(RecordViewTest, AHiddenViewCatchesUpWhenShownAgain) {
@@ -654,49 +657,22 @@ TEST_F(RecordViewTest, ColumnsFitTheirTextsAndTheMeaningStretches) {
     View().resize(View().width() + 200, View().height());
     QTest::qWait(20);
     check();
-}
 
-/// Renders the view for the picture set when RELICSMITH_RENDER_DIR names a
-/// folder: a rare ring with a personal name and three attributes, the rare
-/// first name selected, with the catalogues the program comes with.
-TEST_F(RecordViewTest, RendersTheView) {
-    for (const char* szName : {"TypeID.txt", "Properties.txt"}) {
-        const fs::path source = fs::path(RELICSMITH_DEFAULT_DATA_DIR) / szName;
-        ASSERT_TRUE(fs::exists(source)) << source;
-        fs::copy_file(source, Folder() / szName, fs::copy_options::overwrite_existing);
-    }
-    Open();
-    ShowActive();
-    PickType(QStringLiteral("rin Ring"));
-    const MainFormUi ui = UiOf(Dlg());
-    Choose(ui.cbQuality, kQualityRare);
-    ui.cbRarePrefix->setCurrentIndex(13);
-    ui.cbRareSuffix->setCurrentIndex(1);
-    ui.chkAddName->click();
-    MainFormTest::Type(ui.editName, QStringLiteral("Ada"));
-    QTest::mouseClick(ui.btnMagicAttributes, Qt::LeftButton);
-    const AttributeWindowUi attributes = UiOf(AttributeWindowOf(Dlg()));
-    for (const auto& [nRow, szValue] : {std::pair{0, "15"}, std::pair{2, "10"}, std::pair{3, "20"}}) {
-        attributes.PickRow(nRow);
-        attributes.cbParam1->setEditText(QString::fromLatin1(szValue));
-        QTest::mouseClick(attributes.btnAdd, Qt::LeftButton);
-    }
-    AttributeWindowOf(Dlg()).hide();
-    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
-
-    Dlg().OnShowRecord();
-    View().resize(View().sizeHint().expandedTo(QSize(560, 640)));
-    auto* pFields = Child<QTreeWidget>(View(), "treeFields");
-    QTreeWidgetItem* pRow = Row(QStringLiteral("Vorname"));
-    ASSERT_NE(pRow, nullptr);
-    pFields->setCurrentItem(pRow);
-    pFields->scrollToItem(pRow, QAbstractItemView::PositionAtCenter);
-    QTest::qWait(50);
-    const QImage image = View().grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    if (const char* szFolder = std::getenv("RELICSMITH_RENDER_DIR")) {
-        const QString strPath = QDir(QString::fromLocal8Bit(szFolder)).filePath(QStringLiteral("record_view.png"));
-        EXPECT_TRUE(image.save(strPath)) << strPath.toStdString();
+    // Narrowed as beside a form on a 1280 pixel wide screen: the meanings
+    // still show, on a quarter of the list, without scrolling sideways; a
+    // field or value cut short shows whole as its tooltip.
+    View().resize(380, View().height());
+    QTest::qWait(20);
+    const QHeaderView* pHeader = pFields->header();
+    const int nMeaningLeft = pHeader->sectionViewportPosition(4);
+    EXPECT_LE(nMeaningLeft + pFields->viewport()->width() / 4, pFields->viewport()->width());
+    EXPECT_GE(pFields->columnWidth(4), pFields->viewport()->width() / 4);
+    EXPECT_GE(nMeaningLeft + pFields->columnWidth(4), pFields->viewport()->width()) << "reaches the right edge";
+    for (const int nColumn : {2, 3, 4}) {
+        for (int i = 0; i < pFields->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* pItem = pFields->topLevelItem(i);
+            EXPECT_EQ(pItem->toolTip(nColumn), pItem->text(nColumn));
+        }
     }
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,14 +12,12 @@
 #include <QTest>
 #include <QTreeView>
 #include <array>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app_test_support.h"
 #include "dlg_test_support.h"
-#include "dialog_units.h"
 #include "bits/bit_stream.h"
 #include "catalogue_paths.h"
 #include "encoding/item_record.h"
@@ -445,24 +442,7 @@ TEST_F(AttributeWindowTest, ControlsFitTheWindowAndEachOtherInTabOrder) {
     for (const int nRow : {kTwoTyped, kSkillFirst, kNoParams}) {
         Pick(nRow);
         UiOf(Dlg()).cbParam1->setEditText(QStringLiteral("999"));
-        std::vector<QWidget*> shown;
-        for (QWidget* pWidget : Dlg().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (!pWidget->isHidden()) shown.push_back(pWidget);
-        }
-        for (QWidget* pWidget : shown) {
-            const std::string strName = pWidget->objectName().toStdString();
-            EXPECT_TRUE(Dlg().rect().contains(pWidget->geometry())) << strName;
-            const auto* pLabel = qobject_cast<QLabel*>(pWidget);
-            if (qobject_cast<QPushButton*>(pWidget) || (pLabel && !pLabel->wordWrap())) {
-                EXPECT_LE(pWidget->sizeHint().width(), pWidget->width()) << strName << " cut off";
-            }
-        }
-        for (size_t i = 0; i < shown.size(); ++i) {
-            for (size_t j = i + 1; j < shown.size(); ++j) {
-                EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
-                    << shown[i]->objectName().toStdString() << " overlaps " << shown[j]->objectName().toStdString();
-            }
-        }
+        ExpectControlsFitAndDoNotOverlap(Dlg(), "row " + std::to_string(nRow));
     }
     // No claim of a fixed number of attributes: the budget says what fits.
     for (const QLabel* pLabel : Dlg().findChildren<QLabel*>()) {
@@ -737,52 +717,6 @@ TEST_F(MainFormAttributesTest, ALongListIsCutAtTheRecordSizeWithTheMessage) {
     EXPECT_EQ(ReadBits(bytes, nEnd - 29, 9), 17);
     // The list itself keeps every attribute.
     EXPECT_EQ(Dlg().Document().Attributes().Size(), 420u);
-}
-
-/// Renders the window for the picture set when RELICSMITH_RENDER_DIR names a
-/// folder, with the default catalogue when it is at hand.
-TEST_F(AttributeWindowTest, RendersTheWindow) {
-    const fs::path defaultCatalogue = fs::path(RELICSMITH_DEFAULT_DATA_DIR) / "Properties.txt";
-    const bool bDefault = fs::exists(defaultCatalogue);
-    if (bDefault) fs::copy_file(defaultCatalogue, Folder() / "Properties.txt", fs::copy_options::overwrite_existing);
-    Open();
-    Dlg().show();
-    // With the default catalogue: Strength 15, Fire resistance 30, and the
-    // defence by time of day (a list parameter) left selected. With the
-    // window's own catalogue: its typed, high-kind and skill rows.
-    struct RenderPick {
-        const char* szCode;
-        std::array<const char*, 3> values;
-    };
-    const std::array<RenderPick, 3> picks =
-        bDefault ? std::array<RenderPick, 3>{{{"str", {"15", "", ""}}, {"res-fire", {"30", "", ""}},
-                                              {"ac/time", {"", "20", "50"}}}}
-                 : std::array<RenderPick, 3>{
-                       {{"dmg", {"15", "3", ""}}, {"wide", {"20", "", ""}}, {"oskill", {"", "3", ""}}}};
-    for (const RenderPick& pick : picks) {
-        const QAbstractItemModel* pModel = UiOf(Dlg()).treeProperties->model();
-        const QModelIndexList rows = pModel->match(pModel->index(0, 1), Qt::DisplayRole, QString::fromUtf8(pick.szCode), 1,
-                                                   Qt::MatchExactly);
-        ASSERT_FALSE(rows.isEmpty()) << pick.szCode;
-        Pick(rows.front().row());
-        UiOf(Dlg()).cbSkill->setCurrentIndex(156);
-        UiOf(Dlg()).cbTimeOfDay->setCurrentIndex(1);
-        for (size_t i = 0; i < pick.values.size(); ++i) Inputs()[i]->setEditText(QString::fromUtf8(pick.values[i]));
-        QTest::mouseClick(UiOf(Dlg()).btnAdd, Qt::LeftButton);
-    }
-    // The second line loaded into the inputs, its value changed to one
-    // beyond the range: the note beside the input says what would be stored.
-    UiOf(Dlg()).lbAttributes->setCurrentRow(1);
-    Inputs()[0]->setEditText(QStringLiteral("500"));
-    // The lists lay out their scroll bars on a timer.
-    QTest::qWait(50);
-    const QImage image = Dlg().grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    EXPECT_TRUE(m_prompts.messages.isEmpty());
-    if (const char* szFolder = std::getenv("RELICSMITH_RENDER_DIR")) {
-        const QString strPath = QDir(QString::fromLocal8Bit(szFolder)).filePath(QStringLiteral("attribute_window.png"));
-        EXPECT_TRUE(image.save(strPath)) << strPath.toStdString();
-    }
 }
 
 // A skills.txt found with the catalogues is the window's skill list, as it

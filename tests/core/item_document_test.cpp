@@ -220,8 +220,8 @@ TEST_F(ItemDocumentTest, OpeningAnAmbiguousArmourFileNeverDamagesIt) {
     EXPECT_EQ(saved.item.form.m_nMaxDurability, 40);
     EXPECT_EQ(saved.item.form.m_nDurability, 40);
     ASSERT_EQ(saved.item.attributes.size(), 1u);
-    EXPECT_EQ(saved.item.attributes[0].def->szCode, "mana/lvl");
-    EXPECT_EQ(saved.item.attributes[0].params, std::vector<int32_t>{11});
+    EXPECT_EQ(saved.item.attributes[0].Def()->szCode, "mana/lvl");
+    EXPECT_EQ(saved.item.attributes[0].Params(), std::vector<int32_t>{11});
 }
 
 #ifndef _WIN32
@@ -484,10 +484,10 @@ TEST_F(ItemDocumentTest, LinesAreReplacedAndMovedInPlace) {
     const ItemFileRead read = ReadItemFileAt(m_folder / "moved.vli", rows);
     ASSERT_TRUE(read.Ok());
     std::vector<std::string> lines;
-    for (const ReadAttribute& attribute : read.item.attributes) lines.push_back(attribute.strLine);
+    for (const ReadAttribute attribute : read.item.attributes) lines.push_back(attribute.Line());
     EXPECT_EQ(lines, m_doc.Attributes().Lines());
 
-    const std::optional<ReadAttribute> described = m_doc.DescribeAttributeAt(2, rows);
+    const std::optional<DescribedAttribute> described = m_doc.DescribeAttributeAt(2, rows);
     ASSERT_TRUE(described);
     EXPECT_EQ(described->nRow, 0);
     EXPECT_EQ(described->inputs.strParams[0], "9");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -67,9 +68,9 @@ TEST(ItemReader, PlainRingNamesEveryField) {
     EXPECT_TRUE(read.attributes.empty());
     EXPECT_TRUE(read.notes.empty());
     // The reader names the same fields, at the same bits, as the packer.
-    EXPECT_EQ(read.spans, packed.spans);
+    EXPECT_EQ(read.Spans(), packed.spans);
     uint32_t nNext = 0;
-    for (const FieldSpan& span : read.spans) {
+    for (const FieldSpan& span : read.Spans()) {
         EXPECT_EQ(span.nFirstBit, nNext) << span.Label();
         nNext += span.nWidth;
     }
@@ -181,10 +182,10 @@ TEST(ItemReader, RandomFormsReadBackAndPackToTheSameBytes) {
         }
         ASSERT_EQ(read.attributes.size(), packed.nAttributesWritten) << "item " << n;
         const EncodedAttribute* pNode = item.attributes.Head();
-        for (const ReadAttribute& attribute : read.attributes) {
-            EXPECT_EQ(attribute.nBitCount, static_cast<uint32_t>(pNode->nBitCount));
+        for (const ReadAttribute attribute : read.attributes) {
+            EXPECT_EQ(attribute.BitCount(), static_cast<uint32_t>(pNode->nBitCount));
             EXPECT_EQ(attribute.ToEncoded()->pBits, pNode->pBits);
-            EXPECT_TRUE(attribute.nRow.has_value()) << "item " << n << " attribute at " << attribute.nFirstBit;
+            EXPECT_TRUE(attribute.Row().has_value()) << "item " << n << " attribute at " << attribute.FirstBit();
             pNode = pNode->pNext.get();
         }
         EXPECT_EQ(read.form, AsRecorded(packed.form)) << "item " << n;
@@ -291,7 +292,7 @@ TEST(ItemReader, SeveralLayoutsTakeFewestGatesAndSaySo) {
     ASSERT_EQ(read.otherGates.size(), 1u);
     EXPECT_EQ(read.otherGates[0], (RecordGates{true, false, false}));
     ASSERT_EQ(read.attributes.size(), 1u);
-    EXPECT_EQ(read.attributes[0].nId, 100);
+    EXPECT_EQ(read.attributes[0].Id(), 100);
     ASSERT_EQ(read.notes.size(), 1u);
     EXPECT_NE(read.notes[0].find("also reads with defence"), std::string::npos) << read.notes[0];
 
@@ -342,14 +343,53 @@ TEST(ItemReader, AttributesComeBackAsTheWindowTookThem) {
     const ItemRead read = ReadItemRecord(Bytes(Pack(inputs, 1)), ListCatalogue());
     ASSERT_TRUE(read.Ok()) << *read.error;
     ASSERT_EQ(read.attributes.size(), 3u);
-    EXPECT_EQ(read.attributes[0].params, (std::vector<int32_t>{200, 17, 3}));
-    EXPECT_EQ(read.attributes[1].params, (std::vector<int32_t>{12, 127, 0}));  // 200 clamped to 7 bits
-    EXPECT_EQ(read.attributes[2].params, (std::vector<int32_t>{20}));
+    EXPECT_EQ(read.attributes[0].Params(), (std::vector<int32_t>{200, 17, 3}));
+    EXPECT_EQ(read.attributes[1].Params(), (std::vector<int32_t>{12, 127, 0}));  // 200 clamped to 7 bits
+    EXPECT_EQ(read.attributes[2].Params(), (std::vector<int32_t>{20}));
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(read.attributes[i].nRow, i < 2 ? 0 : 1);
-        EXPECT_EQ(read.attributes[i].strLine, lines[i]);
+        EXPECT_EQ(read.attributes[i].Row(), i < 2 ? 0 : 1);
+        EXPECT_EQ(read.attributes[i].Line(), lines[i]);
     }
     EXPECT_TRUE(read.notes.empty()) << read.notes.front();
+}
+
+// Details are built when first asked for and kept per distinct row and
+// bits. Asked for last to first, each attribute still gets its own: a cache
+// keyed by the row alone, or filled in order, would hand the first skill's
+// line to the second. They stay with a copy of the reading after the
+// original, the rows and the index it was read with are gone.
+TEST(ItemReader, DetailsComeWithTheirOwnAttributeInAnyOrder) {
+    const std::vector<AttributeInputs> inputsList = {ListInputs(200, "17", 0, 3), ListInputs(12, "5", 0, 1),
+                                                     ListInputs(200, "17", 0, 3), ListInputs(12, "6", 0, 1)};
+    EncodedAttributeList list;
+    std::vector<std::string> lines;
+    for (const AttributeInputs& attributeInputs : inputsList) {
+        AttributeEncoding encoding = EncodeAttribute(ListCatalogue()[0], attributeInputs);
+        lines.push_back(encoding.strLine);
+        list.Append(std::move(encoding.pNode));
+    }
+    ItemInputs inputs = Ring();
+    inputs.pAttributes = list.Head();
+    const PackResult packed = Pack(inputs, 4);
+    std::optional<ItemRead> copy;
+    {
+        const std::vector<PropertyDef> rows = ListCatalogue();
+        const ItemRead read = ReadItemRecord(Bytes(packed), AttributeIndex(rows));
+        ASSERT_TRUE(read.Ok()) << *read.error;
+        copy = read;
+    }
+    ASSERT_EQ(copy->attributes.size(), 4u);
+    for (size_t i = 4; i-- > 0;) {
+        const ReadAttribute attribute = copy->attributes[i];
+        EXPECT_EQ(attribute.Line(), lines[i]) << i;
+        EXPECT_EQ(attribute.Inputs().skill.nIndex, inputsList[i].skill.nIndex) << i;
+        EXPECT_EQ(attribute.Inputs().strParams[1], inputsList[i].strParams[1]) << i;
+        ASSERT_NE(attribute.Def(), nullptr);
+        EXPECT_EQ(attribute.Def()->szCode, "osk");
+    }
+    EXPECT_NE(lines[1], lines[3]);
+    EXPECT_EQ(copy->Spans(), packed.spans);
+    EXPECT_EQ(Bytes(RepackItemRecord(*copy)), Bytes(packed));
 }
 
 // Bits the window cannot give (skill tab 30 of 21) and an identifier
@@ -374,10 +414,10 @@ TEST(ItemReader, AttributesWithoutARowStayBits) {
     const ItemRead read = ReadItemRecord(Bytes(packed), ListCatalogue());
     ASSERT_TRUE(read.Ok()) << *read.error;
     ASSERT_EQ(read.attributes.size(), 2u);
-    EXPECT_FALSE(read.attributes[0].nRow);
-    EXPECT_EQ(read.attributes[0].strLine, "10011001101111");
-    EXPECT_FALSE(read.attributes[1].nRow);
-    EXPECT_EQ(read.attributes[1].nBitCount, 20u);
+    EXPECT_FALSE(read.attributes[0].Row());
+    EXPECT_EQ(read.attributes[0].Line(), "10011001101111");
+    EXPECT_FALSE(read.attributes[1].Row());
+    EXPECT_EQ(read.attributes[1].BitCount(), 20u);
     const auto noted = [&read](std::string_view szText) {
         return std::any_of(read.notes.begin(), read.notes.end(), [szText](const std::string& strNote) {
             return strNote.find(szText) != std::string::npos;

@@ -56,12 +56,13 @@ describe('the WebAssembly build writes and reads as relicsmith-cli does', () => 
         // object is printed all the same.
         const inspect = runCli(['inspect', 'native.vli', '--json'], folder);
         assert.ok([0, 4].includes(inspect.status), inspect.stderr);
-        const { lines, ...object } = core.inspect(native);
+        const { lines, layoutWords, ...object } = core.inspect(native);
         // The command line names the file it read; the page reads bytes.
         const { file, ...read } = JSON.parse(inspect.stdout);
         assert.equal(file, 'native.vli');
         assert.deepEqual(object, read);
         assert.equal(lines.length, object.item.attributes.length);
+        assert.equal(layoutWords.alsoReadsAs.length, object.layout.alsoReadsAs.length);
       }
     });
   }
@@ -79,11 +80,62 @@ describe('the WebAssembly build writes and reads as relicsmith-cli does', () => 
       assert.deepEqual(web.bytes, new Uint8Array(readFileSync(path.join(folder, 'out.vli'))), `seed ${seed}`);
       // The combined file reads back as relicsmith-cli reads it.
       const inspect = runCli(['inspect', 'out.vli', '--json'], folder);
-      const { lines, ...object } = core.inspect(web.bytes);
+      const { lines, layoutWords, ...object } = core.inspect(web.bytes);
       const { file, ...read } = JSON.parse(inspect.stdout);
       assert.equal(file, 'out.vli');
       assert.deepEqual(object, read);
     }
+  });
+
+  test('a layout asked for reads as inspect --layout reads', () => {
+    // A cap whose defence and durability also read as a quantity.
+    const folder = scratch();
+    const cap = createNative(folder, {
+      type: 'cap', quality: 3, defenseEnabled: true, defense: 152, durabilityEnabled: true, maxDurability: 40,
+      durability: 40, attributes: [{ code: 'mana/lvl', params: [11] }],
+    }, 971704548, 'cap.vli');
+    for (const layout of [null, ['quantity'], ['defense', 'durability']]) {
+      const args = ['inspect', 'cap.vli', '--json', ...(layout ? ['--layout', layout.join(',')] : [])];
+      const { file, ...read } = JSON.parse(runCli(args, folder).stdout);
+      const { lines, layoutWords, ...object } = core.inspect(cap, layout ?? undefined);
+      assert.deepEqual(object, read, `layout ${layout}`);
+    }
+    const first = core.inspect(cap);
+    assert.equal(first.layoutWords.description,
+      'Shown with defence and durability, the numbers an item of this type (armour) carries.');
+    assert.deepEqual(first.layoutWords.alsoReadsAs, ['quantity']);
+    assert.equal(core.inspect(cap, ['quantity']).layoutWords.description, 'Shown with quantity, as chosen.');
+    assert.match(core.inspect(cap, ['defense', 'sharpness']).error, /layout/);
+  });
+
+  test('the name lists are the rows relicsmith-cli names prints', () => {
+    const lists = { 'low-quality': 'low_quality.txt', 'magic-prefix': 'magic_prefix.txt',
+      'magic-suffix': 'magic_suffix.txt', 'rare-prefix': 'rare_prefix.txt', 'rare-suffix': 'rare_suffix.txt',
+      unique: 'unique.txt' };
+    const folder = scratch();
+    for (const [key, file] of Object.entries(lists)) {
+      const printed = runCli(['names', key], folder).stdout.split('\n').filter((line) => line !== '')
+        .map((line) => line.slice(line.indexOf('\t') + 1));
+      assert.deepEqual(core.list(file).rows, printed, key);
+    }
+    assert.ok(core.list('skills.txt').rows.length > 0);
+    assert.match(core.list('../TypeID.txt').error, /not a name or skill list/);
+  });
+
+  test('a request of any shape gets an error, never an exception', () => {
+    const functions = ['rs_create', 'rs_inspect', 'rs_socket', 'rs_record_view', 'rs_search_types', 'rs_list'];
+    const requests = ['[1]', '5', '"text"', 'null', 'not json', '{}', '{"seed": 4294967296, "description": {}}'];
+    for (const name of functions) {
+      for (const text of requests) {
+        // An empty description is refused (it has no type) rather than malformed.
+        const reply = core.request(name, text);
+        assert.ok(typeof (reply.error ?? reply.refusal) === 'string', `${name} ${text}: ${JSON.stringify(reply)}`);
+      }
+    }
+    // A seed beyond 32 bits is refused, not cut down to one that fits.
+    assert.match(core.create({ type: 'rin' }, 2 ** 32 + 5).error, /seed/);
+    assert.match(core.socket(new Uint8Array(0), [], 2 ** 32).error, /seed/);
+    assert.deepEqual(core.create({ type: 'rin' }, 2 ** 32 - 1).messages, []);
   });
 
   // Refusals are the core's own texts, the same as the command line prints.

@@ -78,7 +78,7 @@ const ring = {
 async function makeRing(page) {
   await chooseType(page, 'ring', 'rin');
   await page.selectOption('#quality', '3');
-  await page.fill('#filter-magicPrefix', 'stur');
+  await page.fill('#list-magicPrefix-filter', 'stur');
   await page.selectOption('#list-magicPrefix', '2');
   await page.selectOption('#list-magicSuffix', '1');
   await page.check('#f-addName');
@@ -168,11 +168,96 @@ describe('the page', () => {
     }, bytes);
     await page.waitForFunction(() => document.querySelector('#type-code').value === 'rin');
     assert.match(await page.textContent('#open-notes'), /1 gem behind the item/);
+    // The gem is not in the form, so a save writes no count without gems.
+    assert.equal(await page.inputValue('#n-gems'), '0');
+    assert.equal(await page.isChecked('#f-addGems'), false);
     writeFileSync(path.join(folder, 'broken.vli'), 'not an item');
     await page.setInputFiles('#open-file', path.join(folder, 'broken.vli'));
     await page.waitForFunction(() => document.querySelector('#status').classList.contains('error'));
     assert.match(await page.textContent('#status'), /^broken\.vli: /);
     assert.equal(await page.inputValue('#type-code'), 'rin', 'the form keeps the item it had');
+    await page.close();
+  });
+
+  test('a record that fits two layouts opens as its type reads it and switches to the other', async () => {
+    // Defence and durability (18 bits) read as a quantity (9 bits) leave the
+    // rest to a second attribute: both readings are whole records.
+    const cap = {
+      type: 'cap', quality: 3, defenseEnabled: true, defense: 152, durabilityEnabled: true, maxDurability: 40,
+      durability: 40, attributes: [{ code: 'mana/lvl', params: [11] }],
+    };
+    const folder = scratch();
+    const file = cliCreate(folder, cap, 971704548, 'cap.vli');
+    const native = JSON.parse(runCli(['inspect', '--json', 'cap.vli'], folder).stdout);
+    assert.deepEqual(native.layout.alsoReadsAs, [['quantity']], 'the fixture is ambiguous');
+    const asQuantity = JSON.parse(runCli(['inspect', '--json', '--layout', 'quantity', 'cap.vli'], folder).stdout).item;
+    const lines = () => page.$$eval('#attribute-list .text', (items) => items.map((item) => item.textContent));
+
+    const page = await openPage();
+    await page.setInputFiles('#open-file', file);
+    await page.waitForFunction(() => document.querySelector('#type-code').value === 'cap');
+    assert.equal(await page.textContent('#open-layout'),
+      'Shown with defence and durability, the numbers an item of this type (armour) carries.');
+    assert.deepEqual(await page.$$eval('#layout-options label', (labels) => labels.map((label) => label.textContent)),
+      [' defence and durability (shown first)', ' quantity']);
+    assert.equal(await page.isChecked('#layout-0'), true);
+    assert.equal(await page.inputValue('#n-defense'), '152');
+    assert.deepEqual(await lines(), ['1.38 to Mana per Level']);
+    await page.locator('#open-section').screenshot({ path: path.join(shots, 'web-open.png') });
+
+    // Read the other way: the form changes to what inspect --layout reads.
+    await page.check('#layout-1');
+    await page.waitForFunction(() => document.querySelector('#f-quantityEnabled').checked);
+    assert.equal(await page.isChecked('#f-defenseEnabled'), false);
+    assert.equal(await page.isChecked('#f-durabilityEnabled'), false);
+    assert.equal(await page.inputValue('#n-quantity'), String(asQuantity.quantity));
+    assert.equal((await lines()).length, asQuantity.attributes.length);
+    assert.equal(await page.textContent('#open-layout'), 'Shown with quantity, as chosen.');
+    assert.equal(await page.isChecked('#layout-1'), true);
+    // Either reading packs into the file's very bytes.
+    await page.fill('#seed', '971704548');
+    assert.deepEqual((await downloadBytes(page, () => page.click('#save'))).bytes, readFileSync(file));
+
+    // Back by keyboard; then an edit ends the choice until the file is opened again.
+    await page.focus('#layout-1');
+    await page.keyboard.press('ArrowUp');
+    await page.waitForFunction(() => document.querySelector('#f-defenseEnabled').checked);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'layout-0');
+    await page.fill('#n-defense', '100');
+    assert.equal(await page.isDisabled('#layout-1'), true);
+    assert.match(await page.textContent('#layout-hint'), /edited since it was opened/);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('bits no catalogue row explains are warned of above the item', async () => {
+    // Made with an own catalogue, read with the built-in one.
+    const folder = scratch();
+    writeFileSync(path.join(folder, 'wide.json'), JSON.stringify({
+      type: 'amu', attributes: [{ code: 'wide', params: [1, 2, 3, 4] }],
+    }));
+    const made = runCli(['create', 'wide.json', '--out', 'wide.vli', '--seed', '3',
+      '--catalogue-dir', path.join(root, 'tests/web/data/wide')], folder);
+    assert.equal(made.status, 0, made.stderr);
+    const inspect = runCli(['inspect', '--json', 'wide.vli'], folder);
+    assert.equal(inspect.status, 4);
+    const { warnings } = JSON.parse(inspect.stdout);
+    assert.match(warnings[0], /not explained by Properties\.txt/);
+
+    const page = await openPage();
+    await page.setInputFiles('#open-file', path.join(folder, 'wide.vli'));
+    await page.waitForFunction(() => document.querySelector('#type-code').value === 'amu');
+    const alert = page.locator('#open-warnings');
+    assert.equal(await alert.isVisible(), true);
+    assert.equal(await alert.textContent(), warnings.join('\n'));
+    assert.equal(await alert.getAttribute('role'), 'alert');
+    const above = await alert.boundingBox();
+    const item = await page.locator('#item-section').boundingBox();
+    assert.ok(above.y + above.height <= item.y, 'the warning stands above the item');
+    // A file without a warning clears it.
+    await page.setInputFiles('#open-file', cliCreate(folder, ring, 7, 'ring.vli'));
+    await page.waitForFunction(() => document.querySelector('#type-code').value === 'rin');
+    assert.equal(await alert.isVisible(), false);
     await page.close();
   });
 
@@ -184,7 +269,9 @@ describe('the page', () => {
     const run = runCli(['socket', 'base.vli', 'ruby.vli', 'skull.vli', '--out', 'out.vli', '--seed', '99'], folder);
     assert.equal(run.status, 0, run.stderr);
     const page = await openPage();
+    assert.equal(await page.textContent('#socket-base-name'), 'No base item chosen yet.');
     await page.setInputFiles('#socket-base', base);
+    await page.waitForFunction(() => document.querySelector('#socket-base-name').textContent === 'base.vli');
     await page.setInputFiles('#socket-gems', [ruby, skull]);
     await page.waitForFunction(() => document.querySelectorAll('#socket-gem-list li').length === 2);
     await page.fill('#seed', '99');
@@ -250,6 +337,39 @@ describe('the page', () => {
     await page.close();
   });
 
+  test('a skill parameter is found by typing, with the mouse or the keyboard', async () => {
+    const skills = readFileSync(path.join(root, 'resources/skills/skills.txt'), 'latin1').split(/\r?\n/);
+    const matching = skills.flatMap((skill, row) => (/fire b/i.test(skill) ? [row] : []));
+    assert.ok(matching.length >= 2, 'the fixture needs two matches');
+    const page = await openPage();
+    await page.setInputFiles('#catalogue-files', path.join(root, 'tests/web/data/own/Properties.txt'));
+    await page.waitForFunction(() => document.querySelector('#catalogue-own').textContent.includes('Properties.txt'));
+    await chooseType(page, 'amu', 'amu');
+    await page.fill('#attribute-filter', 'skill');
+    await page.selectOption('#catalogue', { index: 0 });
+    await page.fill('#param-0-filter', 'FIRE B');
+    assert.deepEqual(await page.$$eval('#param-0 option', (options) => options.map((option) => Number(option.value))),
+      matching);
+    // The first match is taken at once and the line says so.
+    assert.equal(await page.inputValue('#param-0'), String(matching[0]));
+    assert.match(await page.textContent('#attribute-line'), new RegExp(skills[matching[0]].replace(/[()]/g, '.')));
+    // Arrow Down leaves the filter for the list, and moves in it.
+    await page.focus('#param-0-filter');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'param-0');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await page.inputValue('#param-0'), String(matching[1]));
+    assert.match(await page.textContent('#attribute-line'), new RegExp(skills[matching[1]].replace(/[()]/g, '.')));
+    // A wider filter keeps the row chosen.
+    await page.fill('#param-0-filter', 'fire');
+    assert.equal(await page.inputValue('#param-0'), String(matching[1]));
+    await page.fill('#param-1', '2');
+    await page.click('#attribute-add');
+    assert.match(await page.textContent('#attribute-list .text'), new RegExp(skills[matching[1]].replace(/[()]/g, '.')));
+    await page.click('#catalogue-reset');
+    await page.close();
+  });
+
   test('own catalogues replace the built-in ones, stay until reset and show their messages', async () => {
     const page = await openPage();
     const own = path.join(root, 'tests/web/data/own');
@@ -266,14 +386,18 @@ describe('the page', () => {
     await page.locator('#catalogue-section').screenshot({ path: path.join(shots, 'web-catalogues.png') });
 
     // Kept in the browser: a new visit finds them.
+    const zapFound = async () => {
+      await page.fill('#type-filter', 'zap');
+      return page.locator('#type-tree button[data-code="zpr"]').count();
+    };
     await page.reload();
     await page.waitForSelector('body[data-ready=true]');
-    assert.equal(await page.locator('#type-tree button[data-code="zpr"]').count(), 1);
+    assert.equal(await zapFound(), 1);
     await page.click('#catalogue-reset');
-    assert.equal(await page.locator('#type-tree button[data-code="zpr"]').count(), 0);
+    assert.equal(await zapFound(), 0);
     await page.reload();
     await page.waitForSelector('body[data-ready=true]');
-    assert.equal(await page.locator('#type-tree button[data-code="zpr"]').count(), 0);
+    assert.equal(await zapFound(), 0);
 
     // A file over its limit is refused with the core's message.
     await page.setInputFiles('#catalogue-files', {
@@ -287,16 +411,33 @@ describe('the page', () => {
 
   test('the form: the type filter, name lists and the personal name rules', async () => {
     const page = await openPage();
+    // A fresh page asks for a type rather than showing the save's refusal.
+    assert.equal(await page.textContent('#record-refusal'), 'Choose a type first.');
+    assert.equal(await page.locator('#record-table').isVisible(), false);
     await page.fill('#type-filter', 'amu');
     const shown = await page.$$eval('#type-tree button', (buttons) =>
       buttons.filter((button) => button.offsetParent !== null).map((button) => button.textContent));
     assert.ok(shown.length > 0 && shown.length < 5, shown.join('|'));
     assert.ok(shown.every((text) => /amu/i.test(text)), shown.join('|'));
+    const shownCodes = () => page.$$eval('#type-tree button', (buttons) =>
+      buttons.filter((button) => button.offsetParent !== null).map((button) => button.dataset.code));
     await page.fill('#type-filter', 'gcr');
-    assert.deepEqual(await page.$$eval('#type-tree button', (buttons) =>
-      buttons.filter((button) => button.offsetParent !== null).map((button) => button.dataset.code)), ['gcr']);
+    assert.deepEqual(await shownCodes(), ['gcr']);
+    // As the desktop tree filters: in any case, and a category found by its
+    // name holds all its entries.
+    await page.fill('#type-filter', 'RING');
+    assert.ok((await shownCodes()).includes('rin'));
+    await page.fill('#type-filter', 'helms');
+    await page.click('#type-tree summary:text-is("Helms")');
+    await page.waitForSelector('#type-tree button[data-code="hlm"]');
+    const helms = await shownCodes();
+    assert.ok(helms.includes('cap') && helms.includes('hlm'), helms.join('|'));
+    await page.fill('#type-filter', 'no such type');
+    assert.deepEqual(await shownCodes(), []);
+    await page.fill('#type-filter', '');
+    assert.match(await page.textContent('#type-tree'), /Weapons/);
     await page.selectOption('#quality', '5');
-    await page.fill('#filter-rareSuffix', 'bite');
+    await page.fill('#list-rareSuffix-filter', 'bite');
     const options = await page.$$eval('#list-rareSuffix option', (items) => items.map((item) => item.text));
     assert.ok(options.length > 0 && options.every((text) => /bite/i.test(text)), options.join('|'));
     await page.check('#f-addName');
