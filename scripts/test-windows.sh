@@ -24,23 +24,22 @@ wineserver -p 600 2>/dev/null || true
 wineboot -i >/dev/null 2>&1
 
 echo "== Windows: cross-build (mingw-w64, static, warnings are errors)"
-cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+# A compiler cache, where there is one, shortens builds after the first.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
     -DRELICSMITH_WERROR=ON -DRELICSMITH_BUILD_APP=OFF -DRELICSMITH_HEADER_ROOT=/usr/include \
     -DRELICSMITH_GTEST_SOURCE_DIR=/usr/src/googletest
 cmake --build build/windows -j "$jobs" --target relicsmith-cli relicsmith_core_tests relicsmith_cli_tests
 
-# Every program start under Wine costs seconds, so the command-line tests
-# (hundreds of starts) run only when asked: RELICSMITH_WINE_CLI_TESTS=1.
-# They are built above either way.
-if [[ "${RELICSMITH_WINE_CLI_TESTS:-0}" == 1 ]]; then
-    echo "== Windows: core and command-line tests under Wine"
-    ctest --test-dir build/windows --output-on-failure -j "$jobs" --repeat until-pass:3
-else
-    echo "== Windows: core tests under Wine"
-    # A test program that Wine fails to start (seen now and then on a busy
-    # machine: no output, no result) is started again, at most twice.
-    ctest --test-dir build/windows --output-on-failure -j "$jobs" -R '^core\.' --repeat until-pass:3
-fi
+echo "== Windows: core and command-line tests under Wine"
+# Every test case is a start of its test program under Wine (about a second
+# with the server kept running), and the command-line tests start
+# relicsmith-cli.exe hundreds of times from there (a few tenths of a second
+# each): as many cases at a time as there are cores. A test program that Wine fails to start (seen
+# now and then on a busy machine: no output, no result) is started again, at
+# most twice.
+ctest --test-dir build/windows --output-on-failure -j "$jobs" --repeat until-pass:3
 
 echo "== Windows: the same bytes as on Linux"
 linux_cli=${1:-}

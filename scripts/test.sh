@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test suite twice
-# (plain, with warnings as errors; then under AddressSanitizer and
+# (a Release build with warnings as errors; then under AddressSanitizer and
 # UndefinedBehaviorSanitizer) with the saves-killed test, the desktop program
-# under a real X server (scripts/test-x11.sh), the browser
-# version's tests and the Windows stage (scripts/test-windows.sh) between the
-# two, runs each fuzz target for a while, then builds the Debian package and
-# checks it (scripts/check-package.sh).
+# under a real X server (scripts/test-x11.sh), the browser version's tests,
+# the Windows stage (scripts/test-windows.sh) and the libc++ stage
+# (scripts/test-libcxx.sh) between the two, runs each fuzz target for a
+# while, then builds the Debian package and checks it
+# (scripts/check-package.sh).
 # FUZZ_SECONDS sets how long each fuzz target runs (default 30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,8 +14,11 @@ scripts/install-deps.sh test
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-echo "== Build and test (warnings are errors)"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELICSMITH_WERROR=ON -DRELICSMITH_BUILD_BENCH=ON
+# Release, as shipped: GCC warns of the most when it optimises the most, and
+# those warnings fail the build too. Assertions are off here as they would be
+# in RelWithDebInfo; the sanitizer build below is the Debug one.
+echo "== Build and test (Release, warnings are errors)"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release -DRELICSMITH_WERROR=ON -DRELICSMITH_BUILD_BENCH=ON
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
@@ -36,8 +40,13 @@ rm -rf "$scratch_pictures"
 echo "== Browser version: WebAssembly build against relicsmith-cli, the page in headless Chromium"
 RELICSMITH_CLI="$PWD/build/test/bin/relicsmith-cli" JOBS="$jobs" scripts/test-web.sh
 
-echo "== Windows: cross-built with mingw-w64, core tests under Wine, same bytes as Linux, the zip"
+echo "== Windows: cross-built with mingw-w64, core and command-line tests under Wine, same bytes as Linux, the zip"
 scripts/test-windows.sh build/test/bin/relicsmith-cli
+
+# ---- libc++ (the C++ library of macOS): core, relicsmith-cli and their
+# tests built with clang++-14 -stdlib=libc++, warnings as errors, and run.
+echo "== libc++: core and command-line tests built with clang++-14 -stdlib=libc++"
+scripts/test-libcxx.sh
 
 echo "== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRELICSMITH_WERROR=ON -DRELICSMITH_SANITIZE=ON

@@ -3,7 +3,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -17,12 +16,14 @@ namespace relicsmith {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_cli::Quote;
 using testing_cli::ReadBytes;
 using testing_cli::RunCli;
 using testing_cli::TempFolder;
 
 const std::string kDataDir = RELICSMITH_DEFAULT_DATA_DIR;
+// The batch names a file by its folder and name, joined as the system joins
+// them (a backslash on Windows, shown as it is).
+const std::string kSep(1, static_cast<char>(fs::path::preferred_separator));
 
 std::vector<std::string> Lines(const std::string& strText) {
     std::vector<std::string> lines;
@@ -92,20 +93,19 @@ TEST(BulkCommands, ThousandItemsBatchEqualsSingleCreatesAndInspectsAsJsonLines) 
     EXPECT_EQ(batch.strOut, "");
     ASSERT_EQ(FilesIn(folder / "out").size(), static_cast<size_t>(kItems));
 
-    // One shell runs the single creates: every 25th line, and the last.
+    // Single creates of every 25th line, and the last.
     auto sampled = [](int i) { return i % 25 == 0 || i == kItems - 1; };
-    std::string strScript = "set -e\ncd " + Quote(folder.Path().string()) + "\n";
     fs::create_directories(folder / "single");
     for (int i = 0; i < kItems; ++i) {
         if (!sampled(i)) continue;
         const std::string strJson = "single/" + std::to_string(i + 1) + ".json";
         folder.WriteText(strJson, descriptions[static_cast<size_t>(i)]);
-        strScript += Quote(RELICSMITH_CLI) + " create " + strJson + " --out single/" + std::to_string(i + 1) +
-                     ".vli --catalogue-dir " + Quote(kDataDir) + " --seed " +
-                     std::to_string(BatchItemSeed(kBatchSeed, static_cast<uint64_t>(i + 1))) + "\n";
+        const auto single = RunCli({"create", strJson, "--out", "single/" + std::to_string(i + 1) + ".vli",
+                                    "--catalogue-dir", kDataDir, "--seed",
+                                    std::to_string(BatchItemSeed(kBatchSeed, static_cast<uint64_t>(i + 1)))},
+                                   folder.Path());
+        ASSERT_EQ(single.nExitCode, 0) << single.strErr;
     }
-    folder.WriteText("single.sh", strScript);
-    ASSERT_EQ(std::system(("sh " + Quote((folder / "single.sh").string())).c_str()), 0);
     std::vector<std::string> args{"inspect", "--json", "--catalogue-dir", kDataDir};
     for (int i = 0; i < kItems; ++i) {
         const std::string strName = std::to_string(i + 1) + ".vli";
@@ -141,7 +141,7 @@ struct RefusedBatch {
     const char* szBatch;
     std::vector<std::string> extraArgs;
     int nStatus;
-    const char* szMessage;
+    std::string strMessage;
 };
 
 // Every line is checked and every name given before anything is written: a
@@ -156,7 +156,7 @@ TEST(BulkCommands, BadBatchWritesNothingAndNamesTheLine) {
         {"set quality", "{\"type\": \"rin\"}\n{\"type\": \"rin\", \"quality\": 5}\n", {}, 1,
          "items.jsonl:2: Set is Not Supported!"},
         {"name collision", "{\"type\": \"rin\"}\n{\"type\": \"amu\"}\n{\"type\": \"RIN\"}\n",
-         {"--name-template", "{type}.vli"}, 2, "items.jsonl:3: out/RIN.vli is also the file of line 1"},
+         {"--name-template", "{type}.vli"}, 2, "items.jsonl:3: out" + kSep + "RIN.vli is also the file of line 1"},
         {"template without placeholder", "{\"type\": \"rin\"}\n", {"--name-template", "ring.vli"}, 2,
          "--name-template: no placeholder"},
         {"template with a folder", "{\"type\": \"rin\"}\n", {"--name-template", "x/{line}.vli"}, 2,
@@ -169,7 +169,7 @@ TEST(BulkCommands, BadBatchWritesNothingAndNamesTheLine) {
         args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
         const auto run = RunCli(args, folder.Path());
         EXPECT_EQ(run.nExitCode, c.nStatus) << c.szName << ": " << run.strErr;
-        EXPECT_NE(run.strErr.find(c.szMessage), std::string::npos) << c.szName << ": " << run.strErr;
+        EXPECT_NE(run.strErr.find(c.strMessage), std::string::npos) << c.szName << ": " << run.strErr;
         EXPECT_FALSE(fs::exists(folder / "out")) << c.szName;
     }
 }
@@ -189,7 +189,7 @@ TEST(BulkCommands, BatchNeverOverwritesAnInputAndReplacesEarlierOutputs) {
     run = RunCli({"create", "--batch", "items.jsonl", "--out-dir", "out", "--name-template", "{line}.vli"},
                  folder.Path());
     EXPECT_EQ(run.nExitCode, 1);
-    EXPECT_NE(run.strErr.find("out/1.vli is a folder"), std::string::npos) << run.strErr;
+    EXPECT_NE(run.strErr.find("out" + kSep + "1.vli is a folder"), std::string::npos) << run.strErr;
 
     folder.WriteText("items.jsonl", "{\"type\": \"rin\"}\n{\"type\": \"amu\", \"quality\": 7}\n");
     for (const char* szSeed : {"5", "6"}) {
@@ -215,7 +215,7 @@ TEST(BulkCommands, StatusesOfWrittenBatchesAndUsageErrors) {
     folder.WriteText("items.jsonl", "{\"type\": \"rin\"}\n" + strFull + "]}\n");
     auto run = RunCli({"create", "--batch", "items.jsonl", "--out-dir", "out"}, folder.Path());
     EXPECT_EQ(run.nExitCode, 3) << run.strErr;
-    EXPECT_NE(run.strErr.find("items.jsonl:2: out/2-rin-Ring.vli: Too many attributes!"), std::string::npos)
+    EXPECT_NE(run.strErr.find("items.jsonl:2: out" + kSep + "2-rin-Ring.vli: Too many attributes!"), std::string::npos)
         << run.strErr;
     EXPECT_EQ(FilesIn(folder / "out").size(), 2u);
 
@@ -246,7 +246,15 @@ TEST(BulkCommands, InspectManyFilesTextSummaryAndStandardInput) {
                      folder.Path())
                   .nExitCode,
               0);
+    // A name with an escape sequence: a file that is no item on Linux; on
+    // Windows, whose names hold no control characters, a file that is not
+    // there. Either way reported in its place, the name escaped.
     folder.WriteText("junk\x1b[2J.vli", "junk");
+#ifdef _WIN32
+    const std::string strJunkError = "junk\\x1B[2J.vli: cannot open the file";
+#else
+    const std::string strJunkError = "junk\\x1B[2J.vli: not an item file";
+#endif
 
     const auto text = RunCli({"inspect", "1.vli", "junk\x1b[2J.vli", "2.vli", "--catalogue-dir", kDataDir},
                              folder.Path());
@@ -258,7 +266,7 @@ TEST(BulkCommands, InspectManyFilesTextSummaryAndStandardInput) {
     ASSERT_NE(nJunk, std::string::npos) << text.strOut;
     ASSERT_NE(nSecond, std::string::npos) << text.strOut;
     EXPECT_NE(text.strOut.find("quality:    Unique", nSecond), std::string::npos);
-    EXPECT_NE(text.strErr.find("junk\\x1B[2J.vli: not an item file"), std::string::npos) << text.strErr;
+    EXPECT_NE(text.strErr.find(strJunkError), std::string::npos) << text.strErr;
     EXPECT_EQ(text.strErr.find('\x1b'), std::string::npos);
 
     const auto summary = RunCli({"inspect", "--summary", "1.vli", "2.vli", "--catalogue-dir", kDataDir}, folder.Path());

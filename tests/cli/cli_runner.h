@@ -84,12 +84,15 @@ inline std::string WithoutCarriageReturns(std::string strText) {
 
 /// Runs the built relicsmith-cli (or the copy `program`) with `args` in the
 /// folder `workDir`, standard input read from `input`; on Windows without a shell, through
-/// CreateProcessW with the arguments as UTF-16.
+/// CreateProcessW with the arguments as UTF-16. What it prints is caught in
+/// a folder of the run's own, so runs side by side in one working folder
+/// (tests run in parallel) never read each other's output.
 inline CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& workDir,
                      const std::filesystem::path& program = RELICSMITH_CLI,
                      const std::filesystem::path& input = "/dev/null") {
-    const std::filesystem::path out = workDir / ".cli-stdout";
-    const std::filesystem::path err = workDir / ".cli-stderr";
+    const TempFolder capture("relicsmith-cli-run");
+    const std::filesystem::path out = capture / "stdout";
+    const std::filesystem::path err = capture / "stderr";
     CliRun run;
 #ifdef _WIN32
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -133,8 +136,6 @@ inline CliRun RunCli(const std::vector<std::string>& args, const std::filesystem
     run.strOut = Slurp(out);
     run.strErr = Slurp(err);
 #endif
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
     return run;
 }
 

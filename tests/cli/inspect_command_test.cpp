@@ -359,8 +359,10 @@ TEST(InspectCommand, CombinedFileReadsAsRingAndGem) {
     EXPECT_EQ(run.strOut.find("\ngem 2\n"), std::string::npos);
 }
 
-// Every cut of ten random files (every length) is refused or warned about,
-// never read as a clean item; the warning opens the summary.
+// Every cut of ten random files (every length) is refused with a message
+// or warned about, never read as a clean item; the warning opens the
+// summary. The cuts of one file are inspected in one run, each under its
+// own header.
 TEST(InspectCommand, CutFilesGiveStatus1Or4) {
     TempFolder folder;
     std::mt19937 random(1704);
@@ -380,16 +382,31 @@ TEST(InspectCommand, CutFilesGiveStatus1Or4) {
                                     R"(]},{"code":"dmg-fire","params":[3,)" + std::to_string(random() % 200) + "]}]}";
         Create(folder, strJson, "whole.vli", static_cast<int>(random() % 1000));
         const std::vector<uint8_t> bytes = ReadBytes(folder / "whole.vli");
+        std::vector<std::string> args{"inspect", "--catalogue-dir", kDataDir};
         for (size_t nCut = 0; nCut < bytes.size(); ++nCut) {
-            folder.WriteBytes("cut.vli", std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(nCut)));
-            const auto run = RunCli({"inspect", "cut.vli", "--catalogue-dir", kDataDir}, folder.Path());
-            ASSERT_TRUE(run.nExitCode == 1 || run.nExitCode == 4)
-                << strJson << " cut to " << nCut << " bytes: status " << run.nExitCode << "\n" << run.strOut;
-            if (run.nExitCode != 4) continue;
+            args.push_back("cut-" + std::to_string(nCut) + ".vli");
+            folder.WriteBytes(args.back(), std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(nCut)));
+        }
+        const auto run = RunCli(args, folder.Path());
+        // The worst status of all: 1 once one cut is refused, 4 when all are warned about.
+        ASSERT_TRUE(run.nExitCode == 1 || run.nExitCode == 4) << strJson << ": status " << run.nExitCode;
+        for (size_t nCut = 0; nCut < bytes.size(); ++nCut) {
+            const std::string strName = "cut-" + std::to_string(nCut) + ".vli";
+            const std::string strHeader = "==> " + strName + " <==\n";
+            const size_t nStart = run.strOut.find(strHeader);
+            ASSERT_NE(nStart, std::string::npos) << strName << "\n" << run.strOut;
+            const size_t nEnd = run.strOut.find("\n==> ", nStart);
+            const std::string strSection = run.strOut.substr(nStart + strHeader.size(), nEnd - nStart - strHeader.size());
+            if (strSection.empty()) {
+                EXPECT_NE(run.strErr.find(strName + ": "), std::string::npos)
+                    << strJson << " cut to " << nCut << " bytes: neither read nor refused with a message";
+                continue;
+            }
             ++nWarned;
-            const size_t nSummary = run.strOut.find("\n\n");
-            ASSERT_NE(nSummary, std::string::npos);
-            EXPECT_EQ(run.strOut.compare(nSummary + 2, 12, "warning:    "), 0) << run.strOut;
+            const size_t nSummary = strSection.find("\n\n");
+            ASSERT_NE(nSummary, std::string::npos) << strSection;
+            EXPECT_EQ(strSection.compare(nSummary + 2, 12, "warning:    "), 0)
+                << strJson << " cut to " << nCut << " bytes reads as a clean item:\n" << strSection;
         }
     }
     std::cout << nWarned << " cuts read with a warning, the others were refused\n";

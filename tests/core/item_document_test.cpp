@@ -158,7 +158,8 @@ TEST_F(ItemDocumentTest, GemsInTheOpenedFileAreLostOnlyBySavingOverThatFile) {
 TEST_F(ItemDocumentTest, OpeningAnAmbiguousArmourFileNeverDamagesIt) {
     const std::vector<PropertyDef> catalogue =
         PropertyCatalogue::Open(RELICSMITH_DEFAULT_DATA_DIR "/Properties.txt").ReadAllRows();
-    const auto row = std::ranges::find_if(catalogue, [](const PropertyDef& def) { return def.szCode == "mana/lvl"; });
+    const auto row =
+        std::find_if(catalogue.begin(), catalogue.end(), [](const PropertyDef& def) { return def.szCode == "mana/lvl"; });
     ASSERT_NE(row, catalogue.end());
     AttributeInputs params;
     params.strParams[0] = "11";

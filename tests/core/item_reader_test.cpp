@@ -175,7 +175,7 @@ TEST(ItemReader, RandomFormsReadBackAndPackToTheSameBytes) {
         const RecordGates packedGates{item.inputs.form.m_bDefense != 0, item.inputs.form.m_bDurability != 0,
                                       item.inputs.form.m_bQuantity != 0};
         if (!read.otherGates.empty()) {
-            EXPECT_TRUE(read.gates == packedGates || std::ranges::find(read.otherGates, packedGates) !=
+            EXPECT_TRUE(read.gates == packedGates || std::find(read.otherGates.begin(), read.otherGates.end(), packedGates) !=
                                                          read.otherGates.end())
                 << "item " << n;
             continue;
@@ -419,7 +419,7 @@ TEST(ItemReader, AttributesWithoutARowStayBits) {
     EXPECT_FALSE(read.attributes[1].Row());
     EXPECT_EQ(read.attributes[1].BitCount(), 20u);
     const auto noted = [&read](std::string_view szText) {
-        return std::ranges::any_of(read.notes, [szText](const std::string& strNote) {
+        return std::any_of(read.notes.begin(), read.notes.end(), [szText](const std::string& strNote) {
             return strNote.find(szText) != std::string::npos;
         });
     };
@@ -571,7 +571,8 @@ TEST(ItemReader, UnexplainedBitsRankLastAndAreMarked) {
     EncodedAttributeList list;
     AttributeInputs params;
     params.strParams = {"10", "20", "30", "40"};
-    const auto row = std::ranges::find_if(DefaultCatalogue(), [](const PropertyDef& def) { return def.szCode == "str"; });
+    const std::vector<PropertyDef>& catalogue = DefaultCatalogue();
+    const auto row = std::find_if(catalogue.begin(), catalogue.end(), [](const PropertyDef& def) { return def.szCode == "str"; });
     list.Append(EncodeAttribute(*row, params).pNode);
     inputs.pAttributes = list.Head();
     const std::vector<uint8_t> bytes = Bytes(Pack(inputs, 4));

@@ -287,8 +287,11 @@ TEST(ItemRecord, SameSeedSameBytesOtherSeedOtherIdentifier) {
     const PackResult first = PackItemRecord(RingInputs(), 42, rng);
     const PackResult second = PackItemRecord(RingInputs(), 42, rng);
     const PackResult other = PackItemRecord(RingInputs(), 43, rng);
-    EXPECT_TRUE(std::ranges::equal(Bytes(first), Bytes(second)));
-    EXPECT_FALSE(std::ranges::equal(Bytes(first), Bytes(other)));
+    const auto same = [](std::span<const uint8_t> a, std::span<const uint8_t> b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    };
+    EXPECT_TRUE(same(Bytes(first), Bytes(second)));
+    EXPECT_FALSE(same(Bytes(first), Bytes(other)));
 }
 
 TEST(ItemRecord, QualityFieldsHoldTheSelections) {

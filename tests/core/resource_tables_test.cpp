@@ -474,7 +474,7 @@ TEST(ResourceTables, SelectedRowsGiveTheRecordValues) {
         ASSERT_FALSE(result.refusal);
         for (const auto& [szField, nValue] : c.fields) {
             const auto span = std::find_if(result.spans.begin(), result.spans.end(),
-                                           [&](const FieldSpan& s) { return s.szName == szField; });
+                                           [szWanted = szField](const FieldSpan& s) { return s.szName == szWanted; });
             ASSERT_NE(span, result.spans.end()) << szField;
             EXPECT_EQ(span->nValue, nValue) << szField;
             // What was written must read back: the value fits its field.
