@@ -41,7 +41,10 @@ std::string Description(int nItem) {
     std::string strJson = std::string("{\"type\": \"") + kTypes[nItem % 5] + "\", \"quality\": " +
                           std::to_string(nItem % 3 == 0 ? 6 : 4) + ", \"magicPrefix\": " + std::to_string(nItem % 40) +
                           ", \"rareSuffix\": " + std::to_string(nItem % 150) + ", \"addName\": true, \"name\": \"Item " +
-                          std::to_string(nItem) + "\", \"attributes\": [";
+                          std::to_string(nItem) + "\", ";
+    // A weapon carries its durability, as the game reads it.
+    if (nItem % 5 == 3) strJson += "\"durabilityEnabled\": true, \"maxDurability\": 40, \"durability\": 40, ";
+    strJson += "\"attributes\": [";
     for (int i = 0; i < 3; ++i) {
         strJson += std::string(i ? ", " : "") + "{\"code\": \"" + kCodes[(nItem + i) % 5] + "\", \"params\": [" +
                    std::to_string((nItem * 7 + i) % 60) + "]}";
