@@ -424,10 +424,11 @@ TEST_F(EditorTest, AReadingThatMayBeWrongIsShownOnlyWhenTheUserAgrees) {
         const std::string strJson =
             R"({"type": "rin", "attributes": [{"code": "str", "params": [)" + std::to_string(test.nStrength) + "]}]}";
         const fs::path path = Create("ring.vli", strJson.c_str());
-        // The catalogue no longer knows the ring's attribute.
+        // The catalogue no longer knows the ring's attribute. The form reads
+        // Properties.txt once, when it starts: it is started again.
         WriteText("Properties.txt", strHeader + "000000001\tdex\tDexterity\t1\t0\t0\t8\tValue\t0\t0\t0\t\t0\t0\t0\t\t0\t"
                                                 "0\t0\t\t#1 Dexterity\n");
-        Dlg().OnFileNew();
+        Open();
         PickType(QStringLiteral("amu Amulett"));
         const ItemForm before = Dlg().Document().Form();
         const QString strTitle = ShownTitle(Dlg());
