@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "dlg_test_support.h"
+#include "ambiguous_cap.h"
 #include "encoding/item_reader.h"
 #include "encoding/record_layout.h"
 #include "window_placement.h"
@@ -375,17 +376,7 @@ TEST_F(EditorTest, AnAmbiguousArmourFileOpensAsArmourAndSurvivesAnEdit) {
     EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join('|').toStdString();
     const std::vector<PropertyDef> rows =
         PropertyCatalogue::Open(RELICSMITH_DEFAULT_DATA_DIR "/Properties.txt").ReadAllRows();
-    ReadOptions game;
-    game.layout = RecordGates{true, true, false};
-    const ItemFileRead saved = ReadItemFileAt(path, rows, game);
-    ASSERT_TRUE(saved.Ok()) << *saved.error;
-    EXPECT_EQ(saved.item.form.m_strName, "Kept");
-    EXPECT_EQ(saved.item.form.m_nDefense, 152);
-    EXPECT_EQ(saved.item.form.m_nMaxDurability, 40);
-    EXPECT_EQ(saved.item.form.m_nDurability, 40);
-    ASSERT_EQ(saved.item.attributes.size(), 1u);
-    EXPECT_EQ(saved.item.attributes[0].Def()->szCode, "mana/lvl");
-    EXPECT_EQ(saved.item.attributes[0].Params(), std::vector<int32_t>{11});
+    ExpectTheGameReadsTheKeptCap(path, rows);
 
     // A new item has no reading to speak of.
     QTest::keyClick(&Dlg(), Qt::Key_N, Qt::ControlModifier);

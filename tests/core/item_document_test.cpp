@@ -1,4 +1,5 @@
 #include "document/item_document.h"
+#include "ambiguous_cap.h"
 
 #include "names/quality_rules.h"
 
@@ -212,17 +213,7 @@ TEST_F(ItemDocumentTest, OpeningAnAmbiguousArmourFileNeverDamagesIt) {
     EXPECT_FALSE(m_doc.CanSwitchLayout());
     EXPECT_TRUE(m_doc.SwitchLayout({false, false, true}, catalogue));
     ASSERT_TRUE(m_doc.Save(5).bWritten);
-    ReadOptions game;
-    game.layout = RecordGates{true, true, false};
-    const ItemFileRead saved = ReadItemFileAt(strFile, catalogue, game);
-    ASSERT_TRUE(saved.Ok()) << *saved.error;
-    EXPECT_EQ(saved.item.form.m_strName, "Kept");
-    EXPECT_EQ(saved.item.form.m_nDefense, 152);
-    EXPECT_EQ(saved.item.form.m_nMaxDurability, 40);
-    EXPECT_EQ(saved.item.form.m_nDurability, 40);
-    ASSERT_EQ(saved.item.attributes.size(), 1u);
-    EXPECT_EQ(saved.item.attributes[0].Def()->szCode, "mana/lvl");
-    EXPECT_EQ(saved.item.attributes[0].Params(), std::vector<int32_t>{11});
+    ExpectTheGameReadsTheKeptCap(strFile, catalogue);
 
     // A new item was read from no file.
     m_doc.Reset(NameSelections{});
