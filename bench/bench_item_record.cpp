@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +21,36 @@
 #include "encoding/item_reader.h"
 #include "encoding/item_record.h"
 #include "ratio_reporter.h"
+
+namespace {
+
+// Every allocation of this program is counted, so that a benchmark can say
+// how many one read makes.
+size_t g_nAllocations = 0;
+size_t g_nAllocatedBytes = 0;
+
+}  // namespace
+
+// The replacements pair malloc with free, which the compiler cannot see
+// through operator new.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t nBytes) {
+    ++g_nAllocations;
+    g_nAllocatedBytes += nBytes;
+    if (void* p = std::malloc(nBytes == 0 ? 1 : nBytes)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t nBytes) { return operator new(nBytes); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -164,13 +196,19 @@ BENCHMARK(BM_PackSmallAttributesWithSpans);
 // and spans are built only when shown, so not here.
 void Read(benchmark::State& state, const BenchRecord& record) {
     size_t nAttributes = 0;
+    const size_t nAllocationsBefore = g_nAllocations;
+    const size_t nBytesBefore = g_nAllocatedBytes;
     for (auto _ : state) {
         const ItemRead read = ReadItemRecord(record.Bytes(), record.index);
         nAttributes = read.attributes.size();
         benchmark::DoNotOptimize(read.form.m_nDefense);
     }
+    const auto nReads = static_cast<double>(state.iterations());
     state.counters["record_bits"] = record.packed.nRecordBits;
     state.counters["attributes"] = static_cast<double>(nAttributes);
+    // Allocations (and bytes) per read: the same for 24 attributes as for 443.
+    state.counters["allocs"] = static_cast<double>(g_nAllocations - nAllocationsBefore) / nReads;
+    state.counters["alloc_bytes"] = static_cast<double>(g_nAllocatedBytes - nBytesBefore) / nReads;
 }
 void BM_ReadLargeAttributes(benchmark::State& state) { Read(state, LargeAttributes()); }
 BENCHMARK(BM_ReadLargeAttributes);
@@ -195,9 +233,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Processor time: on a machine busy with other work it reads far more
     // steadily than the elapsed time, for the copy and the record alike.
+    // With --benchmark_repetitions, the medians of the runs.
     const auto& times = reporter.CpuTimes();
-    const auto baseline = times.find("BM_CopyBaseline");
-    if (baseline != times.end() && baseline->second > 0) {
+    const auto timeOf = [&times](const std::string& strName) -> double {
+        if (const auto it = times.find(strName + "_median"); it != times.end()) return it->second;
+        const auto it = times.find(strName);
+        return it != times.end() ? it->second : 0;
+    };
+    if (const double dBaseline = timeOf("BM_CopyBaseline"); dBaseline > 0) {
         struct Goal {
             const char* szName;
             double dGoal;  // 0: no goal
@@ -207,8 +250,8 @@ int main(int argc, char** argv) {
               Goal{"BM_PackLargeAttributesWithSpans", 12}, Goal{"BM_PackSmallAttributesWithSpans", 12},
               Goal{"BM_ReadLargeAttributes", 15}, Goal{"BM_ReadSmallAttributes", 120},
               Goal{"BM_ReadSmallAttributesWithLines", 0}}) {
-            if (const auto it = times.find(goal.szName); it != times.end()) {
-                std::printf("%-34s %8.2f x the 1024-byte copy", goal.szName, it->second / baseline->second);
+            if (const double dTime = timeOf(goal.szName); dTime > 0) {
+                std::printf("%-34s %8.2f x the 1024-byte copy", goal.szName, dTime / dBaseline);
                 if (goal.dGoal > 0) std::printf(" (goal: at most %g)", goal.dGoal);
                 std::printf("\n");
             }

@@ -30,6 +30,32 @@ void AttributeIndex::Table::Take(int32_t nRow, const PropertyDef& def) {
     }
     bMayRefuse[nId] = bRefuses;
     nChain[nId] = static_cast<uint16_t>(nWidth[nId] | (bRefuses ? kChainMayRefuse : 0u));
+
+    // The window clamps a typed value into [nMin, nMin + 2^(bits % 32) - 1]
+    // (at most the largest 32-bit value) and writes its low bits, the bits
+    // past the first 32 as 0: it gives back exactly the values from 0 to
+    // that range's length less one, read over all the parameter's bits.
+    // Such a value is checked in pieces of at most 56 bits, lowest first.
+    nFirstLimit[nId] = static_cast<uint32_t>(limits.size());
+    uint32_t nBit = kAttributeIdBits;
+    for (size_t j = 0; j < def.nParams && j < def.params.size(); ++j) {
+        const PropertyParam& param = def.params[j];
+        bListParams[nId] = bListParams[nId] || AttributeListKindOf(param.nKind) != nullptr;
+        const int64_t nMost = std::min<int64_t>((int64_t{1} << (param.nBits % 32)) - 1,
+                                                int64_t{std::numeric_limits<int32_t>::max()} - param.nMin);
+        for (uint32_t nDone = 0; nDone < param.nBits;) {
+            const uint32_t nPiece = std::min<uint32_t>(56, param.nBits - nDone);
+            const uint64_t nMask = (uint64_t{1} << nPiece) - 1;
+            // The first piece holds the value's low bits; the others are 0.
+            const uint64_t nPieceMost = nDone == 0 ? static_cast<uint64_t>(nMost) : 0;
+            if (nPieceMost < nMask) {
+                limits.push_back({nMask, static_cast<uint32_t>(nPieceMost), static_cast<uint16_t>(nBit + nDone)});
+            }
+            nDone += nPiece;
+        }
+        nBit += param.nBits;
+    }
+    nLimits[nId] = static_cast<uint8_t>(limits.size() - nFirstLimit[nId]);
 }
 
 AttributeIndex::AttributeIndex() {

@@ -10,9 +10,16 @@
 
 #include "attributes/attribute_encoding.h"
 #include "attributes/encoded_attribute.h"
+#include "bits/bit_writer.h"
 #include "catalogue/property_catalogue.h"
 
 namespace relicsmith {
+
+/// Whether the attribute window gives the bits of one attribute of row
+/// `def` exactly: those from bit `nFirstBit` of `bytes` on, as many as the
+/// row's width. The same answer as DecodeAttribute having a value, without
+/// building its inputs or line.
+bool WindowGivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, const PropertyDef& def);
 
 /// Catalogue rows by attribute identifier, built once per catalogue: for
 /// each 9-bit identifier the first row with it and that row's width in bits.
@@ -49,7 +56,34 @@ public:
     static constexpr uint16_t kChainMayRefuse = 0x8000;
     const std::array<uint16_t, 512>& Chain() const { return m_pTable->nChain; }
 
+    /// WindowGivesBits for the row of `nId` (which has one), from checks
+    /// planned when the index was built: for a row of typed values only,
+    /// a few loads and comparisons.
+    bool GivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, uint32_t nId) const {
+        const Table& table = *m_pTable;
+        nId &= 0x1FFu;
+        if (table.bListParams[nId]) return WindowGivesBits(bytes, nFirstBit, DefOf(nId));
+        const BitsLimit* pLimit = table.limits.data() + table.nFirstLimit[nId];
+        const BitsLimit* const pEnd = pLimit + table.nLimits[nId];
+        bool bGives = true;
+        for (; pLimit != pEnd; ++pLimit) {
+            const uint32_t nBit = nFirstBit + pLimit->nBit;
+            const uint64_t nValue = (LoadStreamWord(bytes, nBit / 8) >> (nBit % 8)) & pLimit->nMask;
+            bGives &= nValue <= pLimit->nMost;
+        }
+        return bGives;
+    }
+
 private:
+    /// The bits from `nBit` on (counted from the attribute's first bit),
+    /// those of `nMask` (at most 56 bits, from the lowest), read as a number,
+    /// must not exceed `nMost`.
+    struct BitsLimit {
+        uint64_t nMask;
+        uint32_t nMost;
+        uint16_t nBit;
+    };
+
     struct Table {
         std::array<int32_t, 512> nFirstRow{};
         std::array<int16_t, 512> nSlot{};
@@ -58,6 +92,14 @@ private:
         std::array<uint16_t, 512> nChain{};
         // At most one row per identifier.
         std::vector<PropertyDef> defs;
+        // What the window takes of each row's bits: rows with a list kind
+        // are asked through WindowGivesBits (their lists may be replaced
+        // while the index lives); the typed values of the others lie within
+        // limits, each row's in limits[nFirstLimit, + nLimits).
+        std::array<bool, 512> bListParams{};
+        std::array<uint32_t, 512> nFirstLimit{};
+        std::array<uint8_t, 512> nLimits{};
+        std::vector<BitsLimit> limits;
 
         Table();
         void Take(int32_t nRow, const PropertyDef& def);
@@ -84,11 +126,6 @@ struct DecodedAttribute {
 std::optional<DecodedAttribute> DecodeAttribute(std::span<const uint8_t> bits, uint32_t nBitCount,
                                                 const PropertyDef& def);
 
-/// Whether the attribute window gives the bits of one attribute of row
-/// `def` exactly: those from bit `nFirstBit` of `bytes` on, as many as the
-/// row's width. The same answer as DecodeAttribute having a value, without
-/// building its inputs or line.
-bool WindowGivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, const PropertyDef& def);
 
 /// Whether the first `nBitCount` bits of two buffers are the same.
 bool SameBits(std::span<const uint8_t> a, std::span<const uint8_t> b, uint32_t nBitCount);

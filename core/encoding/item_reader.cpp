@@ -339,7 +339,7 @@ private:
                 // Most rows take every pattern of their bits; the others
                 // are asked whether the window gives these.
                 if (pOut && (nEntry & AttributeIndex::kChainMayRefuse) != 0) [[unlikely]] {
-                    bMatched = WindowGivesBits(m_bytes, nCursor, m_index.DefOf(nId));
+                    bMatched = m_index.GivesBits(m_bytes, nCursor, nId);
                     attempt.nRefused += bMatched ? 0 : 1;
                 }
             } else {

@@ -35,6 +35,8 @@ std::vector<PropertyDef> Rows() {
         Row(405, {{kKindSkill, 4, 0, "short"}}),                    // many entries share the low bits
         Row(406, {{kKindSkillTab, 5, 3, "tab"}, {0, 7, -32, "n"}}),  // entries below the minimum
         Row(407, {{kKindSkill, 40, 0, "wide"}}),
+        Row(408, {{0, 84, 0, "wider"}, {0, 80, -7, "than"}, {0, 60, kTop - 3, "a piece"}}),
+        Row(409, {{0, 31, 1, "top"}, {0, 33, -1, "one bit more"}, {0, 255, 0, "widest"}}),
     };
     rows.insert(rows.end(), edges.begin(), edges.end());
     return rows;
@@ -51,6 +53,7 @@ TEST(AttributeDecoding, WindowGivesBitsAgreesWithDecoding) {
         const auto nWidth = static_cast<uint32_t>(AttributeBitCount(def));
         ASSERT_EQ(index.WidthOf(def.nId), nWidth) << def.szCode;
         size_t nRefused = 0;
+        size_t nGiven = 0;
         for (int nPattern = 0; nPattern < 400; ++nPattern) {
             // The attribute at bit 5 of a buffer whose other bits are random.
             std::vector<uint8_t> buffer((nWidth + 5 + 7) / 8 + 4);
@@ -62,6 +65,17 @@ TEST(AttributeDecoding, WindowGivesBitsAgreesWithDecoding) {
                 for (uint32_t nBit = kAttributeIdBits; nBit < nWidth; ++nBit) {
                     if (random() % 4 != 0) aligned[nBit / 8] &= static_cast<uint8_t>(~(1u << (nBit % 8)));
                 }
+            } else if (nPattern % 3 == 1 && nPattern > 1) {
+                // Each value no wider than some random count of bits: wide
+                // parameters within their range, and at its edges.
+                uint32_t nBit = kAttributeIdBits;
+                for (size_t j = 0; j < def.nParams; ++j) {
+                    const uint32_t nKept = static_cast<uint32_t>(random() % 2 == 0 ? random() % 4 : random() % 34);
+                    for (uint32_t i = nKept; i < def.params[j].nBits; ++i) {
+                        aligned[(nBit + i) / 8] &= static_cast<uint8_t>(~(1u << ((nBit + i) % 8)));
+                    }
+                    nBit += def.params[j].nBits;
+                }
             }
             uint32_t nCursor = 0;
             WriteBits(def.nId, aligned, nCursor, kAttributeIdBits);
@@ -71,16 +85,21 @@ TEST(AttributeDecoding, WindowGivesBitsAgreesWithDecoding) {
 
             const bool bDecoded = DecodeAttribute(aligned, nWidth, def).has_value();
             EXPECT_EQ(WindowGivesBits(buffer, 5, def), bDecoded) << def.szCode << " pattern " << nPattern;
+            // The index's planned checks, which the reader asks.
+            EXPECT_EQ(index.GivesBits(buffer, 5, def.nId), bDecoded) << def.szCode << " pattern " << nPattern;
             if (!index.MayRefuseBits(def.nId)) {
                 EXPECT_TRUE(bDecoded) << def.szCode << " pattern " << nPattern;
             }
             nRefused += bDecoded ? 0 : 1;
+            nGiven += bDecoded ? 1 : 0;
         }
         // These edge rows do refuse some patterns, so both answers are tried
         // (a 4-bit skill has an entry for every pattern).
         if (def.nId >= 400 && def.nId != 403 && def.nId != 405) {
             EXPECT_GT(nRefused, 0u) << def.szCode;
         }
+        // And every row gives some patterns back, the widest too.
+        EXPECT_GT(nGiven, 0u) << def.szCode;
     }
 }
 
