@@ -1,6 +1,7 @@
 #include "attributes/attribute_decoding.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "bits/bit_writer.h"
@@ -35,27 +36,47 @@ void AttributeIndex::Table::Take(int32_t nRow, const PropertyDef& def) {
     // (at most the largest 32-bit value) and writes its low bits, the bits
     // past the first 32 as 0: it gives back exactly the values from 0 to
     // that range's length less one, read over all the parameter's bits.
-    // Such a value is checked in pieces of at most 56 bits, lowest first.
-    nFirstLimit[nId] = static_cast<uint32_t>(limits.size());
+    // Where that length is a power of two, the check is that the bits above
+    // are 0; such bits of the whole attribute are checked 56 at a time.
+    // Other ranges are checked as numbers, in the piece of 56 bits that
+    // begins at their parameter.
+    // Where that length is a power of two, the check is that the bits above
+    // are 0: such bits of the whole attribute are checked a word at a time,
+    // with masks made for each bit of a byte the attribute may begin at.
+    // Other ranges are checked as numbers.
+    const uint32_t nBitCount = nWidth[nId];
+    std::vector<bool> zeroBits(nBitCount, false);
+    Checks& rowChecks = checks[nId];
+    rowChecks.nFirstRange = static_cast<uint32_t>(ranges.size());
     uint32_t nBit = kAttributeIdBits;
     for (size_t j = 0; j < def.nParams && j < def.params.size(); ++j) {
         const PropertyParam& param = def.params[j];
         bListParams[nId] = bListParams[nId] || AttributeListKindOf(param.nKind) != nullptr;
-        const int64_t nMost = std::min<int64_t>((int64_t{1} << (param.nBits % 32)) - 1,
-                                                int64_t{std::numeric_limits<int32_t>::max()} - param.nMin);
-        for (uint32_t nDone = 0; nDone < param.nBits;) {
-            const uint32_t nPiece = std::min<uint32_t>(56, param.nBits - nDone);
-            const uint64_t nMask = (uint64_t{1} << nPiece) - 1;
-            // The first piece holds the value's low bits; the others are 0.
-            const uint64_t nPieceMost = nDone == 0 ? static_cast<uint64_t>(nMost) : 0;
-            if (nPieceMost < nMask) {
-                limits.push_back({nMask, static_cast<uint32_t>(nPieceMost), static_cast<uint16_t>(nBit + nDone)});
-            }
-            nDone += nPiece;
+        const auto nMost = static_cast<uint32_t>(std::min<int64_t>(
+            (int64_t{1} << (param.nBits % 32)) - 1, int64_t{std::numeric_limits<int32_t>::max()} - param.nMin));
+        const auto nLow = static_cast<uint32_t>(std::bit_width(nMost));  // the bits a value up to nMost may set
+        for (uint32_t n = nBit + nLow; n < nBit + param.nBits; ++n) zeroBits[n] = true;
+        if (nLow > 0 && uint64_t{nMost} != (uint64_t{1} << nLow) - 1) {
+            ranges.push_back({static_cast<uint32_t>((uint64_t{1} << nLow) - 1), nMost, nBit});
         }
         nBit += param.nBits;
     }
-    nLimits[nId] = static_cast<uint8_t>(limits.size() - nFirstLimit[nId]);
+    rowChecks.nRanges = static_cast<uint32_t>(ranges.size() - rowChecks.nFirstRange);
+    const uint32_t nWords = (nBitCount + 7 + 63) / 64;
+    rowChecks.nSpanBytes = 8 * nWords;
+    if (std::find(zeroBits.begin(), zeroBits.end(), true) == zeroBits.end()) return;
+    rowChecks.nFirstZeros = static_cast<uint32_t>(zeros.size());
+    rowChecks.nZeroWords = nWords;
+    for (uint32_t nShift = 0; nShift < 8; ++nShift) {
+        for (uint32_t nWord = 0; nWord < nWords; ++nWord) {
+            uint64_t nMask = 0;
+            for (uint32_t i = 0; i < 64; ++i) {
+                const uint32_t nAt = 64 * nWord + i;  // from the first byte's bit 0
+                if (nAt >= nShift && nAt - nShift < nBitCount && zeroBits[nAt - nShift]) nMask |= uint64_t{1} << i;
+            }
+            zeros.push_back(nMask);
+        }
+    }
 }
 
 AttributeIndex::AttributeIndex() {

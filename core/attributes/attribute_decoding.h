@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -62,26 +63,50 @@ public:
     bool GivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, uint32_t nId) const {
         const Table& table = *m_pTable;
         nId &= 0x1FFu;
-        if (table.bListParams[nId]) return WindowGivesBits(bytes, nFirstBit, DefOf(nId));
-        const BitsLimit* pLimit = table.limits.data() + table.nFirstLimit[nId];
-        const BitsLimit* const pEnd = pLimit + table.nLimits[nId];
-        bool bGives = true;
-        for (; pLimit != pEnd; ++pLimit) {
-            const uint32_t nBit = nFirstBit + pLimit->nBit;
-            const uint64_t nValue = (LoadStreamWord(bytes, nBit / 8) >> (nBit % 8)) & pLimit->nMask;
-            bGives &= nValue <= pLimit->nMost;
+        const Checks& checks = table.checks[nId];
+        // Near the end of the bytes a word would load past them: the plain way.
+        if (table.bListParams[nId] || nFirstBit / 8 + checks.nSpanBytes > bytes.size()) {
+            return WindowGivesBits(bytes, nFirstBit, DefOf(nId));
+        }
+        const uint8_t* const pFirst = bytes.data() + nFirstBit / 8;
+        const auto load = [pFirst](uint32_t nByte) {
+            uint64_t nWord = 0;
+            std::memcpy(&nWord, pFirst + nByte, 8);
+            return nWord;
+        };
+        // Bits set where the window writes 0.
+        uint64_t nStray = 0;
+        const uint32_t nShift = nFirstBit % 8;
+        const uint64_t* const pZeros = table.zeros.data() + checks.nFirstZeros + size_t{nShift} * checks.nZeroWords;
+        for (uint32_t nWord = 0; nWord < checks.nZeroWords; ++nWord) nStray |= load(8 * nWord) & pZeros[nWord];
+        bool bGives = nStray == 0;
+        const Range* const pRanges = table.ranges.data() + checks.nFirstRange;
+        for (const Range* p = pRanges; p != pRanges + checks.nRanges; ++p) {
+            const uint32_t nBit = nShift + p->nBit;
+            bGives &= ((load(nBit / 8) >> (nBit % 8)) & p->nMask) <= p->nMost;
         }
         return bGives;
     }
 
 private:
-    /// The bits from `nBit` on (counted from the attribute's first bit),
-    /// those of `nMask` (at most 56 bits, from the lowest), read as a number,
-    /// must not exceed `nMost`.
-    struct BitsLimit {
-        uint64_t nMask;
+    /// The bits of `nMask` (from the lowest) from `nBit` on (counted from
+    /// the attribute's first bit), read as a number, must not exceed `nMost`.
+    struct Range {
+        uint32_t nMask;
         uint32_t nMost;
-        uint16_t nBit;
+        uint32_t nBit;
+    };
+    /// A row's checks. Of the words from the byte the attribute begins in,
+    /// the bits of zeros[nFirstZeros + nShift * nZeroWords + i] must be 0 in
+    /// word i, for an attribute that begins at bit `nShift` of its byte; the
+    /// values of ranges[nFirstRange, + nRanges) lie within them. They load
+    /// at most `nSpanBytes` bytes from that byte on.
+    struct Checks {
+        uint32_t nFirstZeros = 0;
+        uint32_t nZeroWords = 0;
+        uint32_t nFirstRange = 0;
+        uint32_t nRanges = 0;
+        uint32_t nSpanBytes = 0;
     };
 
     struct Table {
@@ -95,11 +120,11 @@ private:
         // What the window takes of each row's bits: rows with a list kind
         // are asked through WindowGivesBits (their lists may be replaced
         // while the index lives); the typed values of the others lie within
-        // limits, each row's in limits[nFirstLimit, + nLimits).
+        // their checks.
         std::array<bool, 512> bListParams{};
-        std::array<uint32_t, 512> nFirstLimit{};
-        std::array<uint8_t, 512> nLimits{};
-        std::vector<BitsLimit> limits;
+        std::array<Checks, 512> checks{};
+        std::vector<uint64_t> zeros;
+        std::vector<Range> ranges;
 
         Table();
         void Take(int32_t nRow, const PropertyDef& def);

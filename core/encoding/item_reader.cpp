@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "bits/bit_writer.h"
 #include "encoding/item_text.h"
@@ -107,7 +108,7 @@ std::string Label(const FieldDef& field) {
 }
 
 // Whether a field may hold `nValue`; FieldProblem says why not.
-bool FieldValueFits(const FieldDef& field, uint32_t nValue) {
+RELICSMITH_ALWAYS_INLINE bool FieldValueFits(const FieldDef& field, uint32_t nValue) {
     switch (field.role) {
     case FieldRole::Constant:
     case FieldRole::EndMarker:
@@ -144,6 +145,11 @@ struct Attempt {
     RecordGates gates;
     bool bFits = false;
     bool bUnknownAttribute = false;  // an identifier without a catalogue row
+    // Set to stop at the first identifier without a row (bStoppedAtUnknown):
+    // once a layout reads with every bit explained, such readings are
+    // neither taken nor named.
+    bool bStopAtUnknown = false;
+    bool bStoppedAtUnknown = false;
     uint32_t nFailBit = 0;
     uint32_t nRecordBits = 0;
     // The values of the fields after the common part, to be put in place
@@ -190,48 +196,54 @@ public:
     std::vector<FieldSpan> spans;
     std::optional<std::string> error;
 
-    // The fixed part and the groups before the gated ones.
-    bool Common(WalkState& walk, ValueSink sink, Attempt& attempt) {
-        for (const FieldDef& field : kFixedFields) {
-            if (!Field(walk, field, attempt, &sink)) return false;
-        }
-        return Groups(walk, 0, kFirstGated, &sink, attempt);
+    // The fixed part and the groups before the gated ones. The walk is laid
+    // out at compile time, field by field, so that each field's checks and
+    // destination are settled there.
+    RELICSMITH_FLATTEN bool Common(WalkState& walk, ValueSink sink, Attempt& attempt) {
+        return Fields(walk, kFixedFields, &sink, attempt, std::make_index_sequence<kFixedFields.size()>()) &&
+               Groups<0>(walk, &sink, attempt, std::make_index_sequence<kFirstGated>());
     }
 
     // The rest, with the gates of `attempt`. The values go to `pSink`, or
     // without one into the attempt.
-    bool Gated(WalkState& walk, Attempt& attempt, const ValueSink* pSink) {
+    RELICSMITH_FLATTEN bool Gated(WalkState& walk, Attempt& attempt, const ValueSink* pSink) {
         walk.state.gates = attempt.gates;
-        return Groups(walk, kFirstGated, kVariableGroups.size(), pSink, attempt);
+        return Groups<kFirstGated>(walk, pSink, attempt,
+                                   std::make_index_sequence<kVariableGroups.size() - kFirstGated>());
     }
 
 private:
-    bool Groups(WalkState& walk, size_t nFirst, size_t nEnd, const ValueSink* pSink, Attempt& attempt) {
-        for (size_t g = nFirst; g < nEnd; ++g) {
-            const GroupDef& group = kVariableGroups[g];
-            if (!GroupPresent(group.condition, walk.state)) continue;
-            size_t nField = 0;
-            switch (group.repeat) {
-            case GroupRepeat::NameCharacters:
-                if (!NameCharacters(walk, group.fields[0], attempt, pSink)) return false;
-                nField = 1;
-                break;
-            case GroupRepeat::Attributes:
-                if (!Attributes(walk, group.fields[0], attempt)) return false;
-                continue;
-            case GroupRepeat::ToByte:
-                if (!Padding(walk, group.fields[0], attempt)) return false;
-                continue;
-            case GroupRepeat::Once: break;
-            }
-            for (; nField < group.fields.size(); ++nField) {
-                if (!Field(walk, group.fields[nField], attempt, pSink)) return false;
-            }
-        }
-        return true;
+    template <size_t kFirst, size_t... kGroup>
+    RELICSMITH_ALWAYS_INLINE bool Groups(WalkState& walk, const ValueSink* pSink, Attempt& attempt,
+                                         std::index_sequence<kGroup...>) {
+        return (Group<kFirst + kGroup>(walk, pSink, attempt) && ...);
     }
 
-    bool Field(WalkState& walk, const FieldDef& field, Attempt& attempt, const ValueSink* pSink) {
+    template <size_t kGroup>
+    RELICSMITH_ALWAYS_INLINE bool Group(WalkState& walk, const ValueSink* pSink, Attempt& attempt) {
+        constexpr const GroupDef& group = kVariableGroups[kGroup];
+        if (!GroupPresent(group.condition, walk.state)) return true;
+        if constexpr (group.repeat == GroupRepeat::Attributes) {
+            return Attributes(walk, group.fields[0], attempt);
+        } else if constexpr (group.repeat == GroupRepeat::ToByte) {
+            return Padding(walk, group.fields[0], attempt);
+        } else if constexpr (group.repeat == GroupRepeat::NameCharacters) {
+            return NameCharacters(walk, group.fields[0], attempt, pSink) &&
+                   Fields(walk, group.fields.subspan(1), pSink, attempt,
+                          std::make_index_sequence<group.fields.size() - 1>());
+        } else {
+            return Fields(walk, group.fields, pSink, attempt, std::make_index_sequence<group.fields.size()>());
+        }
+    }
+
+    template <size_t... kField>
+    RELICSMITH_ALWAYS_INLINE bool Fields(WalkState& walk, std::span<const FieldDef> fields, const ValueSink* pSink,
+                                         Attempt& attempt, std::index_sequence<kField...>) {
+        return (Field(walk, fields[kField], attempt, pSink) && ...);
+    }
+
+    RELICSMITH_ALWAYS_INLINE bool Field(WalkState& walk, const FieldDef& field, Attempt& attempt,
+                                        const ValueSink* pSink) {
         if (field.nWidth > m_nEndBits - walk.nCursor) {
             return Fail(walk, attempt, [&] { return "the record ends inside the field \"" + Label(field) + "\""; });
         }
@@ -345,6 +357,11 @@ private:
             } else {
                 attempt.bUnknownAttribute = true;
                 bMatched = false;
+                if (attempt.bStopAtUnknown) {
+                    attempt.bStoppedAtUnknown = true;
+                    stop();
+                    return false;
+                }
                 if (attempt.pEnds) {
                     // No row says how long it is: the record may end at any
                     // later end marker.
@@ -728,21 +745,36 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
     const Attempt* pTaken = nullptr;      // the first layout that fits with every bit explained
     const Attempt* pFallback = nullptr;   // else the first that fits at all
     // Before the gated groups every layout reads the same fields, so a
-    // failure there fails them all.
-    for (size_t i = 0; bCommon && i < order.nCount; ++i) {
-        Attempt& attempt = attempts[nTried++];
-        attempt.gates = order.gates[i];
+    // failure there fails them all. Each layout is first read up to its
+    // first identifier without a row, which matters only when no layout
+    // explains every bit; then those are read to the end.
+    bool bStopped = false;
+    const auto tryLayout = [&](Attempt& attempt, bool bStopAtUnknown) {
         // Places are kept for the walk that may yet be taken.
         if (!pTaken) attempt.pPlaces = &reading.places;
+        attempt.bStopAtUnknown = bStopAtUnknown;
         WalkState walk = common;
         attempt.bFits = walker.Gated(walk, attempt, nullptr);
         attempt.pPlaces = nullptr;
-        if (!attempt.bFits || pTaken) continue;
+        bStopped = bStopped || attempt.bStoppedAtUnknown;
+        if (!attempt.bFits || pTaken) return;
         if (!attempt.bUnknownAttribute) {
             pTaken = &attempt;
         } else if (!pFallback) {
             pFallback = &attempt;
         }
+    };
+    for (size_t i = 0; bCommon && i < order.nCount; ++i) {
+        Attempt& attempt = attempts[nTried++];
+        attempt.gates = order.gates[i];
+        tryLayout(attempt, true);
+    }
+    for (size_t i = 0; !pTaken && bStopped && i < nTried; ++i) {
+        Attempt& attempt = attempts[i];
+        if (!attempt.bStoppedAtUnknown) continue;
+        attempt = Attempt{};
+        attempt.gates = order.gates[i];
+        tryLayout(attempt, false);
     }
     if (!pTaken && pFallback) {
         // Walked again for its places, which a later layout overwrote.
