@@ -55,8 +55,12 @@ TEST(AttributeDecoding, WindowGivesBitsAgreesWithDecoding) {
         size_t nRefused = 0;
         size_t nGiven = 0;
         for (int nPattern = 0; nPattern < 400; ++nPattern) {
-            // The attribute at bit 5 of a buffer whose other bits are random.
-            std::vector<uint8_t> buffer((nWidth + 5 + 7) / 8 + 4);
+            // The attribute at some bit of a buffer whose other bits are
+            // random; the index's checks load whole words from the byte it
+            // begins in, so most buffers leave room for them, some end
+            // right after the attribute.
+            const uint32_t nStart = static_cast<uint32_t>(nPattern) % 19;
+            std::vector<uint8_t> buffer((nWidth + nStart + 7) / 8 + (nPattern % 5 == 0 ? 0 : 24));
             for (uint8_t& byte : buffer) byte = static_cast<uint8_t>(random());
             std::vector<uint8_t> aligned((nWidth + 7) / 8);
             for (uint8_t& byte : aligned) byte = static_cast<uint8_t>(nPattern == 0 ? 0 : nPattern == 1 ? 0xFF : random());
@@ -80,13 +84,13 @@ TEST(AttributeDecoding, WindowGivesBitsAgreesWithDecoding) {
             uint32_t nCursor = 0;
             WriteBits(def.nId, aligned, nCursor, kAttributeIdBits);
             if (const uint32_t nRest = nWidth % 8; nRest != 0) aligned.back() &= static_cast<uint8_t>((1u << nRest) - 1);
-            nCursor = 5;
+            nCursor = nStart;
             CopyBits(aligned, nWidth, buffer, nCursor);
 
             const bool bDecoded = DecodeAttribute(aligned, nWidth, def).has_value();
-            EXPECT_EQ(WindowGivesBits(buffer, 5, def), bDecoded) << def.szCode << " pattern " << nPattern;
+            EXPECT_EQ(WindowGivesBits(buffer, nStart, def), bDecoded) << def.szCode << " pattern " << nPattern;
             // The index's planned checks, which the reader asks.
-            EXPECT_EQ(index.GivesBits(buffer, 5, def.nId), bDecoded) << def.szCode << " pattern " << nPattern;
+            EXPECT_EQ(index.GivesBits(buffer, nStart, def.nId), bDecoded) << def.szCode << " pattern " << nPattern;
             if (!index.MayRefuseBits(def.nId)) {
                 EXPECT_TRUE(bDecoded) << def.szCode << " pattern " << nPattern;
             }
