@@ -129,7 +129,8 @@ bool WindowGivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, const P
             continue;
         }
         bool bFound = false;
-        for (int32_t i = 0; i < SkillListSize(pKind->list) && !bFound; ++i) {
+        const int32_t nEntries = SkillListSize(pKind->list);
+        for (int32_t i = 0; i < nEntries && !bFound; ++i) {
             const auto nWritten = static_cast<uint32_t>(ListEntryValue(*pKind, i)) - static_cast<uint32_t>(param.nMin);
             if ((nWritten & nMask) != nRaw[j]) continue;
             selection[static_cast<size_t>(pKind - kAttributeListKinds.data())] = i;

@@ -56,6 +56,8 @@ public:
     static constexpr uint16_t kChainWidth = 0x7FFF;
     static constexpr uint16_t kChainMayRefuse = 0x8000;
     const std::array<uint16_t, 512>& Chain() const { return m_pTable->nChain; }
+    /// WidthOf for every identifier.
+    const std::array<uint16_t, 512>& Widths() const { return m_pTable->nWidth; }
 
     /// WindowGivesBits for the row of `nId` (which has one), from checks
     /// planned when the index was built: for a row of typed values only,
@@ -78,7 +80,12 @@ public:
         uint64_t nStray = 0;
         const uint32_t nShift = nFirstBit % 8;
         const uint64_t* const pZeros = table.zeros.data() + checks.nFirstZeros + size_t{nShift} * checks.nZeroWords;
-        for (uint32_t nWord = 0; nWord < checks.nZeroWords; ++nWord) nStray |= load(8 * nWord) & pZeros[nWord];
+        const uint8_t* pWord = pFirst;
+        for (const uint64_t* pMask = pZeros; pMask != pZeros + checks.nZeroWords; ++pMask, pWord += 8) {
+            uint64_t nWord = 0;
+            std::memcpy(&nWord, pWord, 8);
+            nStray |= nWord & *pMask;
+        }
         bool bGives = nStray == 0;
         const Range* const pRanges = table.ranges.data() + checks.nFirstRange;
         for (const Range* p = pRanges; p != pRanges + checks.nRanges; ++p) {

@@ -155,7 +155,11 @@ struct Attempt {
     // The values of the fields after the common part, to be put in place
     // when this layout is taken.
     // (Not cleared: only the first nValues are ever read.)
-    std::array<std::pair<const FieldDef*, uint32_t>, GatedFields()> values;
+    struct FieldValue {
+        const FieldDef* pField;
+        uint32_t nValue;
+    };
+    std::array<FieldValue, GatedFields()> values;
     uint32_t nValues = 0;
     // Attributes whose row cannot give their bits (counted where kept).
     uint32_t nRefused = 0;
@@ -254,7 +258,7 @@ private:
         if (pSink) {
             PutFieldValue(field, nValue, *pSink->pForm, *pSink->pNames, *pSink->pFree);
         } else if (attempt.nValues < attempt.values.size()) {
-            attempt.values[attempt.nValues++] = {&field, nValue};
+            attempt.values[attempt.nValues++] = Attempt::FieldValue{&field, nValue};
         }
         detail::NoteField(walk.state, field, nValue);
         Span(walk, field, field.nIndex, field.nWidth, nValue);
@@ -278,6 +282,7 @@ private:
     // path, so it keeps what it needs in locals.
     bool Attributes(WalkState& walk, const FieldDef& field, Attempt& attempt) {
         const uint16_t* pChain = m_index.Chain().data();
+        const uint16_t* pWidths = m_index.Widths().data();
         const uint8_t* pBytes = m_bytes.data();
         const uint32_t nEndBits = m_nEndBits;
         // Below this bit a whole word loads from the bytes.
@@ -310,8 +315,9 @@ private:
             } else {
                 nId = LoadStreamBits(m_bytes, nCursor, kAttributeIdBits);
             }
-            const uint32_t nEntry = pChain[nId];
-            uint32_t nWidth = nEntry & AttributeIndex::kChainWidth;
+            // The width alone (not the flags beside it) is on the path from
+            // one identifier to the next.
+            uint32_t nWidth = pWidths[nId];
             if (nId == kEndMarkerValue) [[unlikely]] {
                 if (attempt.pEnds) {
                     // The record may end here; it may also go on when the
@@ -350,7 +356,7 @@ private:
                 }
                 // Most rows take every pattern of their bits; the others
                 // are asked whether the window gives these.
-                if (pOut && (nEntry & AttributeIndex::kChainMayRefuse) != 0) [[unlikely]] {
+                if (pOut && (pChain[nId] & AttributeIndex::kChainMayRefuse) != 0) [[unlikely]] {
                     bMatched = m_index.GivesBits(m_bytes, nCursor, nId);
                     attempt.nRefused += bMatched ? 0 : 1;
                 }
@@ -396,7 +402,8 @@ private:
                 spans.push_back(FieldSpan{field.szName, static_cast<int32_t>(nIndex), nCursor, nWidth, nId, &field});
             }
             nCursor += nWidth;
-            if (nEntry == 0) {
+            if (!bMatched && pWidths[nId] == 0) {
+                // The rest was taken as one attribute.
                 ++nIndex;
                 stop();
                 return true;
@@ -815,7 +822,7 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
     read.form.m_bDurability = taken.gates.bDurability;
     read.form.m_bQuantity = taken.gates.bQuantity;
     for (uint32_t i = 0; i < taken.nValues; ++i) {
-        PutFieldValue(*taken.values[i].first, taken.values[i].second, read.form, read.names, read.free);
+        PutFieldValue(*taken.values[i].pField, taken.values[i].nValue, read.form, read.names, read.free);
     }
     read.nRecordBits = taken.nRecordBits;
     read.nRecordBytes = reading.nBytes;
