@@ -11,6 +11,7 @@
 #endif
 
 #include "commands.h"
+#include "terminal_text.h"
 #include "encoding/item_reader.h"
 #include "encoding/record_layout.h"
 #include "names/name_lists.h"
@@ -132,7 +133,7 @@ std::string SummaryLine(const std::string& strFile, const ItemFileRead& file, co
         }
     }
     if (item.form.m_bAddName) addName("\"" + TerminalText(item.form.m_strName) + "\"");
-    std::string strLine = TerminalText(strFile) + "\t" + strType + "\t" +
+    std::string strLine = PathText(strFile) + "\t" + strType + "\t" +
                           (quality.empty() ? "quality " + std::to_string(item.names.nQuality + 1) : std::string(quality)) +
                           "\t" + (strNames.empty() ? "-" : strNames) + "\t" + std::to_string(item.nRecordBits) + " bits";
     if (!file.gems.empty()) strLine += "\t" + std::to_string(file.gems.size()) + (file.gems.size() == 1 ? " gem" : " gems");
@@ -143,7 +144,7 @@ std::string SummaryLine(const std::string& strFile, const ItemFileRead& file, co
 // in messages and in the JSON.
 int InspectFile(const std::string& strName, ItemFileRead file, const InspectOptions& options,
                 const ExplainContext& context) {
-    const std::string strFile = TerminalText(strName);
+    const std::string strFile = PathText(strName);
     if (!file.Ok()) {
         std::cerr << strFile << ": " << TerminalText(*file.error) << '\n';
         return kExitFailed;
@@ -170,13 +171,13 @@ int InspectFile(const std::string& strName, ItemFileRead file, const InspectOpti
 // One line for a folder listing.
 int SummarizeFile(const std::string& strName, const ItemFileRead& file, const ExplainContext& context) {
     if (!file.Ok()) {
-        std::cerr << TerminalText(strName) << ": " << TerminalText(*file.error) << '\n';
+        std::cerr << PathText(strName) << ": " << TerminalText(*file.error) << '\n';
         return kExitFailed;
     }
     std::cout << SummaryLine(strName, file, context) << '\n';
     for (size_t i = 0; i < file.gems.size(); ++i) {
         if (!file.gems[i].Ok()) {
-            std::cerr << TerminalText(strName) << ": gem " << i + 1 << ": " << TerminalText(*file.gems[i].error)
+            std::cerr << PathText(strName) << ": gem " << i + 1 << ": " << TerminalText(*file.gems[i].error)
                       << '\n';
             return kExitFailed;
         }
@@ -202,7 +203,7 @@ int RunInspect(const InspectOptions& options, const CommandContext& command) {
         const std::string strName = bStdin ? std::string("(standard input)") : strArg;
         ItemFileRead file = bStdin ? ReadItemFromStandardInput(index, read)
                                    : ReadItemFileAt(PathFromUtf8(strArg), index, read);
-        if (bHeaders) std::cout << (bFirst ? "" : "\n") << "==> " << TerminalText(strName) << " <==\n";
+        if (bHeaders) std::cout << (bFirst ? "" : "\n") << "==> " << PathText(strName) << " <==\n";
         bFirst = false;
         const int nFileStatus = options.bSummary ? SummarizeFile(strName, file, context)
                                                  : InspectFile(strName, std::move(file), options, context);
