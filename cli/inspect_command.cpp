@@ -5,15 +5,11 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include "commands.h"
 #include "terminal_text.h"
 #include "encoding/item_reader.h"
 #include "encoding/record_layout.h"
+#include "io/file_reading.h"
 #include "names/name_lists.h"
 #include "names/quality_rules.h"
 #include "names/skill_list_files.h"
@@ -88,26 +84,16 @@ void PrintText(const ItemFileRead& file, const ExplainContext& context) {
 
 // Standard input read as ReadItemFileAt reads a file, with the same limit.
 ItemFileRead ReadItemFromStandardInput(const AttributeIndex& catalogue, const ReadOptions& options) {
-#ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);
-#endif
     constexpr size_t kMostBytes = size_t{kRecordBytes} * 8;
-    std::vector<uint8_t> bytes(kMostBytes + 1);
-    size_t nHave = 0;
-    while (nHave < bytes.size()) {
-        const size_t nRead = std::fread(bytes.data() + nHave, 1, bytes.size() - nHave, stdin);
-        if (nRead == 0) break;
-        nHave += nRead;
-    }
+    const std::optional<FileBytes> input = ReadStandardInputLimited(kMostBytes);
     ItemFileRead read;
-    if (std::ferror(stdin)) {
+    if (!input) {
         read.error = "cannot read standard input";
-    } else if (nHave > kMostBytes) {
+    } else if (input->bTooLarge) {
         read.error = "the input is longer than " + std::to_string(kMostBytes) +
                      " bytes, more than an item and seven gems can be";
     } else {
-        bytes.resize(nHave);
-        return ReadItemFile(bytes, catalogue, options);
+        return ReadItemFile(input->bytes, catalogue, options);
     }
     return read;
 }
