@@ -62,7 +62,7 @@ void AttributeIndex::Table::Take(int32_t nRow, const PropertyDef& def) {
         nBit += param.nBits;
     }
     rowChecks.nRanges = static_cast<uint32_t>(ranges.size() - rowChecks.nFirstRange);
-    const uint32_t nWords = (nBitCount + 7 + 63) / 64;
+    const uint32_t nWords = (nBitCount + 7 + 127) / 128 * 2;
     rowChecks.nSpanBytes = 8 * nWords;
     if (std::find(zeroBits.begin(), zeroBits.end(), true) == zeroBits.end()) return;
     rowChecks.nFirstZeros = static_cast<uint32_t>(zeros.size());

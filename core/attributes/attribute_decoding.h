@@ -80,11 +80,12 @@ public:
         uint64_t nStray = 0;
         const uint32_t nShift = nFirstBit % 8;
         const uint64_t* const pZeros = table.zeros.data() + checks.nFirstZeros + size_t{nShift} * checks.nZeroWords;
-        const uint8_t* pWord = pFirst;
-        for (const uint64_t* pMask = pZeros; pMask != pZeros + checks.nZeroWords; ++pMask, pWord += 8) {
-            uint64_t nWord = 0;
-            std::memcpy(&nWord, pWord, 8);
-            nStray |= nWord & *pMask;
+        // Two words at a time (the masks of a row come in pairs, the last
+        // padded with 0).
+        for (uint32_t nWord = 0; nWord < checks.nZeroWords; nWord += 2) {
+            std::array<uint64_t, 2> words{};
+            std::memcpy(words.data(), pFirst + 8 * nWord, 16);
+            nStray |= (words[0] & pZeros[nWord]) | (words[1] & pZeros[nWord + 1]);
         }
         bool bGives = nStray == 0;
         const Range* const pRanges = table.ranges.data() + checks.nFirstRange;
