@@ -64,6 +64,11 @@ void AttributeIndex::Table::Take(int32_t nRow, const PropertyDef& def) {
     rowChecks.nRanges = static_cast<uint32_t>(ranges.size() - rowChecks.nFirstRange);
     const uint32_t nWords = (nBitCount + 7 + 127) / 128 * 2;
     rowChecks.nSpanBytes = 8 * nWords;
+    for (uint32_t i = rowChecks.nFirstRange; i < ranges.size(); ++i) {
+        // A range's word loads from the byte its bit lies in, for any bit of
+        // a byte the attribute begins at.
+        rowChecks.nSpanBytes = std::max(rowChecks.nSpanBytes, (7 + ranges[i].nBit) / 8 + 8);
+    }
     if (std::find(zeroBits.begin(), zeroBits.end(), true) == zeroBits.end()) return;
     rowChecks.nFirstZeros = static_cast<uint32_t>(zeros.size());
     rowChecks.nZeroWords = nWords;

@@ -37,6 +37,7 @@ std::vector<PropertyDef> Rows() {
         Row(407, {{kKindSkill, 40, 0, "wide"}}),
         Row(408, {{0, 84, 0, "wider"}, {0, 80, -7, "than"}, {0, 60, kTop - 3, "a piece"}}),
         Row(409, {{0, 31, 1, "top"}, {0, 33, -1, "one bit more"}, {0, 255, 0, "widest"}}),
+        Row(410, {{0, 100, 0, "wide"}, {0, 12, kTop - 5, "a range in the last bytes"}}),
     };
     rows.insert(rows.end(), edges.begin(), edges.end());
     return rows;
@@ -57,10 +58,11 @@ TEST(AttributeDecoding, WindowGivesBitsAgreesWithDecoding) {
         for (int nPattern = 0; nPattern < 400; ++nPattern) {
             // The attribute at some bit of a buffer whose other bits are
             // random; the index's checks load whole words from the byte it
-            // begins in, so most buffers leave room for them, some end
-            // right after the attribute.
+            // begins in, so most buffers leave room for some of them, some
+            // end right after the attribute (a word loaded past the end is
+            // a fault the sanitizers and memory checkers report).
             const uint32_t nStart = static_cast<uint32_t>(nPattern) % 19;
-            std::vector<uint8_t> buffer((nWidth + nStart + 7) / 8 + (nPattern % 5 == 0 ? 0 : 24));
+            std::vector<uint8_t> buffer((nWidth + nStart + 7) / 8 + (nPattern % 5 == 0 ? 0 : 1 + nPattern % 24));
             for (uint8_t& byte : buffer) byte = static_cast<uint8_t>(random());
             std::vector<uint8_t> aligned((nWidth + 7) / 8);
             for (uint8_t& byte : aligned) byte = static_cast<uint8_t>(nPattern == 0 ? 0 : nPattern == 1 ? 0xFF : random());
