@@ -56,6 +56,20 @@ public:
     /// bits beyond its bytes read as 0.
     RELICSMITH_ALWAYS_INLINE void PutBits(std::span<const uint8_t> source, uint32_t nBitCount);
 
+    /// Appends the first `nBitCount` bits of `words`, word i holding bits
+    /// 64 i to 64 i + 63 of the run, the first bit lowest.
+    RELICSMITH_ALWAYS_INLINE void PutWords(const uint64_t* pWords, uint32_t nBitCount) {
+        for (; nBitCount >= 64; nBitCount -= 64) AppendWord(*pWords++);
+        if (nBitCount == 0) return;
+        const uint64_t nLast = *pWords & ((uint64_t{1} << nBitCount) - 1);
+        if (nBitCount <= 32) {
+            Append(nLast, nBitCount);
+        } else {
+            Append(nLast & 0xFFFFFFFFu, 32);
+            Append(nLast >> 32, nBitCount - 32);
+        }
+    }
+
     /// Writes a last partial byte, keeping the buffer's bits beyond it.
     void Finish() {
         if (m_nAccBits == 0) {
@@ -82,6 +96,16 @@ private:
             m_nAcc >>= nBytes * 8;  // at most 7 bytes: never a full 64-bit shift
             m_nAccBits -= nBytes * 8;
         }
+    }
+
+    // Appends 64 bits. Fewer than 8 bits wait in the accumulator, so the
+    // waiting bits and the word's first bits make eight whole bytes.
+    RELICSMITH_ALWAYS_INLINE void AppendWord(uint64_t nWord) {
+        Store(m_nAcc | (nWord << m_nAccBits), 8);
+        // The word's last m_nAccBits bits wait; shifted in two steps, as a
+        // shift by 64 (nothing waiting) is undefined.
+        m_nAcc = (nWord >> 1) >> (63 - m_nAccBits);
+        m_nCursor += 64;
     }
 
     // Stores the low `nBytes` bytes of `nWord` at the output position.
@@ -149,16 +173,25 @@ RELICSMITH_ALWAYS_INLINE void BitWriter::PutBits(std::span<const uint8_t> source
             if (nShift == 0) {
                 std::memcpy(pOut, pIn, 8 * nWords);
             } else {
-                uint64_t nAcc = m_nAcc;
+                // Each output word takes the end of the source word before
+                // it and the start of its own: no word waits for the one
+                // before, so the loop runs several words at once.
                 const uint32_t nBack = 64 - nShift;
-                for (size_t i = 0; i < nWords; ++i) {
+                uint64_t nFirst;
+                std::memcpy(&nFirst, pIn, 8);
+                const uint64_t nFirstOut = m_nAcc | (nFirst << nShift);
+                std::memcpy(pOut, &nFirstOut, 8);
+                for (size_t i = 1; i < nWords; ++i) {
+                    uint64_t nBefore;
                     uint64_t nWord;
+                    std::memcpy(&nBefore, pIn + 8 * (i - 1), 8);
                     std::memcpy(&nWord, pIn + 8 * i, 8);
-                    const uint64_t nOutWord = nAcc | (nWord << nShift);
+                    const uint64_t nOutWord = (nBefore >> nBack) | (nWord << nShift);
                     std::memcpy(pOut + 8 * i, &nOutWord, 8);
-                    nAcc = nWord >> nBack;  // the bits that wait for the next byte
                 }
-                m_nAcc = nAcc;
+                uint64_t nLastWord;
+                std::memcpy(&nLastWord, pIn + 8 * (nWords - 1), 8);
+                m_nAcc = nLastWord >> nBack;  // the bits that wait for the next byte
             }
             m_nOut += 8 * nWords;
             m_nCursor += static_cast<uint32_t>(64 * nWords);

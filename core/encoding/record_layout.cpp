@@ -165,11 +165,15 @@ const FlatWalk& FlattenedWalk(const RecordState& state) {
     nNext = (nNext + 1) % cache.size();
     slot.nMask = nMask;
     slot.bUsed = true;
-    FlatWalk& walk = slot.walk;
-    walk.nCount = 0;
+    slot.walk = FlattenGroups(nMask);
+    return slot.walk;
+}
+
+FlatWalk FlattenGroups(uint32_t nGroups) {
+    FlatWalk walk;
     for (const FieldDef& field : kFixedFields) walk.fields[walk.nCount++] = &field;
     for (size_t i = 0; i < kVariableGroups.size(); ++i) {
-        if ((nMask & (1u << i)) == 0) continue;
+        if ((nGroups & (1u << i)) == 0) continue;
         const GroupDef& group = kVariableGroups[i];
         const size_t nFields =
             group.repeat == GroupRepeat::Once || group.repeat == GroupRepeat::NameCharacters ? group.fields.size() : 1;
