@@ -24,6 +24,14 @@
 
 namespace relicsmith {
 
+namespace detail {
+// Writes `nWords` words of `pIn` (little-endian) to `pOut`, each shifted up
+// by `nShift` (1 to 63) bits: the first output word takes `nCarry`'s low
+// `nShift` bits below its own, each next one the end of the word before.
+// Returns the end of the last word, the bits that wait for the next byte.
+uint64_t ShiftWords(uint8_t* pOut, const uint8_t* pIn, size_t nWords, uint32_t nShift, uint64_t nCarry);
+}  // namespace detail
+
 /// Writes a bit stream front to back, in the addressing of bit_stream.h, a
 /// word at a time: bits gather in a 64-bit accumulator and leave it as whole
 /// bytes. The bytes it produces are exactly those that WriteBits at a
@@ -173,25 +181,7 @@ RELICSMITH_ALWAYS_INLINE void BitWriter::PutBits(std::span<const uint8_t> source
             if (nShift == 0) {
                 std::memcpy(pOut, pIn, 8 * nWords);
             } else {
-                // Each output word takes the end of the source word before
-                // it and the start of its own: no word waits for the one
-                // before, so the loop runs several words at once.
-                const uint32_t nBack = 64 - nShift;
-                uint64_t nFirst;
-                std::memcpy(&nFirst, pIn, 8);
-                const uint64_t nFirstOut = m_nAcc | (nFirst << nShift);
-                std::memcpy(pOut, &nFirstOut, 8);
-                for (size_t i = 1; i < nWords; ++i) {
-                    uint64_t nBefore;
-                    uint64_t nWord;
-                    std::memcpy(&nBefore, pIn + 8 * (i - 1), 8);
-                    std::memcpy(&nWord, pIn + 8 * i, 8);
-                    const uint64_t nOutWord = (nBefore >> nBack) | (nWord << nShift);
-                    std::memcpy(pOut + 8 * i, &nOutWord, 8);
-                }
-                uint64_t nLastWord;
-                std::memcpy(&nLastWord, pIn + 8 * (nWords - 1), 8);
-                m_nAcc = nLastWord >> nBack;  // the bits that wait for the next byte
+                m_nAcc = detail::ShiftWords(pOut, pIn, nWords, nShift, m_nAcc);
             }
             m_nOut += 8 * nWords;
             m_nCursor += static_cast<uint32_t>(64 * nWords);

@@ -80,8 +80,6 @@ constexpr size_t RepeatedFields() {
     return nFields;
 }
 
-// One spare word takes the end of a field that crosses the last word.
-inline constexpr size_t kSegmentWords = MostSegmentBits() / 64 + 2;
 inline constexpr size_t kMostSegments = RepeatedFields() + 1;
 inline constexpr size_t kMostSteps = 2 * RepeatedFields() + 1;
 
@@ -104,36 +102,58 @@ static_assert(layout::kName[0].nWidth > 0 && layout::kName[0].nWidth <= 56, "nam
 struct PlannedField {
     const FieldDef* pField = nullptr;
     uint32_t nMask = 0;  // the field's low nWidth bits
-    uint16_t nWord = 0;  // where it starts in its segment's words
+    uint16_t nWord = 0;  // where it starts in the plan's words
     uint16_t nShift = 0;
 };
 
-// A run of fields written once each, one after another: the values of the
-// fixed ones already set in its words, the others planned.
+// Where a planned field's value comes from. Values set into the words in
+// any order give the same bits, so they are set kind by kind, each kind in
+// a loop of its own; the generator's draws keep their record order among
+// the free fields.
+enum class ValueKind : uint8_t { Flag, Number, NameRow, Character, Free };
+inline constexpr size_t kValueKinds = 5;
+
+constexpr ValueKind KindOfValue(const FieldDef& field) {
+    switch (field.meaning) {
+    case FieldMeaning::Flag: return ValueKind::Flag;
+    case FieldMeaning::Number: return ValueKind::Number;
+    case FieldMeaning::NameRow: return ValueKind::NameRow;
+    case FieldMeaning::Character: return ValueKind::Character;
+    default: return ValueKind::Free;
+    }
+}
+
+// A run of fields written once each, one after another, as bits of the
+// plan's words from word nFirstWord on.
 struct PlannedSegment {
-    std::array<uint64_t, kSegmentWords> words{};
+    uint32_t nFirstWord = 0;
     uint32_t nBits = 0;
-    uint32_t nFirstField = 0;
-    uint32_t nEndField = 0;
 };
 
 enum class StepKind : uint8_t { Segment, NameCharacters, Attributes, Padding };
 
 struct PlanStep {
     StepKind kind = StepKind::Segment;
-    uint32_t nSegment = 0;           // Segment
+    uint32_t nSegment = 0;             // Segment
     const FieldDef* pField = nullptr;  // the repeated field
 };
 
+// Each segment's words, with a spare word after each for the end of a
+// field that crosses its last word.
+inline constexpr size_t kPlanWords = MostSegmentBits() / 64 + 2 * kMostSegments;
+
 // The walk of one combination of groups, planned for writing: a handful of
-// steps, each a segment or a repeated field.
+// steps, each a segment or a repeated field. The segments' fixed values are
+// set in `words` already; the others are planned, kind by kind.
 struct PackPlan {
     uint32_t nGroups = 0;
     std::array<PlanStep, kMostSteps> steps{};
     uint32_t nSteps = 0;
     std::array<PlannedSegment, kMostSegments> segments{};
+    std::array<uint64_t, kPlanWords> words{};
     std::array<PlannedField, detail::FlatWalk::kMaxFields> fields{};
-    uint32_t nFields = 0;
+    /// Kind k's fields are fields[kinds[k]] up to fields[kinds[k + 1]].
+    std::array<uint32_t, kValueKinds + 1> kinds{};
 };
 
 // Sets the low 32 bits of `nValue` into `words` from bit `nShift` of word
@@ -148,11 +168,16 @@ void MakePlan(uint32_t nGroups, PackPlan& plan) {
     plan = PackPlan{};
     plan.nGroups = nGroups;
     const detail::FlatWalk walk = detail::FlattenGroups(nGroups);
+    // The planned fields per kind, in record order.
+    std::array<std::array<PlannedField, detail::FlatWalk::kMaxFields>, kValueKinds> byKind{};
+    std::array<uint32_t, kValueKinds> counts{};
     PlannedSegment* pOpen = nullptr;
     uint32_t nSegments = 0;
+    uint32_t nNextWord = 0;
     for (uint32_t i = 0; i < walk.nCount; ++i) {
         const FieldDef& field = *walk.fields[i];
         if (IsRepeated(field)) {
+            if (pOpen) nNextWord = pOpen->nFirstWord + pOpen->nBits / 64 + 2;
             pOpen = nullptr;
             const StepKind kind = field.role == FieldRole::NameCharacter ? StepKind::NameCharacters
                                   : field.role == FieldRole::Attribute   ? StepKind::Attributes
@@ -163,20 +188,25 @@ void MakePlan(uint32_t nGroups, PackPlan& plan) {
         if (!pOpen) {
             plan.steps[plan.nSteps++] = PlanStep{StepKind::Segment, nSegments, &field};
             pOpen = &plan.segments[nSegments++];
-            pOpen->nFirstField = plan.nFields;
-            pOpen->nEndField = plan.nFields;
+            pOpen->nFirstWord = nNextWord;
         }
-        const uint32_t nBit = pOpen->nBits;
+        const uint32_t nBit = 64 * pOpen->nFirstWord + pOpen->nBits;
         pOpen->nBits += field.nWidth;
         const uint32_t nMask = field.nWidth >= 32 ? 0xFFFFFFFFu : (1u << field.nWidth) - 1u;
         if (IsFixedValue(field)) {
-            SetBits(pOpen->words.data(), nBit / 64, nBit % 64, field.nConstant & nMask);
+            SetBits(plan.words.data(), nBit / 64, nBit % 64, field.nConstant & nMask);
         } else {
-            plan.fields[plan.nFields++] =
+            const auto nKind = static_cast<size_t>(KindOfValue(field));
+            byKind[nKind][counts[nKind]++] =
                 PlannedField{&field, nMask, static_cast<uint16_t>(nBit / 64), static_cast<uint16_t>(nBit % 64)};
-            pOpen->nEndField = plan.nFields;
         }
     }
+    uint32_t nFields = 0;
+    for (size_t k = 0; k < kValueKinds; ++k) {
+        plan.kinds[k] = nFields;
+        for (uint32_t i = 0; i < counts[k]; ++i) plan.fields[nFields++] = byKind[k][i];
+    }
+    plan.kinds[kValueKinds] = nFields;
 }
 
 // The plan of a record in `state`, made once per combination of groups and
@@ -228,18 +258,27 @@ RELICSMITH_FLATTEN void PackPlanned(const ItemInputs& inputs, PackResult& result
     BitWriter writer(result.byRecord);
     ItemForm& form = result.form;
     uint32_t nNameCharacters = 0;
+    // Every segment's values first (no value depends on where the segments
+    // land), then the steps in record order.
+    std::array<uint64_t, kPlanWords> words = plan.words;
+    const auto setEach = [&](ValueKind kind, auto valueOf) {
+        const auto nKind = static_cast<size_t>(kind);
+        for (uint32_t i = plan.kinds[nKind]; i < plan.kinds[nKind + 1]; ++i) {
+            const PlannedField& planned = plan.fields[i];
+            SetBits(words.data(), planned.nWord, planned.nShift, valueOf(*planned.pField) & planned.nMask);
+        }
+    };
+    setEach(ValueKind::Flag, [&](const FieldDef& field) { return FlagValueOf(field, form); });
+    setEach(ValueKind::Number, [&](const FieldDef& field) { return NumberValueOf(field, form); });
+    setEach(ValueKind::NameRow, [&](const FieldDef& field) { return RowValueOf(field, inputs.names); });
+    setEach(ValueKind::Character, [&](const FieldDef& field) { return CharacterValueOf(field, form); });
+    setEach(ValueKind::Free, [&](const FieldDef& field) { return ValueOf(field, form, inputs.names, free); });
     for (uint32_t nStep = 0; nStep < plan.nSteps; ++nStep) {
         const PlanStep& step = plan.steps[nStep];
         switch (step.kind) {
         case StepKind::Segment: {
             const PlannedSegment& segment = plan.segments[step.nSegment];
-            std::array<uint64_t, kSegmentWords> words = segment.words;
-            for (uint32_t i = segment.nFirstField; i < segment.nEndField; ++i) {
-                const PlannedField& planned = plan.fields[i];
-                const uint32_t nValue = ValueOf(*planned.pField, form, inputs.names, free) & planned.nMask;
-                SetBits(words.data(), planned.nWord, planned.nShift, nValue);
-            }
-            writer.PutWords(words.data(), segment.nBits);
+            writer.PutWords(words.data() + segment.nFirstWord, segment.nBits);
             break;
         }
         case StepKind::NameCharacters: {
@@ -267,7 +306,10 @@ RELICSMITH_FLATTEN void PackPlanned(const ItemInputs& inputs, PackResult& result
             std::vector<uint32_t>& offsets = PackedSpansWriter::AttributeOffsets(result.spans);
             if (const AttributeBits* pBits = inputs.pAttributeBits) {
                 // One run of bits: the attributes that fit, copied at once.
-                const auto end = std::upper_bound(pBits->offsets.begin() + 1, pBits->offsets.end(), nRoom);
+                // Mostly all of them fit: the search only when not.
+                const auto end = pBits->offsets.back() <= nRoom
+                                     ? pBits->offsets.end()
+                                     : std::upper_bound(pBits->offsets.begin() + 1, pBits->offsets.end(), nRoom);
                 nWritten = static_cast<uint32_t>(end - (pBits->offsets.begin() + 1));
                 nListed = pBits->nListed;
                 if (bSpans) offsets.assign(pBits->offsets.begin(), end);
