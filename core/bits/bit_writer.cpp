@@ -1,11 +1,15 @@
 #include "bits/bit_writer.h"
 
+#include <cstring>
+
 namespace relicsmith::detail {
 
 // A record's attributes are copied through here, a kilobyte at a time: on
 // x86-64 Linux builds a version for processors with 256-bit vectors is
-// chosen when the program starts, where the processor has them.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+// chosen when the program starts, where the processor has them. Sanitizer
+// builds keep the one plain version (its choice runs before they start).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
+    !defined(__SANITIZE_ADDRESS__)
 [[gnu::target_clones("avx2", "default")]]
 #endif
 uint64_t ShiftWords(uint8_t* pOut, const uint8_t* pIn, size_t nWords, uint32_t nShift, uint64_t nCarry) {

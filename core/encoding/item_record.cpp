@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "bits/bit_stream.h"
 #include "bits/bit_writer.h"
 #include "encoding/record_walk.h"
 #include "names/quality_rules.h"
@@ -374,7 +373,7 @@ const std::vector<FieldSpan>& PackedSpans::List() const {
     const std::span<const uint8_t> record(m_record);
     uint32_t nBit = 0;
     const auto note = [&](const FieldDef& field, int32_t nIndex, uint32_t nWidth, uint32_t nValueWidth) {
-        const auto nValue = static_cast<uint32_t>(ReadBits(record, nBit, std::min(nValueWidth, 32u)));
+        const uint32_t nValue = LoadStreamBits(record, nBit, std::min(nValueWidth, 32u));
         m_list.push_back(FieldSpan{field.szName, nIndex, nBit, nWidth, nValue, &field});
         nBit += nWidth;
     };
