@@ -157,7 +157,7 @@ struct PackPlan {
 
 // Sets the low 32 bits of `nValue` into `words` from bit `nShift` of word
 // `nWord` on.
-RELICSMITH_ALWAYS_INLINE void SetBits(uint64_t* pWords, uint32_t nWord, uint32_t nShift, uint64_t nValue) {
+void SetBits(uint64_t* pWords, uint32_t nWord, uint32_t nShift, uint64_t nValue) {
     pWords[nWord] |= nValue << nShift;
     // Shifted in two steps: a shift by 64 (a field starting a word) is undefined.
     pWords[nWord + 1] |= (nValue >> 1) >> (63 - nShift);
@@ -261,11 +261,30 @@ RELICSMITH_FLATTEN void PackPlanned(const ItemInputs& inputs, PackResult& result
     // land), then the steps in record order.
     std::array<uint64_t, kPlanWords> words = plan.words;
     const auto setEach = [&](ValueKind kind, auto valueOf) {
+        // A kind's fields come in record order, so by word: the bits of one
+        // word gather in registers and go into it once, rather than each
+        // field's waiting for the one before to reach memory.
         const auto nKind = static_cast<size_t>(kind);
+        if (plan.kinds[nKind] == plan.kinds[nKind + 1]) return;
+        uint32_t nWord = plan.fields[plan.kinds[nKind]].nWord;
+        uint64_t nLow = 0;
+        uint64_t nHigh = 0;
         for (uint32_t i = plan.kinds[nKind]; i < plan.kinds[nKind + 1]; ++i) {
             const PlannedField& planned = plan.fields[i];
-            SetBits(words.data(), planned.nWord, planned.nShift, valueOf(*planned.pField) & planned.nMask);
+            if (planned.nWord != nWord) {
+                words[nWord] |= nLow;
+                words[nWord + 1] |= nHigh;
+                nWord = planned.nWord;
+                nLow = 0;
+                nHigh = 0;
+            }
+            const uint64_t nValue = valueOf(*planned.pField) & planned.nMask;
+            nLow |= nValue << planned.nShift;
+            // Shifted in two steps: a shift by 64 (a field starting a word) is undefined.
+            nHigh |= (nValue >> 1) >> (63 - planned.nShift);
         }
+        words[nWord] |= nLow;
+        words[nWord + 1] |= nHigh;
     };
     setEach(ValueKind::Flag, [&](const FieldDef& field) { return FlagValueOf(field, form); });
     setEach(ValueKind::Number, [&](const FieldDef& field) { return NumberValueOf(field, form); });
