@@ -94,7 +94,8 @@ constexpr bool ValuesFitTheirWords() {
     return true;
 }
 static_assert(ValuesFitTheirWords(), "a planned field's value is set into its words as at most 32 bits");
-static_assert(layout::kName[0].nWidth > 0 && layout::kName[0].nWidth <= 56, "name characters gather into 56 bits");
+static_assert(layout::kName[0].nWidth > 0 && layout::kName[0].nWidth < 32,
+              "name characters are masked in 32 bits and gather into runs of 56");
 
 // A field of a segment whose value comes from the form, the selections,
 // the generator or the fields of a record that was read.
