@@ -13,7 +13,7 @@
 
 #include "app_session.h"
 #include "catalogue_paths.h"
-#include "list_drop_style.h"
+#include "app_style.h"
 #include "prompts.h"
 #include "relicsmith_dlg.h"
 #include "relicsmith_version.h"
@@ -127,7 +127,7 @@ int main(int argc, char* argv[]) {
     if (bUnattended) {
         qtApp.installEventFilter(&quitWhenShown);
     }
-    relicsmith::InstallListDropStyle();
+    relicsmith::InstallAppStyle();
     relicsmith::AppSession session(relicsmith::DefaultPrompts());
     relicsmith::CRelicsmithDlg dlg(session);
     // A file named on the command line opens before the form shows.

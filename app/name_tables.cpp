@@ -2,24 +2,11 @@
 
 #include <QFile>
 
-// The lists are built into the library as a resource; a static library's
-// resources must be registered by name before their first use. Registering
-// declares a global symbol, so this stays outside every namespace.
-static void RegisterAppResources() {
-    [[maybe_unused]] static const bool bRegistered = [] {
-        Q_INIT_RESOURCE(app);
-        return true;
-    }();
-}
-
 namespace relicsmith {
-
-void EnsureAppResources() { RegisterAppResources(); }
 
 namespace {
 
 QByteArray ReadAll(const QString& strPath) {
-    EnsureAppResources();
     QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();

@@ -27,10 +27,6 @@ QStringList SplitNameRows(const QByteArray& text);
 /// files in that folder (a list whose file is missing is empty).
 NameTables LoadNameTables(const QString& strFolder = QString());
 
-/// Makes the files built into the program (the icon) readable under ":/";
-/// called by everything that reads them.
-void EnsureAppResources();
-
 /// The rows of a skill list built into the core ("skills.txt",
 /// "skill_tabs.txt", "times_of_day.txt"), for the attribute window; empty
 /// for another name.

@@ -27,6 +27,7 @@
 #include <algorithm>
 
 #include "add_gems_dlg.h"
+#include "app_icon.h"
 #include "catalogue_paths.h"
 #include "dialog_units.h"
 #include "encoding/item_text.h"
@@ -122,8 +123,7 @@ CRelicsmithDlg::CRelicsmithDlg(AppSession* pSession, std::unique_ptr<AppSession>
     : QDialog(pParent, kMainWindowFlags), m_pOwnedSession(std::move(pOwnedSession)),
       m_session(pSession ? *pSession : *m_pOwnedSession), m_prompts(m_session.GetPrompts()),
       m_document(m_session.Document()), m_dlgAttributes(m_session.Document(), m_session.GetPrompts()) {
-    EnsureAppResources();
-    m_icon = QIcon(QStringLiteral(":/icons/relicsmith.xpm"));
+    m_icon = AppIcon();
     CreateControls();
     CreateMenus();
 

@@ -9,9 +9,11 @@
 #include <QCompleter>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
 
@@ -172,6 +174,37 @@ TEST_F(FirstHourTest, AClickBelowTheRowsKeepsTheSelectedType) {
     QTest::mouseClick(pViewport, Qt::LeftButton, {}, below);
     EXPECT_EQ(ui.editTypeId->text(), QStringLiteral("rin"));
     EXPECT_EQ(ui.treeTypes->currentIndex().data().toString(), QStringLiteral("rin Ring"));
+}
+
+TEST_F(FirstHourTest, TheFiltersClearButtonComesWithTextDrawsTheStylesIconAndClears) {
+    const MainFormUi ui = UiOf(Dlg());
+    const QStringList allRows = ShownRows();
+    auto clearButton = [&]() -> QToolButton* {
+        for (auto* pButton : ui.editTypeFilter->findChildren<QToolButton*>()) {
+            if (pButton->defaultAction() && pButton->defaultAction()->objectName() == "_q_qlineeditclearaction") {
+                return pButton;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(clearButton(), nullptr);
+    EXPECT_FALSE(clearButton()->isVisible()) << "no text, nothing to clear";
+
+    QTest::keyClicks(ui.editTypeFilter, QStringLiteral("mesh"));
+    QToolButton* pClear = clearButton();
+    ASSERT_TRUE(pClear->isVisible());
+    // The application style hands the icon out before reading it; drawn, it
+    // is the platform style's own.
+    const auto* pStyle = qobject_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_NE(pStyle, nullptr);
+    const QImage expected = pStyle->baseStyle()->standardIcon(QStyle::SP_LineEditClearButton).pixmap(16, 16).toImage();
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_FALSE(pClear->icon().isNull());
+    EXPECT_EQ(pClear->icon().pixmap(16, 16).toImage(), expected);
+
+    QTest::mouseClick(pClear, Qt::LeftButton);
+    EXPECT_TRUE(ui.editTypeFilter->text().isEmpty());
+    EXPECT_EQ(ShownRows(), allRows);
 }
 
 TEST_F(FirstHourTest, TypingMeshInTheFilterShowsMeshArmorAndEscapeClearsIt) {

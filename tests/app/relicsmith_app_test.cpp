@@ -8,7 +8,7 @@
 
 #include "dlg_test_support.h"
 #include "encoding/item_record.h"
-#include "list_drop_style.h"
+#include "app_style.h"
 #include "relicsmith_version.h"
 
 namespace relicsmith::testing_app {
@@ -52,7 +52,7 @@ TEST_F(ApplicationTest, UserPicksATypeSavesSavesAsAndQuitsFromTheKeyboard) {
     const fs::path savedPath = Folder() / "Mein Ring.vli";
     prompts.fileAnswers.push_back(QString::fromStdString(savedPath.string()));
 
-    InstallListDropStyle();
+    InstallAppStyle();
     CRelicsmithDlg dlg(prompts);
     dlg.SetSeedSource([] { return kSeed; });
     bool bDriven = false;
