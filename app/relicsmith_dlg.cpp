@@ -445,8 +445,7 @@ void CRelicsmithDlg::OnInitDialog() {
         const std::vector<std::string_view> views(rows.begin(), rows.end());
         QStringList captions;
         for (const std::string& strCaption : NameRowLabels(views)) captions.append(QString::fromStdString(strCaption));
-        pCombo->addItems(captions);
-        MakeNameBoxSearchable(pCombo);
+        pCombo->setModel(new TextListModel(std::move(captions), pCombo));
     }
     m_bShowing = false;
 
@@ -880,6 +879,10 @@ void CRelicsmithDlg::OnSelchangeQuality() {
     if (const QualityRule* pRule = QualityRuleOf(m_cbQuality->currentIndex())) {
         for (const NameList list : pRule->lists) {
             QComboBox* pCombo = NameCombo(list);
+            // A list becomes searchable when it is first shown: most items
+            // never show most lists, and each search costs a line edit, a
+            // completer and its popup.
+            if (!pCombo->isEditable()) MakeNameBoxSearchable(pCombo);
             pCombo->show();
             for (const auto& [pBox, pCaption] : m_nameCaptions) {
                 if (pBox == pCombo) pCaption->show();
