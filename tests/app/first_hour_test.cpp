@@ -223,6 +223,13 @@ TEST_F(FirstHourTest, TypingMeshInTheFilterShowsMeshArmorAndEscapeClearsIt) {
     for (QModelIndex above = found.front().parent(); above.isValid(); above = above.parent()) {
         EXPECT_TRUE(ui.treeTypes->isExpanded(above));
     }
+    // The column widens to the deepest rows: no label is cut.
+    const QFontMetrics metrics(ui.treeTypes->font());
+    for (QModelIndex index = ui.treeTypes->model()->index(0, 0); index.isValid();
+         index = ui.treeTypes->indexBelow(index)) {
+        EXPECT_GE(ui.treeTypes->visualRect(index).width(), metrics.horizontalAdvance(index.data().toString()))
+            << index.data().toString().toStdString();
+    }
     // Filtering alone does not change the item's type; a code finds too.
     EXPECT_EQ(ui.editTypeId->text(), QStringLiteral("rin"));
     ui.editTypeFilter->clear();
