@@ -6,29 +6,6 @@
 
 namespace relicsmith::cli {
 
-std::string PrintableText(std::string_view text) {
-    std::string strOut;
-    strOut.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            strOut += "\\\\";
-        } else if (c == '\n') {
-            strOut += "\\n";
-        } else if (c == '\r') {
-            strOut += "\\r";
-        } else if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
-            constexpr std::string_view kHex = "0123456789ABCDEF";
-            strOut += "\\x";
-            strOut += kHex[byte >> 4];
-            strOut += kHex[byte & 0x0F];
-        } else {
-            strOut += c;
-        }
-    }
-    return strOut;
-}
-
 void PrintCatalogueNotes(const CatalogueNotes& notes, std::string_view strFileName) {
     for (const std::string& strLine : notes.Lines(strFileName)) std::cerr << PrintableText(strLine) << '\n';
 }

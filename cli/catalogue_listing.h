@@ -6,14 +6,9 @@
 
 #include "catalogue/catalogue_notes.h"
 #include "catalogue/property_catalogue.h"
+#include "terminal_text.h"
 
 namespace relicsmith::cli {
-
-/// A catalogue text fit for one line of a terminal: line feeds, carriage
-/// returns and other control characters are shown as escapes (\n, \r, \xHH)
-/// and a backslash is doubled, so a hostile catalogue can neither break the
-/// one-line-per-entry layout nor send escape codes to the terminal.
-std::string PrintableText(std::string_view text);
 
 /// Names the catalogue's skipped lines on standard error, one per line,
 /// escaped as PrintableText does.

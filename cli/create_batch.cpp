@@ -50,25 +50,6 @@ struct BatchEntry {
     fs::path out;
 };
 
-/// A path as the user reads it. On Windows the backslash separates folders
-/// (no name may hold one), so it is shown as it is, not doubled as an escape.
-std::string PathText(const fs::path& path) {
-    const std::u8string strPath = path.u8string();
-    const std::string_view text(reinterpret_cast<const char*>(strPath.data()), strPath.size());
-#ifdef _WIN32
-    std::string strOut;
-    for (size_t nStart = 0;;) {
-        const size_t nEnd = text.find('\\', nStart);
-        strOut += PrintableText(text.substr(nStart, nEnd - nStart));
-        if (nEnd == std::string_view::npos) return strOut;
-        strOut += '\\';
-        nStart = nEnd + 1;
-    }
-#else
-    return PrintableText(text);
-#endif
-}
-
 /// Messages of a batch that stops before writing, the first few listed.
 class ErrorList {
 public:

@@ -10,6 +10,8 @@
 #include "encoding/item_reader.h"
 #include "description/item_description.h"
 #include "description/record_text.h"
+#include "io/file_handle.h"
+#include "io/file_reading.h"
 
 namespace relicsmith::cli {
 
@@ -39,12 +41,29 @@ void PrintSpans(const PackResult& record, const ItemInputs& inputs, const Catalo
     std::cout << FieldLines(record.spans, inputs.names, record.form.m_strTypeId, lines, context) << std::flush;
 }
 
+// Standard input read as a description file is read, with the same limit.
+ItemDescription ReadDescriptionFromStandardInput(const CatalogueLocator& catalogues, const SkillListErrors& listErrors) {
+    constexpr std::string_view kName = "(standard input)";
+    const std::optional<FileBytes> input = ReadStandardInputLimited(kDescriptionLimit);
+    ItemDescription item;
+    if (!input) {
+        item.strError = std::string(kName) + ": cannot be read";
+    } else if (input->bTooLarge) {
+        item.strError = TooLargeMessage(kName, kDescriptionLimit);
+    } else {
+        const std::string_view text(reinterpret_cast<const char*>(input->bytes.data()), input->bytes.size());
+        item = ParseItemDescriptionText(text, kName, catalogues, listErrors);
+    }
+    return item;
+}
+
 int RunCreate(const CreateOptions& options, const CommandContext& context) {
     const CatalogueLocator catalogues = context.Catalogues(options.strCatalogueDir);
     // The list files beside the catalogue are the lists of every use below:
     // entry texts, the list lines and the explanation.
     const SkillListErrors listErrors = UseSkillListFiles(catalogues);
-    ItemDescription item = ReadItemDescription(PathFromUtf8(options.strItem), catalogues, listErrors);
+    ItemDescription item = options.strItem == "-" ? ReadDescriptionFromStandardInput(catalogues, listErrors)
+                                                  : ReadItemDescription(PathFromUtf8(options.strItem), catalogues, listErrors);
     if (!item.strError.empty()) {
         std::cerr << item.strError << '\n';
         return kExitMalformed;
@@ -87,7 +106,7 @@ void RegisterCreateCommand(CLI::App& app, CommandContext& context) {
                      "status is the worst of the items. Line L is packed with the seed (N + L * 2654435761) mod "
                      "2^32, N being --seed (default: the clock in seconds), so create --seed with that value "
                      "writes the same bytes.");
-    CLI::Option* pItem = pCommand->add_option("item", options->strItem, "The item description (JSON)");
+    CLI::Option* pItem = pCommand->add_option("item", options->strItem, "The item description (JSON); - reads standard input");
     CLI::Option* pOut =
         pCommand->add_option("--out", options->strOut, "The item file to write")->check(NonEmptyFileName);
     pCommand->add_option("--seed", options->nSeed,

@@ -5,14 +5,11 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include "commands.h"
+#include "terminal_text.h"
 #include "encoding/item_reader.h"
 #include "encoding/record_layout.h"
+#include "io/file_reading.h"
 #include "names/name_lists.h"
 #include "names/quality_rules.h"
 #include "names/skill_list_files.h"
@@ -87,26 +84,16 @@ void PrintText(const ItemFileRead& file, const ExplainContext& context) {
 
 // Standard input read as ReadItemFileAt reads a file, with the same limit.
 ItemFileRead ReadItemFromStandardInput(const AttributeIndex& catalogue, const ReadOptions& options) {
-#ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);
-#endif
     constexpr size_t kMostBytes = size_t{kRecordBytes} * 8;
-    std::vector<uint8_t> bytes(kMostBytes + 1);
-    size_t nHave = 0;
-    while (nHave < bytes.size()) {
-        const size_t nRead = std::fread(bytes.data() + nHave, 1, bytes.size() - nHave, stdin);
-        if (nRead == 0) break;
-        nHave += nRead;
-    }
+    const std::optional<FileBytes> input = ReadStandardInputLimited(kMostBytes);
     ItemFileRead read;
-    if (std::ferror(stdin)) {
+    if (!input) {
         read.error = "cannot read standard input";
-    } else if (nHave > kMostBytes) {
+    } else if (input->bTooLarge) {
         read.error = "the input is longer than " + std::to_string(kMostBytes) +
                      " bytes, more than an item and seven gems can be";
     } else {
-        bytes.resize(nHave);
-        return ReadItemFile(bytes, catalogue, options);
+        return ReadItemFile(input->bytes, catalogue, options);
     }
     return read;
 }
@@ -132,7 +119,7 @@ std::string SummaryLine(const std::string& strFile, const ItemFileRead& file, co
         }
     }
     if (item.form.m_bAddName) addName("\"" + TerminalText(item.form.m_strName) + "\"");
-    std::string strLine = TerminalText(strFile) + "\t" + strType + "\t" +
+    std::string strLine = PathText(strFile) + "\t" + strType + "\t" +
                           (quality.empty() ? "quality " + std::to_string(item.names.nQuality + 1) : std::string(quality)) +
                           "\t" + (strNames.empty() ? "-" : strNames) + "\t" + std::to_string(item.nRecordBits) + " bits";
     if (!file.gems.empty()) strLine += "\t" + std::to_string(file.gems.size()) + (file.gems.size() == 1 ? " gem" : " gems");
@@ -143,7 +130,7 @@ std::string SummaryLine(const std::string& strFile, const ItemFileRead& file, co
 // in messages and in the JSON.
 int InspectFile(const std::string& strName, ItemFileRead file, const InspectOptions& options,
                 const ExplainContext& context) {
-    const std::string strFile = TerminalText(strName);
+    const std::string strFile = PathText(strName);
     if (!file.Ok()) {
         std::cerr << strFile << ": " << TerminalText(*file.error) << '\n';
         return kExitFailed;
@@ -170,13 +157,13 @@ int InspectFile(const std::string& strName, ItemFileRead file, const InspectOpti
 // One line for a folder listing.
 int SummarizeFile(const std::string& strName, const ItemFileRead& file, const ExplainContext& context) {
     if (!file.Ok()) {
-        std::cerr << TerminalText(strName) << ": " << TerminalText(*file.error) << '\n';
+        std::cerr << PathText(strName) << ": " << TerminalText(*file.error) << '\n';
         return kExitFailed;
     }
     std::cout << SummaryLine(strName, file, context) << '\n';
     for (size_t i = 0; i < file.gems.size(); ++i) {
         if (!file.gems[i].Ok()) {
-            std::cerr << TerminalText(strName) << ": gem " << i + 1 << ": " << TerminalText(*file.gems[i].error)
+            std::cerr << PathText(strName) << ": gem " << i + 1 << ": " << TerminalText(*file.gems[i].error)
                       << '\n';
             return kExitFailed;
         }
@@ -202,7 +189,7 @@ int RunInspect(const InspectOptions& options, const CommandContext& command) {
         const std::string strName = bStdin ? std::string("(standard input)") : strArg;
         ItemFileRead file = bStdin ? ReadItemFromStandardInput(index, read)
                                    : ReadItemFileAt(PathFromUtf8(strArg), index, read);
-        if (bHeaders) std::cout << (bFirst ? "" : "\n") << "==> " << TerminalText(strName) << " <==\n";
+        if (bHeaders) std::cout << (bFirst ? "" : "\n") << "==> " << PathText(strName) << " <==\n";
         bFirst = false;
         const int nFileStatus = options.bSummary ? SummarizeFile(strName, file, context)
                                                  : InspectFile(strName, std::move(file), options, context);

@@ -23,4 +23,8 @@ struct FileBytes {
 /// and never waits for good on a FIFO that nobody writes.
 std::optional<FileBytes> ReadFileLimited(const std::filesystem::path& path, uint64_t nLimit);
 
+/// Reads standard input to its end, in binary mode, the same way: nullopt
+/// when it cannot be read, `bTooLarge` when it holds more than `nLimit`.
+std::optional<FileBytes> ReadStandardInputLimited(uint64_t nLimit);
+
 }  // namespace relicsmith

@@ -11,6 +11,7 @@
 
 #include "cli_runner.h"
 #include "description/item_batch.h"
+#include "io/path_text.h"
 
 namespace relicsmith {
 namespace {
@@ -282,6 +283,64 @@ TEST(BulkCommands, InspectManyFilesTextSummaryAndStandardInput) {
     EXPECT_EQ(piped.strOut, "(standard input)\tamu Amulet\tUnique\tThe Gnasher\t178 bits\n");
     const auto pipedJson = RunCli({"inspect", "--json", "-"}, folder.Path(), RELICSMITH_CLI, folder / "1.vli");
     EXPECT_EQ(nlohmann::json::parse(pipedJson.strOut).at("file"), "(standard input)");
+}
+
+// File names are shown as the user typed them: other scripts as they are,
+// a Windows folder's backslash once; only what could move the cursor or
+// split a column (controls, TAB, bytes that are no UTF-8) is escaped.
+TEST(BulkCommands, InspectShowsFileNamesAsTyped) {
+    TempFolder folder;
+    folder.WriteText("one.jsonl", "{\"type\": \"amu\", \"quality\": 7}\n");
+    ASSERT_EQ(RunCli({"create", "--batch", "one.jsonl", "--out-dir", ".", "--name-template", "{line}.vli",
+                      "--catalogue-dir", kDataDir},
+                     folder.Path())
+                  .nExitCode,
+              0);
+    std::filesystem::create_directory(folder / "sub");
+    struct Case {
+        std::string strName;   // UTF-8, as typed
+        std::string strShown;  // in the header, the summary and messages
+    };
+    std::vector<Case> cases{
+        {"Ring \u20AC \u6307\u8F2A.vli", "Ring \u20AC \u6307\u8F2A.vli"},
+#ifdef _WIN32
+        {"sub\\a.vli", "sub\\a.vli"},
+#else
+        {"sub/a.vli", "sub/a.vli"},
+        {"tab\there.vli", "tab\\there.vli"},
+        {"back\\slash.vli", "back\\\\slash.vli"},
+        {"bad\xFF\xC2\x9B.vli", "bad\\xFF\\u{009B}.vli"},
+#endif
+    };
+    std::vector<std::string> args{"inspect", "--summary", "--catalogue-dir", kDataDir};
+    for (const Case& c : cases) {
+        std::filesystem::copy_file(folder / "1.vli", folder.Path() / PathFromUtf8(c.strName));
+        args.push_back(c.strName);
+    }
+    const auto summary = RunCli(args, folder.Path());
+    EXPECT_EQ(summary.nExitCode, 0) << summary.strErr;
+    for (const Case& c : cases) {
+        EXPECT_NE(summary.strOut.find(c.strShown + "\tamu Amulet\tUnique\t"), std::string::npos)
+            << c.strShown << "\n" << summary.strOut;
+    }
+
+    // The same names in the headers of the text output, and in the message
+    // for a file that is not there.
+    args = {"inspect", "--catalogue-dir", kDataDir};
+    for (const Case& c : cases) args.push_back(c.strName);
+    args.push_back("gone \u20AC.vli");
+    const auto text = RunCli(args, folder.Path());
+    EXPECT_EQ(text.nExitCode, 1);
+    for (const Case& c : cases) {
+        EXPECT_NE(text.strOut.find("==> " + c.strShown + " <==\n"), std::string::npos) << text.strOut;
+    }
+    EXPECT_NE(text.strErr.find("gone \u20AC.vli: "), std::string::npos) << text.strErr;
+    for (const std::string& strOutput : {summary.strOut, text.strOut, text.strErr}) {
+        for (const char c : strOutput) {
+            const auto byte = static_cast<unsigned char>(c);
+            EXPECT_FALSE(byte < 0x20 && c != '\n' && c != '\t') << "control byte " << int{byte};
+        }
+    }
 }
 
 }  // namespace

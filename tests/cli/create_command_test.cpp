@@ -74,6 +74,24 @@ TEST(CreateCommand, SameSeedSameBytes) {
     EXPECT_EQ(ReadBytes(folder / "a.vli").size(), 22u);
 }
 
+// "-" reads the description from standard input, with a file's limits and
+// messages: the same bytes as from the file, a malformed text named.
+TEST(CreateCommand, DescriptionFromStandardInput) {
+    TempFolder folder;
+    folder.WriteText("item.json", "{\"type\": \"jew\", \"picture\": true, \"quality\": 3}\r\n");
+    folder.WriteText("bad.json", "{\"type\": \"jew\",\n \"quality\": }");
+    ASSERT_EQ(RunCli({"create", "item.json", "--out", "a.vli", "--seed", "9"}, folder.Path()).nExitCode, 0);
+    const auto piped = RunCli({"create", "-", "--out", "b.vli", "--seed", "9"}, folder.Path(), RELICSMITH_CLI,
+                              folder / "item.json");
+    ASSERT_EQ(piped.nExitCode, 0) << piped.strErr;
+    EXPECT_EQ(ReadBytes(folder / "a.vli"), ReadBytes(folder / "b.vli"));
+
+    const auto bad = RunCli({"create", "-", "--out", "c.vli"}, folder.Path(), RELICSMITH_CLI, folder / "bad.json");
+    EXPECT_EQ(bad.nExitCode, 2);
+    EXPECT_EQ(bad.strErr.rfind("(standard input): not valid JSON at line 2, column 13", 0), 0u) << bad.strErr;
+    EXPECT_FALSE(std::filesystem::exists(folder / "c.vli"));
+}
+
 struct RefusalCase {
     const char* szName;
     std::string strJson;
