@@ -22,19 +22,4 @@ QComboBox* MakeComboBox(QWidget* pParent, const DialogUnits& units, int nX, int 
     return pCombo;
 }
 
-int TextListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
-QVariant TextListModel::data(const QModelIndex& index, int nRole) const {
-    if (!index.isValid() || index.row() >= m_rows.size()) return {};
-    // A search matches what the row shows.
-    if (nRole == Qt::DisplayRole || nRole == Qt::EditRole) return m_rows[index.row()];
-    return {};
-}
-
-Qt::ItemFlags TextListModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
-}
-
 }  // namespace relicsmith

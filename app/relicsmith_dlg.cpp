@@ -439,13 +439,7 @@ void CRelicsmithDlg::OnInitDialog() {
             pCombo->addItems(names[list]);
             continue;
         }
-        std::vector<std::string> rows;
-        rows.reserve(static_cast<size_t>(names[list].size()));
-        for (const QString& strRow : names[list]) rows.push_back(strRow.toStdString());
-        const std::vector<std::string_view> views(rows.begin(), rows.end());
-        QStringList captions;
-        for (const std::string& strCaption : NameRowLabels(views)) captions.append(QString::fromStdString(strCaption));
-        pCombo->setModel(new TextListModel(std::move(captions), pCombo));
+        pCombo->setModel(new NameListModel(names[list], pCombo));
     }
     m_bShowing = false;
 
