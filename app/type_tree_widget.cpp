@@ -106,14 +106,6 @@ Qt::ItemFlags TypeTreeModel::flags(const QModelIndex& index) const {
     return flags;
 }
 
-QVariant TypeTreeModel::headerData(int nSection, Qt::Orientation orientation, int nRole) const {
-    // The tree shows no header, so its caption takes no room: without a
-    // size the header would measure its caption in bold to size the
-    // column, loading a bold face of the font just for that.
-    if (nRole == Qt::SizeHintRole) return QSize(0, 0);
-    return QAbstractItemModel::headerData(nSection, orientation, nRole);
-}
-
 TypeTreeWidget::TypeTreeWidget(QWidget* pParent) : QTreeView(pParent) {
     setModel(&m_model);
     setHeaderHidden(true);
