@@ -13,7 +13,7 @@
 
 #include "app_session.h"
 #include "catalogue_paths.h"
-#include "list_drop_style.h"
+#include "app_style.h"
 #include "prompts.h"
 #include "relicsmith_dlg.h"
 #include "relicsmith_version.h"
@@ -82,9 +82,8 @@ struct Arguments {
 /// Reads the command line before any window system is touched, so that
 /// --help and --version work without a display.
 Arguments ParseArguments(int argc, char* argv[]) {
-    QCoreApplication core(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("relicsmith"));
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(relicsmith::kVersion));
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Relicsmith: creates and edits Vorlund item files (.vli)."));
     const QCommandLineOption help = parser.addHelpOption();
@@ -92,16 +91,25 @@ Arguments ParseArguments(int argc, char* argv[]) {
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("An item file to open."),
                                  QStringLiteral("[FILE]"));
     Arguments arguments;
-    if (!parser.parse(QCoreApplication::arguments())) {
+    const bool bParsed = parser.parse(args);
+    if (bParsed && !parser.isSet(help) && !parser.isSet(version) && parser.positionalArguments().size() <= 1) {
+        if (!parser.positionalArguments().isEmpty()) arguments.strFile = parser.positionalArguments().front();
+        return arguments;
+    }
+    // Only the texts need an application object (the usage names the
+    // program from it); an ordinary start does without one until the
+    // windows' own.
+    QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("relicsmith"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(relicsmith::kVersion));
+    if (!bParsed) {
         arguments.error = parser.errorText() + QLatin1Char('\n') + parser.helpText();
     } else if (parser.isSet(help)) {
         arguments.output = parser.helpText();
     } else if (parser.isSet(version)) {
         arguments.output = QStringLiteral("relicsmith %1\n").arg(QString::fromLatin1(relicsmith::kVersion));
-    } else if (parser.positionalArguments().size() > 1) {
+    } else {
         arguments.error = QStringLiteral("relicsmith opens one file at a time.\n") + parser.helpText();
-    } else if (!parser.positionalArguments().isEmpty()) {
-        arguments.strFile = parser.positionalArguments().front();
     }
     return arguments;
 }
@@ -127,7 +135,7 @@ int main(int argc, char* argv[]) {
     if (bUnattended) {
         qtApp.installEventFilter(&quitWhenShown);
     }
-    relicsmith::InstallListDropStyle();
+    relicsmith::InstallAppStyle();
     relicsmith::AppSession session(relicsmith::DefaultPrompts());
     relicsmith::CRelicsmithDlg dlg(session);
     // A file named on the command line opens before the form shows.

@@ -1,25 +1,16 @@
 #include "name_tables.h"
 
 #include <QFile>
+#include <QHash>
+#include <utility>
 
-// The lists are built into the library as a resource; a static library's
-// resources must be registered by name before their first use. Registering
-// declares a global symbol, so this stays outside every namespace.
-static void RegisterAppResources() {
-    [[maybe_unused]] static const bool bRegistered = [] {
-        Q_INIT_RESOURCE(app);
-        return true;
-    }();
-}
+#include "names/name_lookup.h"
 
 namespace relicsmith {
-
-void EnsureAppResources() { RegisterAppResources(); }
 
 namespace {
 
 QByteArray ReadAll(const QString& strPath) {
-    EnsureAppResources();
     QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
@@ -62,6 +53,32 @@ NameTables LoadNameTables(const QString& strFolder) {
                               : SplitNameRows(ReadAll(strFolder + QLatin1Char('/') + QString::fromLatin1(NameListFileName(list))));
     }
     return tables;
+}
+
+NameListModel::NameListModel(QStringList rows, QObject* pParent)
+    : QAbstractListModel(pParent), m_rows(std::move(rows)), m_alike(static_cast<size_t>(m_rows.size())) {
+    QHash<QStringView, int> counts;
+    counts.reserve(m_rows.size());
+    for (const QString& strRow : m_rows) ++counts[strRow];
+    for (qsizetype i = 0; i < m_rows.size(); ++i) m_alike[static_cast<size_t>(i)] = counts.value(m_rows[i]) > 1;
+}
+
+int NameListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+QVariant NameListModel::data(const QModelIndex& index, int nRole) const {
+    if (!index.isValid() || index.row() >= m_rows.size() || (nRole != Qt::DisplayRole && nRole != Qt::EditRole)) {
+        return {};
+    }
+    const QString& strRow = m_rows[index.row()];
+    const auto nRow = static_cast<size_t>(index.row());
+    if (!strRow.isEmpty() && !m_alike[nRow]) return strRow;
+    return QString::fromStdString(NameRowLabel(strRow.toStdString(), nRow, m_alike[nRow]));
+}
+
+Qt::ItemFlags NameListModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
 }
 
 QStringList LoadSkillList(const QString& strFileName) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QAbstractListModel>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "names/name_lists.h"
 
@@ -27,9 +29,23 @@ QStringList SplitNameRows(const QByteArray& text);
 /// files in that folder (a list whose file is missing is empty).
 NameTables LoadNameTables(const QString& strFolder = QString());
 
-/// Makes the files built into the program (the icon) readable under ":/";
-/// called by everything that reads them.
-void EnsureAppResources();
+/// A name list as the model of its combo box: a row per name, shown as its
+/// caption (NameRowLabel: rows that read alike and empty rows carry their
+/// number), and matched by that caption. Unlike a combo box's own model it
+/// keeps no item per row, and a caption is made when its row is shown.
+class NameListModel : public QAbstractListModel {
+public:
+    NameListModel(QStringList rows, QObject* pParent);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int nRole = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    QStringList m_rows;
+    /// Whether another row reads the same, per row.
+    std::vector<bool> m_alike;
+};
 
 /// The rows of a skill list built into the core ("skills.txt",
 /// "skill_tabs.txt", "times_of_day.txt"), for the attribute window; empty

@@ -27,6 +27,7 @@
 #include <algorithm>
 
 #include "add_gems_dlg.h"
+#include "app_icon.h"
 #include "catalogue_paths.h"
 #include "dialog_units.h"
 #include "encoding/item_text.h"
@@ -122,8 +123,7 @@ CRelicsmithDlg::CRelicsmithDlg(AppSession* pSession, std::unique_ptr<AppSession>
     : QDialog(pParent, kMainWindowFlags), m_pOwnedSession(std::move(pOwnedSession)),
       m_session(pSession ? *pSession : *m_pOwnedSession), m_prompts(m_session.GetPrompts()),
       m_document(m_session.Document()), m_dlgAttributes(m_session.Document(), m_session.GetPrompts()) {
-    EnsureAppResources();
-    m_icon = QIcon(QStringLiteral(":/icons/relicsmith.xpm"));
+    m_icon = AppIcon();
     CreateControls();
     CreateMenus();
 
@@ -439,14 +439,7 @@ void CRelicsmithDlg::OnInitDialog() {
             pCombo->addItems(names[list]);
             continue;
         }
-        std::vector<std::string> rows;
-        rows.reserve(static_cast<size_t>(names[list].size()));
-        for (const QString& strRow : names[list]) rows.push_back(strRow.toStdString());
-        const std::vector<std::string_view> views(rows.begin(), rows.end());
-        QStringList captions;
-        for (const std::string& strCaption : NameRowLabels(views)) captions.append(QString::fromStdString(strCaption));
-        pCombo->addItems(captions);
-        MakeNameBoxSearchable(pCombo);
+        pCombo->setModel(new NameListModel(names[list], pCombo));
     }
     m_bShowing = false;
 
@@ -880,6 +873,10 @@ void CRelicsmithDlg::OnSelchangeQuality() {
     if (const QualityRule* pRule = QualityRuleOf(m_cbQuality->currentIndex())) {
         for (const NameList list : pRule->lists) {
             QComboBox* pCombo = NameCombo(list);
+            // A list becomes searchable when it is first shown: most items
+            // never show most lists, and each search costs a line edit, a
+            // completer and its popup.
+            if (!pCombo->isEditable()) MakeNameBoxSearchable(pCombo);
             pCombo->show();
             for (const auto& [pBox, pCaption] : m_nameCaptions) {
                 if (pBox == pCombo) pCaption->show();

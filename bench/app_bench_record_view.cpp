@@ -7,8 +7,8 @@
 // at most 2 ms of processor time per edit (the elapsed time is printed too;
 // on a machine shared with other work it mostly measures the others). The
 // baseline, measured in the same run, packs the
-// same record alone, spans included: what the view adds on top of it is the
-// field table, the hex text, the budget and painting them.
+// same record alone and lists its spans: what the view adds on top of it is
+// the field table, the hex text, the budget and painting them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -99,7 +99,9 @@ void BM_PackRecordBaseline(benchmark::State& state) {
     relicsmith::RuntimeRandom rng;
     for (auto _ : state) {
         relicsmith::PackItemRecordInto(document.Inputs(), 1, result, rng, relicsmith::SpanRecording::Record);
-        benchmark::DoNotOptimize(result.nRecordBits);
+        uint32_t nBits = 0;
+        for (const relicsmith::FieldSpan& span : result.spans) nBits += span.nWidth;
+        benchmark::DoNotOptimize(nBits);
     }
 }
 BENCHMARK(BM_PackRecordBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "prompts.h"
-#include "list_drop_style.h"
+#include "app_style.h"
 #include "relicsmith_dlg.h"
 
 namespace {
@@ -163,7 +163,7 @@ int RunChild(int argc, char** argv) {
         SilentPrompts prompts;
         FirstFrameProbe probe(nStartNs, fdResult, &prompts);
         app.installEventFilter(&probe);
-        relicsmith::InstallListDropStyle();
+        relicsmith::InstallAppStyle();
         relicsmith::CRelicsmithDlg dlg(prompts);
         dlg.exec();
         return 0;

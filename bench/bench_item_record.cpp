@@ -3,7 +3,8 @@
 // 8192 bits: one with 24 large attributes, one with 443 small ones from the
 // default catalogue. The goals: a save (no spans) at most 8 times the copy,
 // packing with every field noted as a span (the record view, --explain,
-// inspect) at most 12 times; reading the 24-attribute record at most 15
+// inspect: the index the spans are listed from when shown) at most 12
+// times; reading the 24-attribute record at most 15
 // times, the 443-attribute one at most 120 times (lines not built).
 #include <benchmark/benchmark.h>
 
@@ -190,6 +191,20 @@ void BM_PackLargeAttributesWithSpans(benchmark::State& state) { Pack(state, Larg
 BENCHMARK(BM_PackLargeAttributesWithSpans);
 void BM_PackSmallAttributesWithSpans(benchmark::State& state) { Pack(state, SmallAttributes(), SpanRecording::Record); }
 BENCHMARK(BM_PackSmallAttributesWithSpans);
+// The same, then every span listed, as the record view reads them.
+void BM_PackSmallAttributesListingSpans(benchmark::State& state) {
+    const BenchRecord& record = SmallAttributes();
+    RuntimeRandom rng;
+    PackResult result;
+    for (auto _ : state) {
+        PackItemRecordInto(record.inputs, 12345, result, rng, SpanRecording::Record);
+        uint32_t nBits = 0;
+        for (const FieldSpan& span : result.spans) nBits += span.nWidth;
+        benchmark::DoNotOptimize(nBits);
+    }
+    state.counters["spans"] = static_cast<double>(result.spans.size());
+}
+BENCHMARK(BM_PackSmallAttributesListingSpans);
 
 // Reading a record back as opening a file does: the layouts tried, each
 // attribute placed and checked against its row; the lines, rows' inputs
@@ -248,6 +263,7 @@ int main(int argc, char** argv) {
         for (const Goal& goal :
              {Goal{"BM_PackExample", 0}, Goal{"BM_PackLargeAttributes", 8}, Goal{"BM_PackSmallAttributes", 8},
               Goal{"BM_PackLargeAttributesWithSpans", 12}, Goal{"BM_PackSmallAttributesWithSpans", 12},
+              Goal{"BM_PackSmallAttributesListingSpans", 0},
               Goal{"BM_ReadLargeAttributes", 15}, Goal{"BM_ReadSmallAttributes", 120},
               Goal{"BM_ReadSmallAttributesWithLines", 0}}) {
             if (const double dTime = timeOf(goal.szName); dTime > 0) {

@@ -14,8 +14,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            m_cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            // With repetitions the median of the runs stands for the
+            // benchmark, under its plain name.
+            std::string strName = run.benchmark_name();
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name != "median") continue;
+                benchmark::BenchmarkName name = run.run_name;
+                name.repetitions.clear();
+                strName = name.str();
+            } else if (run.repetitions > 1) {
+                continue;
+            }
+            m_times[strName] = run.GetAdjustedRealTime();
+            m_cpuTimes[strName] = run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -34,7 +34,7 @@
 
 #include "add_gems_dlg.h"
 #include "app_session.h"
-#include "list_drop_style.h"
+#include "app_style.h"
 #include "magic_attributes_dlg.h"
 #include "prompts.h"
 #include "record_view_dlg.h"
@@ -343,7 +343,7 @@ int main(int argc, char* argv[]) {
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    relicsmith::InstallListDropStyle();
+    relicsmith::InstallAppStyle();
     const QDir out(QString::fromLocal8Bit(argv[2]));
     try {
         if (!out.exists()) throw relicsmith::RenderError("no folder " + std::string(argv[2]));

@@ -24,6 +24,14 @@
 
 namespace relicsmith {
 
+namespace detail {
+// Writes `nWords` words of `pIn` (little-endian) to `pOut`, each shifted up
+// by `nShift` (1 to 63) bits: the first output word takes `nCarry`'s low
+// `nShift` bits below its own, each next one the end of the word before.
+// Returns the end of the last word, the bits that wait for the next byte.
+uint64_t ShiftWords(uint8_t* pOut, const uint8_t* pIn, size_t nWords, uint32_t nShift, uint64_t nCarry);
+}  // namespace detail
+
 /// Writes a bit stream front to back, in the addressing of bit_stream.h, a
 /// word at a time: bits gather in a 64-bit accumulator and leave it as whole
 /// bytes. The bytes it produces are exactly those that WriteBits at a
@@ -56,6 +64,20 @@ public:
     /// bits beyond its bytes read as 0.
     RELICSMITH_ALWAYS_INLINE void PutBits(std::span<const uint8_t> source, uint32_t nBitCount);
 
+    /// Appends the first `nBitCount` bits of `words`, word i holding bits
+    /// 64 i to 64 i + 63 of the run, the first bit lowest.
+    RELICSMITH_ALWAYS_INLINE void PutWords(const uint64_t* pWords, uint32_t nBitCount) {
+        for (; nBitCount >= 64; nBitCount -= 64) AppendWord(*pWords++);
+        if (nBitCount == 0) return;
+        const uint64_t nLast = *pWords & ((uint64_t{1} << nBitCount) - 1);
+        if (nBitCount <= 32) {
+            Append(nLast, nBitCount);
+        } else {
+            Append(nLast & 0xFFFFFFFFu, 32);
+            Append(nLast >> 32, nBitCount - 32);
+        }
+    }
+
     /// Writes a last partial byte, keeping the buffer's bits beyond it.
     void Finish() {
         if (m_nAccBits == 0) {
@@ -82,6 +104,16 @@ private:
             m_nAcc >>= nBytes * 8;  // at most 7 bytes: never a full 64-bit shift
             m_nAccBits -= nBytes * 8;
         }
+    }
+
+    // Appends 64 bits. Fewer than 8 bits wait in the accumulator, so the
+    // waiting bits and the word's first bits make eight whole bytes.
+    RELICSMITH_ALWAYS_INLINE void AppendWord(uint64_t nWord) {
+        Store(m_nAcc | (nWord << m_nAccBits), 8);
+        // The word's last m_nAccBits bits wait; shifted in two steps, as a
+        // shift by 64 (nothing waiting) is undefined.
+        m_nAcc = (nWord >> 1) >> (63 - m_nAccBits);
+        m_nCursor += 64;
     }
 
     // Stores the low `nBytes` bytes of `nWord` at the output position.
@@ -149,16 +181,7 @@ RELICSMITH_ALWAYS_INLINE void BitWriter::PutBits(std::span<const uint8_t> source
             if (nShift == 0) {
                 std::memcpy(pOut, pIn, 8 * nWords);
             } else {
-                uint64_t nAcc = m_nAcc;
-                const uint32_t nBack = 64 - nShift;
-                for (size_t i = 0; i < nWords; ++i) {
-                    uint64_t nWord;
-                    std::memcpy(&nWord, pIn + 8 * i, 8);
-                    const uint64_t nOutWord = nAcc | (nWord << nShift);
-                    std::memcpy(pOut + 8 * i, &nOutWord, 8);
-                    nAcc = nWord >> nBack;  // the bits that wait for the next byte
-                }
-                m_nAcc = nAcc;
+                m_nAcc = detail::ShiftWords(pOut, pIn, nWords, nShift, m_nAcc);
             }
             m_nOut += 8 * nWords;
             m_nCursor += static_cast<uint32_t>(64 * nWords);

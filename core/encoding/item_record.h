@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,48 @@ struct ItemInputs {
     const AttributeBits* pAttributeBits = nullptr;
 };
 
+/// The fields of a packed record as spans. Packing keeps only a compact
+/// index (the groups present, the personal name's length, where each
+/// attribute ends, and the record's bits); the FieldSpan values are listed
+/// from it when first read, and kept until the next packing. Reads as a
+/// constant vector of spans. Reading it fills that list, so one result is
+/// not read from two threads at once.
+class PackedSpans {
+public:
+    using value_type = FieldSpan;
+    using const_iterator = const FieldSpan*;
+    using iterator = const_iterator;
+    using size_type = size_t;
+
+    size_t size() const { return List().size(); }
+    bool empty() const { return List().empty(); }
+    const FieldSpan& operator[](size_t nIndex) const { return List()[nIndex]; }
+    const FieldSpan& front() const { return List().front(); }
+    const FieldSpan& back() const { return List().back(); }
+    const_iterator begin() const { return List().data(); }
+    const_iterator end() const { return List().data() + List().size(); }
+    operator std::span<const FieldSpan>() const { return List(); }
+
+    friend bool operator==(const PackedSpans& spans, const std::vector<FieldSpan>& list) {
+        return spans.List() == list;
+    }
+    friend bool operator==(const PackedSpans& left, const PackedSpans& right) { return left.List() == right.List(); }
+
+private:
+    friend struct PackedSpansWriter;
+
+    const std::vector<FieldSpan>& List() const;
+
+    bool m_bNoted = false;
+    uint32_t m_nGroups = 0;          ///< bit i: variable group i present
+    uint32_t m_nNameCharacters = 0;
+    uint32_t m_nRecordBits = 0;      ///< bits before the padding
+    std::vector<uint32_t> m_attributeOffsets;  ///< first bit of each attribute from the first on, then the end
+    std::vector<uint8_t> m_record;   ///< the record's bytes
+    mutable bool m_bListed = false;
+    mutable std::vector<FieldSpan> m_list;
+};
+
 /// The outcome of packing one record.
 struct PackResult {
     /// Set when the record cannot be built ("Set is Not Supported!", ...);
@@ -39,8 +82,9 @@ struct PackResult {
     uint32_t nRecordBits = 0;
     /// The form with the five gated numbers clamped as written.
     ItemForm form;
-    /// Every field written, in stream order, padding included.
-    std::vector<FieldSpan> spans;
+    /// Every field written, in stream order, padding included; empty when
+    /// packing was asked not to note them (SpanRecording::Skip).
+    PackedSpans spans;
     /// Attributes copied into the record (a prefix of the list).
     uint32_t nAttributesWritten = 0;
 

@@ -1,6 +1,7 @@
 #include "encoding/record_layout.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "encoding/record_walk.h"
 
@@ -139,12 +140,17 @@ constexpr size_t DeclaredFields() {
 }
 static_assert(DeclaredFields() <= FlatWalk::kMaxFields, "a flattened walk holds every declared field");
 
+namespace {
+// Each group's condition is known when compiling: asked one by one, each
+// comes down to a comparison or two.
+template <size_t... kGroups>
+uint32_t GroupsPresentOf(const RecordState& state, std::index_sequence<kGroups...>) {
+    return ((GroupPresent(kVariableGroups[kGroups].condition, state) ? 1u << kGroups : 0u) | ...);
+}
+}  // namespace
+
 uint32_t GroupsPresent(const RecordState& state) {
-    uint32_t nMask = 0;
-    for (size_t i = 0; i < kVariableGroups.size(); ++i) {
-        if (GroupPresent(kVariableGroups[i].condition, state)) nMask |= 1u << i;
-    }
-    return nMask;
+    return GroupsPresentOf(state, std::make_index_sequence<kVariableGroups.size()>{});
 }
 
 const FlatWalk& FlattenedWalk(const RecordState& state) {
@@ -165,11 +171,15 @@ const FlatWalk& FlattenedWalk(const RecordState& state) {
     nNext = (nNext + 1) % cache.size();
     slot.nMask = nMask;
     slot.bUsed = true;
-    FlatWalk& walk = slot.walk;
-    walk.nCount = 0;
+    slot.walk = FlattenGroups(nMask);
+    return slot.walk;
+}
+
+FlatWalk FlattenGroups(uint32_t nGroups) {
+    FlatWalk walk;
     for (const FieldDef& field : kFixedFields) walk.fields[walk.nCount++] = &field;
     for (size_t i = 0; i < kVariableGroups.size(); ++i) {
-        if ((nMask & (1u << i)) == 0) continue;
+        if ((nGroups & (1u << i)) == 0) continue;
         const GroupDef& group = kVariableGroups[i];
         const size_t nFields =
             group.repeat == GroupRepeat::Once || group.repeat == GroupRepeat::NameCharacters ? group.fields.size() : 1;

@@ -454,26 +454,42 @@ constexpr bool GroupPresent(GroupCondition condition, const RecordState& state) 
 /// selection) fills the field with ones.
 constexpr uint32_t SelectionBits(int32_t nSelection) { return static_cast<uint32_t>(nSelection); }
 
+/// The value of a Flag field: 1 when its check box is checked.
+inline uint32_t FlagValueOf(const FieldDef& field, const ItemForm& form) { return form.*field.pForm != 0 ? 1u : 0u; }
+
+/// The value of a Number field: the form's number clamped into its range
+/// (in `form`, as a save shows it), plus the offset; 0 without its gate.
+inline uint32_t NumberValueOf(const FieldDef& field, ItemForm& form) {
+    if (field.pFormGate && form.*field.pFormGate == 0) return 0;
+    int32_t& nNumber = form.*field.pForm;
+    if (field.nMin <= field.nMax) nNumber = nNumber < field.nMin ? field.nMin : nNumber > field.nMax ? field.nMax : nNumber;
+    return static_cast<uint32_t>(nNumber) + static_cast<uint32_t>(field.nOffset);
+}
+
+/// The value of a NameRow field: the selected row plus the offsets.
+inline uint32_t RowValueOf(const FieldDef& field, const NameSelections& names) {
+    return SelectionBits(names.*field.pSelection) + static_cast<uint32_t>(field.nOffset) +
+           (field.pOffsetCount ? SelectionBits(names.*field.pOffsetCount) : 0u);
+}
+
+/// The value of a Character field other than a name character: a
+/// character of the type code, or the field's own letter.
+inline uint32_t CharacterValueOf(const FieldDef& field, const ItemForm& form) {
+    // A character's code, sign-extended or not, keeps its low 8 bits.
+    if (field.text == FieldText::TypeId) return static_cast<uint8_t>(form.m_strTypeId[static_cast<size_t>(field.nIndex)]);
+    return field.nConstant;
+}
+
 /// The value a Flag, Number, NameRow or Character field (not a name
 /// character) or a Constant takes from the form and the selections, as
 /// packing writes it before keeping its low `nWidth` bits. A Number is
 /// clamped into its range in `form` first, as a save shows it.
 inline uint32_t FormValueOf(const FieldDef& field, ItemForm& form, const NameSelections& names) {
     switch (field.meaning) {
-    case FieldMeaning::Flag: return form.*field.pForm != 0 ? 1u : 0u;
-    case FieldMeaning::Number: {
-        if (field.pFormGate && form.*field.pFormGate == 0) return 0;
-        int32_t& nNumber = form.*field.pForm;
-        if (field.nMin <= field.nMax) nNumber = nNumber < field.nMin ? field.nMin : nNumber > field.nMax ? field.nMax : nNumber;
-        return static_cast<uint32_t>(nNumber) + static_cast<uint32_t>(field.nOffset);
-    }
-    case FieldMeaning::NameRow:
-        return SelectionBits(names.*field.pSelection) + static_cast<uint32_t>(field.nOffset) +
-               (field.pOffsetCount ? SelectionBits(names.*field.pOffsetCount) : 0u);
-    case FieldMeaning::Character:
-        // A character's code, sign-extended or not, keeps its low 8 bits.
-        if (field.text == FieldText::TypeId) return static_cast<uint8_t>(form.m_strTypeId[static_cast<size_t>(field.nIndex)]);
-        return field.nConstant;
+    case FieldMeaning::Flag: return FlagValueOf(field, form);
+    case FieldMeaning::Number: return NumberValueOf(field, form);
+    case FieldMeaning::NameRow: return RowValueOf(field, names);
+    case FieldMeaning::Character: return CharacterValueOf(field, form);
     case FieldMeaning::Constant: return field.nConstant;
     case FieldMeaning::Random:
     case FieldMeaning::Location:

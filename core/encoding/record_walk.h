@@ -36,6 +36,10 @@ struct FlatWalk {
 // group i of kVariableGroups.
 uint32_t GroupsPresent(const RecordState& state);
 
+// The walk of a record with the groups `nGroups` (as GroupsPresent gives
+// them), flattened.
+FlatWalk FlattenGroups(uint32_t nGroups);
+
 // The walk of a record in `state`, flattened once per combination of groups
 // present and kept (the last eight combinations, per thread). Valid until the
 // ninth call after it on the same thread.

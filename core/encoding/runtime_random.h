@@ -49,17 +49,35 @@ public:
     /// `nDraws` draws (at most 32) packed the same way: the lowest bit of
     /// each result, the first draw ending highest.
     uint32_t DrawBits(unsigned nDraws) {
-        if (nDraws > 32) nDraws = 32;
+        if (nDraws >= 32) return DrawRun<32>();
+        // Each draw's bit goes straight to its place, so the draws do not
+        // wait for one another.
         uint32_t nValue = 0;
         for (unsigned k = 1; k <= nDraws; ++k) {
             const uint32_t nState = detail::kJump.nMul[k] * m_nState + detail::kJump.nAdd[k];
-            nValue = (nValue << 1) | ((nState >> 16) & 1u);
+            nValue |= ((nState >> 16) & 1u) << (nDraws - k);
         }
         m_nState = detail::kJump.nMul[nDraws] * m_nState + detail::kJump.nAdd[nDraws];
         return nValue;
     }
 
 private:
+    // The same for a count known when compiling (the identifier's 32):
+    // unrolled, each draw's coefficients and shift become constants.
+    template <unsigned kDraws>
+    uint32_t DrawRun() {
+        uint32_t nValue = 0;
+#if defined(__GNUC__)
+#pragma GCC unroll 32
+#endif
+        for (unsigned k = 1; k <= kDraws; ++k) {
+            const uint32_t nState = detail::kJump.nMul[k] * m_nState + detail::kJump.nAdd[k];
+            nValue |= ((nState >> 16) & 1u) << (kDraws - k);
+        }
+        m_nState = detail::kJump.nMul[kDraws] * m_nState + detail::kJump.nAdd[kDraws];
+        return nValue;
+    }
+
     uint32_t m_nState = 1;
 };
 

@@ -78,17 +78,14 @@ std::vector<std::string> NameRowLabels(std::span<const std::string_view> rows) {
     for (const std::string_view row : rows) ++counts[row];
     std::vector<std::string> labels;
     labels.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const std::string_view row = rows[i];
-        if (row.empty()) {
-            labels.push_back("(leer, " + std::to_string(i) + ")");
-        } else if (counts[row] > 1) {
-            labels.push_back(std::string(row) + " (" + std::to_string(i) + ")");
-        } else {
-            labels.emplace_back(row);
-        }
-    }
+    for (size_t i = 0; i < rows.size(); ++i) labels.push_back(NameRowLabel(rows[i], i, counts[rows[i]] > 1));
     return labels;
+}
+
+std::string NameRowLabel(std::string_view row, size_t nRow, bool bAlike) {
+    if (row.empty()) return "(leer, " + std::to_string(nRow) + ")";
+    if (bAlike) return std::string(row) + " (" + std::to_string(nRow) + ")";
+    return std::string(row);
 }
 
 }  // namespace relicsmith

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -39,5 +40,8 @@ NameRowLookup LookUpNameRow(NameList list, std::string_view text);
 /// that text; the text and the row ("Lapis (12)") where several rows read
 /// alike; "(leer, 40)" for an empty row.
 std::vector<std::string> NameRowLabels(std::span<const std::string_view> rows);
+/// The same for row `nRow` alone, reading `row`; `bAlike` when another row
+/// of its list reads the same.
+std::string NameRowLabel(std::string_view row, size_t nRow, bool bAlike);
 
 }  // namespace relicsmith

@@ -9,9 +9,11 @@
 #include <QCompleter>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
 
@@ -174,6 +176,37 @@ TEST_F(FirstHourTest, AClickBelowTheRowsKeepsTheSelectedType) {
     EXPECT_EQ(ui.treeTypes->currentIndex().data().toString(), QStringLiteral("rin Ring"));
 }
 
+TEST_F(FirstHourTest, TheFiltersClearButtonComesWithTextDrawsTheStylesIconAndClears) {
+    const MainFormUi ui = UiOf(Dlg());
+    const QStringList allRows = ShownRows();
+    auto clearButton = [&]() -> QToolButton* {
+        for (auto* pButton : ui.editTypeFilter->findChildren<QToolButton*>()) {
+            if (pButton->defaultAction() && pButton->defaultAction()->objectName() == "_q_qlineeditclearaction") {
+                return pButton;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(clearButton(), nullptr);
+    EXPECT_FALSE(clearButton()->isVisible()) << "no text, nothing to clear";
+
+    QTest::keyClicks(ui.editTypeFilter, QStringLiteral("mesh"));
+    QToolButton* pClear = clearButton();
+    ASSERT_TRUE(pClear->isVisible());
+    // The application style hands the icon out before reading it; drawn, it
+    // is the platform style's own.
+    const auto* pStyle = qobject_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_NE(pStyle, nullptr);
+    const QImage expected = pStyle->baseStyle()->standardIcon(QStyle::SP_LineEditClearButton).pixmap(16, 16).toImage();
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_FALSE(pClear->icon().isNull());
+    EXPECT_EQ(pClear->icon().pixmap(16, 16).toImage(), expected);
+
+    QTest::mouseClick(pClear, Qt::LeftButton);
+    EXPECT_TRUE(ui.editTypeFilter->text().isEmpty());
+    EXPECT_EQ(ShownRows(), allRows);
+}
+
 TEST_F(FirstHourTest, TypingMeshInTheFilterShowsMeshArmorAndEscapeClearsIt) {
     const MainFormUi ui = UiOf(Dlg());
     PickType(QStringLiteral("rin Ring"));
@@ -189,6 +222,13 @@ TEST_F(FirstHourTest, TypingMeshInTheFilterShowsMeshArmorAndEscapeClearsIt) {
     ASSERT_EQ(found.size(), 1);
     for (QModelIndex above = found.front().parent(); above.isValid(); above = above.parent()) {
         EXPECT_TRUE(ui.treeTypes->isExpanded(above));
+    }
+    // The column widens to the deepest rows: no label is cut.
+    const QFontMetrics metrics(ui.treeTypes->font());
+    for (QModelIndex index = ui.treeTypes->model()->index(0, 0); index.isValid();
+         index = ui.treeTypes->indexBelow(index)) {
+        EXPECT_GE(ui.treeTypes->visualRect(index).width(), metrics.horizontalAdvance(index.data().toString()))
+            << index.data().toString().toStdString();
     }
     // Filtering alone does not change the item's type; a code finds too.
     EXPECT_EQ(ui.editTypeId->text(), QStringLiteral("rin"));

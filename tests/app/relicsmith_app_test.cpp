@@ -8,7 +8,7 @@
 
 #include "dlg_test_support.h"
 #include "encoding/item_record.h"
-#include "list_drop_style.h"
+#include "app_style.h"
 #include "relicsmith_version.h"
 
 namespace relicsmith::testing_app {
@@ -52,7 +52,7 @@ TEST_F(ApplicationTest, UserPicksATypeSavesSavesAsAndQuitsFromTheKeyboard) {
     const fs::path savedPath = Folder() / "Mein Ring.vli";
     prompts.fileAnswers.push_back(QString::fromStdString(savedPath.string()));
 
-    InstallListDropStyle();
+    InstallAppStyle();
     CRelicsmithDlg dlg(prompts);
     dlg.SetSeedSource([] { return kSeed; });
     bool bDriven = false;
@@ -146,6 +146,41 @@ TEST_F(ApplicationTest, VersionNeedsNoDisplay) {
     const ProgramRun run = RunUnattended(RELICSMITH_APP, Folder(), {QStringLiteral("--version")}, environment);
     EXPECT_EQ(run.nExitCode, 0) << run.strErr.toStdString();
     EXPECT_EQ(run.strOut, QStringLiteral("relicsmith %1\n").arg(QLatin1String(kVersion)));
+}
+
+// The usage and the refusals of the command line, without a display: the
+// program ends with their text before any window.
+TEST_F(ApplicationTest, UsageAndRefusedCommandLinesNeedNoDisplay) {
+    struct Case {
+        QStringList args;
+        int nExitCode;
+        const char* szOut;  // how standard output starts; empty: nothing
+        const char* szErr;  // how standard error starts; empty: nothing
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--help")}, 0, "Usage: ", ""},
+        {{QStringLiteral("-h")}, 0, "Usage: ", ""},
+        {{QStringLiteral("a.vli"), QStringLiteral("b.vli")}, 2, "", "relicsmith opens one file at a time.\nUsage: "},
+        {{QStringLiteral("--bogus")}, 2, "", "Unknown option 'bogus'.\nUsage: "},
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.args.join(QLatin1Char(' ')).toStdString());
+        const ProgramRun run = RunUnattended(RELICSMITH_APP, Folder(), row.args, environment);
+        EXPECT_EQ(run.nExitCode, row.nExitCode) << run.strErr.toStdString();
+        for (const auto& [strGot, szExpected] : {std::pair{run.strOut, row.szOut}, std::pair{run.strErr, row.szErr}}) {
+            if (*szExpected == '\0') {
+                EXPECT_TRUE(strGot.isEmpty()) << strGot.toStdString();
+            } else {
+                EXPECT_TRUE(strGot.startsWith(QString::fromUtf8(szExpected))) << strGot.toStdString();
+            }
+        }
+        // The usage names the file the program opens.
+        EXPECT_TRUE((run.strOut + run.strErr).contains(QStringLiteral("[FILE]")));
+    }
 }
 
 }  // namespace

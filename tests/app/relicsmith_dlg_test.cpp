@@ -6,13 +6,16 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCompleter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "endless_fifo.h"
 #include "dlg_test_support.h"
@@ -179,17 +182,30 @@ struct QualityRow {
 
 class QualityRuleTest : public MainFormTest, public testing::WithParamInterface<QualityRow> {
 protected:
-    std::set<std::string> ShownNameLists() {
-        std::set<std::string> shown;
-        const std::pair<const char*, QComboBox*> lists[] = {
+    std::vector<std::pair<const char*, QComboBox*>> NameLists() {
+        return {
             {"LowQuality", UiOf(Dlg()).cbLowQuality},   {"Unique", UiOf(Dlg()).cbUnique},
             {"MagicPrefix", UiOf(Dlg()).cbMagicPrefix}, {"MagicSuffix", UiOf(Dlg()).cbMagicSuffix},
             {"RarePrefix", UiOf(Dlg()).cbRarePrefix},   {"RareSuffix", UiOf(Dlg()).cbRareSuffix},
         };
-        for (const auto& [szName, pCombo] : lists) {
+    }
+    std::set<std::string> ShownNameLists() {
+        std::set<std::string> shown;
+        for (const auto& [szName, pCombo] : NameLists()) {
             if (!pCombo->isHidden()) shown.insert(szName);
         }
         return shown;
+    }
+    /// Every list shown can be searched, and shows the row it has selected.
+    void ExpectShownListsSearchable() {
+        for (const auto& [szName, pCombo] : NameLists()) {
+            if (pCombo->isHidden()) continue;
+            SCOPED_TRACE(szName);
+            ASSERT_NE(pCombo->lineEdit(), nullptr) << "a list shown takes typing";
+            ASSERT_NE(pCombo->completer(), nullptr);
+            EXPECT_EQ(pCombo->completer()->filterMode(), Qt::MatchContains);
+            EXPECT_EQ(pCombo->lineEdit()->text(), pCombo->itemText(pCombo->currentIndex()));
+        }
     }
 };
 
@@ -206,6 +222,8 @@ TEST_P(QualityRuleTest, RowShowsItsListsAndQualityCheckHidesAndRestoresThem) {
     Choose(UiOf(dlg).cbQuality, row.nRow);
     EXPECT_EQ(UiOf(dlg).cbQuality->currentText(), QString::fromLatin1(row.szText));
     EXPECT_EQ(ShownNameLists(), row.shown);
+    // The unique list is first shown here, with the row chosen while hidden.
+    ExpectShownListsSearchable();
 
     UiOf(dlg).chkQuality->click();
     EXPECT_FALSE(UiOf(dlg).cbQuality->isEnabled());
@@ -218,6 +236,7 @@ TEST_P(QualityRuleTest, RowShowsItsListsAndQualityCheckHidesAndRestoresThem) {
     EXPECT_EQ(UiOf(dlg).cbMagicPrefix->currentIndex(), 5);
     EXPECT_EQ(UiOf(dlg).cbRareSuffix->currentIndex(), 7);
     EXPECT_EQ(UiOf(dlg).cbUnique->currentIndex(), 3);
+    ExpectShownListsSearchable();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRow, QualityRuleTest,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "bits/bit_stream.h"
@@ -506,6 +507,97 @@ TEST(ItemRecord, SpansDescribeEveryBit) {
     EXPECT_EQ(result.spans.back().szName, "padding");
     ASSERT_NE(FindSpan(result, "name character", 2), nullptr);
     EXPECT_EQ(FindSpan(result, "name character", 2)->Label(), "name character[2]");
+}
+
+// Items over every combination of the groups a record can hold: picture or
+// not, each quality that packs, personal name, defence, durability (with
+// and without a maximum), quantity, sockets; every other one with
+// attributes, which start wherever the groups before them end.
+std::vector<ItemInputs> ItemsOverGroupCombinations(const EncodedAttributeList& list) {
+    std::vector<ItemInputs> items;
+    const int32_t kQualities[] = {kQualityLow,  kQualityNormal, kQualitySuperior,
+                                  kQualityMagic, kQualityRare,   kQualityUnique};
+    const char* const kTypes[] = {"cap", "rin"};
+    for (const char* szType : kTypes) {
+        for (const int32_t bPicture : {0, 1}) {
+            for (const int32_t nQuality : kQualities) {
+                for (const int32_t bName : {0, 1}) {
+                    for (const int32_t bDefense : {0, 1}) {
+                        for (const int32_t nMaxDurability : {-1, 0, 40}) {
+                            for (const int32_t bQuantity : {0, 1}) {
+                                for (const int32_t bSocketed : {0, 1}) {
+                                    ItemInputs inputs;
+                                    inputs.form.m_strTypeId = szType;
+                                    inputs.form.m_bRingAmuletJewelCharm = bPicture;
+                                    inputs.names.nQuality = nQuality;
+                                    inputs.names.nMagicPrefix = 5;
+                                    inputs.names.nRareSuffix = 3;
+                                    inputs.form.m_bAddName = bName;
+                                    inputs.form.m_strName = items.size() % 3 == 0 ? "Ada" : "Bartholomew";
+                                    inputs.form.m_bDefense = bDefense;
+                                    inputs.form.m_nDefense = 150 + static_cast<int32_t>(items.size() % 7);
+                                    inputs.form.m_bDurability = nMaxDurability >= 0 ? 1 : 0;
+                                    inputs.form.m_nMaxDurability = nMaxDurability;
+                                    inputs.form.m_nDurability = 12;
+                                    inputs.form.m_bQuantity = bQuantity;
+                                    inputs.form.m_nQuantity = 600;  // clamped to 511
+                                    inputs.form.m_bSocketed = bSocketed;
+                                    inputs.form.m_nSockets = 4;
+                                    if (items.size() % 2 == 1) {
+                                        inputs.pAttributes = list.Head();
+                                        inputs.pAttributeBits = &list.Bits();
+                                    }
+                                    items.push_back(inputs);
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return items;
+}
+
+// Packing keeps a plan per combination of groups, a few at a time. Packed
+// in one order, then in the other, into one result kept between packings,
+// every item must give what a packer that never planned anything before
+// gives (each item packed alone on a thread of its own): the same bytes,
+// form and spans, and no spans when none are asked for.
+TEST(ItemRecord, PlansKeptPerCombinationPackAsAFreshPacker) {
+    EncodedAttributeList list;
+    for (const int32_t nBits : {23, 70, 9}) list.Append(Attribute(nBits, static_cast<uint32_t>(nBits)));
+    const std::vector<ItemInputs> items = ItemsOverGroupCombinations(list);
+    const auto seedOf = [](size_t i) { return static_cast<uint32_t>(i * 7919 + 1); };
+    std::vector<PackResult> fresh(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        std::thread([&, i] {
+            RuntimeRandom rng;
+            fresh[i] = PackItemRecord(items[i], seedOf(i), rng);
+        }).join();
+    }
+    std::vector<size_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    PackResult kept;
+    for (const bool bReversed : {false, true}) {
+        if (bReversed) std::reverse(order.begin(), order.end());
+        for (const size_t i : order) {
+            for (const SpanRecording spans : {SpanRecording::Record, SpanRecording::Skip}) {
+                RuntimeRandom rng;
+                PackItemRecordInto(items[i], seedOf(i), kept, rng, spans);
+                const PackResult& expected = fresh[i];
+                ASSERT_FALSE(kept.refusal) << i;
+                ASSERT_EQ(kept.nRecordBits, expected.nRecordBits) << i;
+                ASSERT_TRUE(std::equal(Bytes(kept).begin(), Bytes(kept).end(), Bytes(expected).begin())) << i;
+                EXPECT_EQ(kept.form, expected.form) << i;
+                if (spans == SpanRecording::Record) {
+                    ASSERT_EQ(kept.spans, expected.spans) << i;
+                } else {
+                    EXPECT_TRUE(kept.spans.empty()) << i;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
