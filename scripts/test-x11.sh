@@ -198,7 +198,14 @@ settled() {
     sleep 0.3
     [[ "$(frame_rect "$view")" == "$first" ]]
 }
-[[ -n "$view" ]] && sleep 0.3 && eventually settled
+# On a busy machine the program's second placing (once the frame is known)
+# can come after the window manager's: waited for, then measured.
+beside_form() { apart "$(frame_rect "$form")" "$(frame_rect "$view")"; }
+if [[ -n "$view" ]]; then
+    sleep 0.3
+    eventually beside_form || true
+    eventually settled || true
+fi
 shot 3-record-view
 if [[ -n "$view" ]]; then
     form_rect=$(frame_rect "$form")
