@@ -203,7 +203,9 @@ void CMagicAttributesDlg::CreateControls() {
     pColumns->setSectionsClickable(false);
     pColumns->setSectionsMovable(false);
     pColumns->setHighlightSections(false);
-    pColumns->setStretchLastSection(false);
+    // The code column takes what the name column leaves: no blank strip
+    // beside the rows.
+    pColumns->setStretchLastSection(true);
     pColumns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_lvProperties->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lvProperties->setSelectionBehavior(QAbstractItemView::SelectRows);

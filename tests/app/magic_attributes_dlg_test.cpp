@@ -165,6 +165,10 @@ TEST_F(AttributeWindowTest, ControlsAreBuiltAtTheFirstShowingWithTheCatalogueLis
     ASSERT_NE(dlg.findChild<QTableView*>(QStringLiteral("lvProperties")), nullptr);
     EXPECT_EQ(UiOf(dlg).lvProperties->model()->rowCount(), 6);
     EXPECT_TRUE(UiOf(dlg).lvProperties->isVisible());
+    // The two columns fill the list: the rows' selection reaches its edge.
+    QTableView* pList = UiOf(dlg).lvProperties;
+    EXPECT_EQ(pList->columnWidth(0), 280);
+    EXPECT_EQ(pList->columnWidth(0) + pList->columnWidth(1), pList->viewport()->width());
     EXPECT_TRUE(UiOf(dlg).btnAdd->isVisible());
     EXPECT_EQ(UiOf(dlg).cbSkill->currentIndex(), 0);
     EXPECT_TRUE(m_prompts.messages.isEmpty());
@@ -180,7 +184,7 @@ TEST_F(AttributeWindowTest, ListsTheCatalogueInFileOrderWithTheListsAtTheirFirst
     EXPECT_EQ(pList->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("name"));
     EXPECT_EQ(pList->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("code"));
     EXPECT_EQ(pList->columnWidth(0), 280);
-    EXPECT_EQ(pList->columnWidth(1), 100);
+    EXPECT_GE(pList->columnWidth(1), 100);
     // Unsorted: "Tab and skill" stays before "By time of day".
     EXPECT_EQ(UiOf(Dlg()).CellText(kTabThenSkill, 0), QStringLiteral("Tab and skill"));
     EXPECT_EQ(UiOf(Dlg()).CellText(kTimeOfDayFirst, 1), QStringLiteral("daytime"));
