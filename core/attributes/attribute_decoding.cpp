@@ -9,6 +9,23 @@
 
 namespace relicsmith {
 
+namespace {
+
+// The first entry of a list kind whose value the window writes as `nRaw`:
+// the parameter's first `nWidth` bits (at most 32), counted from `nMin`;
+// -1 when no entry does.
+int32_t FirstEntryWriting(const AttributeListKind& kind, int32_t nMin, uint32_t nWidth, uint32_t nRaw) {
+    const uint32_t nMask = nWidth >= 32 ? 0xFFFFFFFFu : (1u << nWidth) - 1u;
+    const int32_t nEntries = SkillListSize(kind.list);
+    for (int32_t i = 0; i < nEntries; ++i) {
+        const auto nWritten = static_cast<uint32_t>(ListEntryValue(kind, i)) - static_cast<uint32_t>(nMin);
+        if ((nWritten & nMask) == nRaw) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
 AttributeIndex::Table::Table() {
     nFirstRow.fill(-1);
     nSlot.fill(-1);
@@ -36,10 +53,6 @@ void AttributeIndex::Table::Take(int32_t nRow, const PropertyDef& def) {
     // (at most the largest 32-bit value) and writes its low bits, the bits
     // past the first 32 as 0: it gives back exactly the values from 0 to
     // that range's length less one, read over all the parameter's bits.
-    // Where that length is a power of two, the check is that the bits above
-    // are 0; such bits of the whole attribute are checked 56 at a time.
-    // Other ranges are checked as numbers, in the piece of 56 bits that
-    // begins at their parameter.
     // Where that length is a power of two, the check is that the bits above
     // are 0: such bits of the whole attribute are checked a word at a time,
     // with masks made for each bit of a byte the attribute may begin at.
@@ -133,15 +146,9 @@ bool WindowGivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, const P
             if (((static_cast<uint32_t>(nValue) - static_cast<uint32_t>(param.nMin)) & nMask) != nRaw[j]) return false;
             continue;
         }
-        bool bFound = false;
-        const int32_t nEntries = SkillListSize(pKind->list);
-        for (int32_t i = 0; i < nEntries && !bFound; ++i) {
-            const auto nWritten = static_cast<uint32_t>(ListEntryValue(*pKind, i)) - static_cast<uint32_t>(param.nMin);
-            if ((nWritten & nMask) != nRaw[j]) continue;
-            selection[static_cast<size_t>(pKind - kAttributeListKinds.data())] = i;
-            bFound = true;
-        }
-        if (!bFound) return false;
+        const int32_t nEntry = FirstEntryWriting(*pKind, param.nMin, nWidth, nRaw[j]);
+        if (nEntry < 0) return false;
+        selection[static_cast<size_t>(pKind - kAttributeListKinds.data())] = nEntry;
         bLists = true;
     }
     if (!bLists) return true;
@@ -186,18 +193,12 @@ std::optional<DecodedAttribute> DecodeAttribute(std::span<const uint8_t> bits, u
         const uint32_t nRaw = nBit < nBitCount ? LoadStreamBits(bits, nBit, nWidth) : 0;
         nBit += param.nBits;
         if (const AttributeListKind* pKind = AttributeListKindOf(param.nKind)) {
-            const uint32_t nMask = nWidth >= 32 ? 0xFFFFFFFFu : (1u << nWidth) - 1u;
-            bool bFound = false;
-            for (int32_t i = 0; i < SkillListSize(pKind->list) && !bFound; ++i) {
-                const auto nWritten = static_cast<uint32_t>(ListEntryValue(*pKind, i)) - static_cast<uint32_t>(param.nMin);
-                if ((nWritten & nMask) != nRaw) continue;
-                ListSelection& selection = inputs.*pKind->pSelection;
-                selection.nIndex = i;
-                selection.strText = std::string(SkillListRow(pKind->list, i));
-                decoded.params.push_back(i);
-                bFound = true;
-            }
-            if (!bFound) return std::nullopt;
+            const int32_t nEntry = FirstEntryWriting(*pKind, param.nMin, nWidth, nRaw);
+            if (nEntry < 0) return std::nullopt;
+            ListSelection& selection = inputs.*pKind->pSelection;
+            selection.nIndex = nEntry;
+            selection.strText = std::string(SkillListRow(pKind->list, nEntry));
+            decoded.params.push_back(nEntry);
         } else {
             const auto nValue = static_cast<int32_t>(nRaw + static_cast<uint32_t>(param.nMin));
             inputs.strParams[j] = std::to_string(nValue);

@@ -153,28 +153,6 @@ uint32_t GroupsPresent(const RecordState& state) {
     return GroupsPresentOf(state, std::make_index_sequence<kVariableGroups.size()>{});
 }
 
-const FlatWalk& FlattenedWalk(const RecordState& state) {
-    // A handful of combinations in practice: the last few are kept, the
-    // oldest giving way to a new one.
-    struct Cached {
-        uint32_t nMask = 0;
-        bool bUsed = false;
-        FlatWalk walk;
-    };
-    thread_local std::array<Cached, 8> cache;
-    thread_local size_t nNext = 0;
-    const uint32_t nMask = GroupsPresent(state);
-    for (const Cached& cached : cache) {
-        if (cached.bUsed && cached.nMask == nMask) return cached.walk;
-    }
-    Cached& slot = cache[nNext];
-    nNext = (nNext + 1) % cache.size();
-    slot.nMask = nMask;
-    slot.bUsed = true;
-    slot.walk = FlattenGroups(nMask);
-    return slot.walk;
-}
-
 FlatWalk FlattenGroups(uint32_t nGroups) {
     FlatWalk walk;
     for (const FieldDef& field : kFixedFields) walk.fields[walk.nCount++] = &field;

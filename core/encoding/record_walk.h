@@ -40,9 +40,4 @@ uint32_t GroupsPresent(const RecordState& state);
 // them), flattened.
 FlatWalk FlattenGroups(uint32_t nGroups);
 
-// The walk of a record in `state`, flattened once per combination of groups
-// present and kept (the last eight combinations, per thread). Valid until the
-// ninth call after it on the same thread.
-const FlatWalk& FlattenedWalk(const RecordState& state);
-
 }  // namespace relicsmith::detail
