@@ -92,6 +92,16 @@ constexpr size_t FirstGatedGroup() {
 }
 constexpr size_t kFirstGated = FirstGatedGroup();
 
+// The group of the attributes.
+constexpr size_t AttributeGroup() {
+    for (size_t i = 0; i < kVariableGroups.size(); ++i) {
+        if (kVariableGroups[i].repeat == GroupRepeat::Attributes) return i;
+    }
+    return kVariableGroups.size();
+}
+constexpr size_t kAttributeGroup = AttributeGroup();
+static_assert(kFirstGated <= kAttributeGroup && kAttributeGroup < kVariableGroups.size());
+
 // The fields read once each from the first gated group on.
 constexpr size_t GatedFields() {
     size_t nFields = 0;
@@ -203,20 +213,60 @@ public:
     // The fixed part and the groups before the gated ones. The walk is laid
     // out at compile time, field by field, so that each field's checks and
     // destination are settled there.
+    // (The walk is kept in a local, where stores to the form cannot reach it.)
     RELICSMITH_FLATTEN bool Common(WalkState& walk, ValueSink sink, Attempt& attempt) {
-        return Fields(walk, kFixedFields, &sink, attempt, std::make_index_sequence<kFixedFields.size()>()) &&
-               Groups<0>(walk, &sink, attempt, std::make_index_sequence<kFirstGated>());
+        WalkState local = walk;
+        const bool bRead =
+            Fields(local, kFixedFields, &sink, attempt, std::make_index_sequence<kFixedFields.size()>()) &&
+            Groups<0>(local, &sink, attempt, std::make_index_sequence<kFirstGated>());
+        walk = local;
+        return bRead;
     }
 
     // The rest, with the gates of `attempt`. The values go to `pSink`, or
     // without one into the attempt.
-    RELICSMITH_FLATTEN bool Gated(WalkState& walk, Attempt& attempt, const ValueSink* pSink) {
+    RELICSMITH_FLATTEN bool Gated(WalkState walk, Attempt& attempt, const ValueSink* pSink) {
         walk.state.gates = attempt.gates;
         return Groups<kFirstGated>(walk, pSink, attempt,
                                    std::make_index_sequence<kVariableGroups.size() - kFirstGated>());
     }
 
+    // Whether the walk with `gates` from `common` stands at an identifier
+    // without a row where its attributes begin (not the end marker): such
+    // a layout cannot read with every bit explained. The fields before
+    // are skipped unchecked; false when the record ends before that.
+    RELICSMITH_FLATTEN bool UnknownFirstAttribute(const WalkState& common, const RecordGates& gates) const {
+        RecordState state = common.state;
+        state.gates = gates;
+        uint32_t nCursor = common.nCursor;
+        if (!SkipGroups<kFirstGated>(state, nCursor, std::make_index_sequence<kAttributeGroup - kFirstGated>()) ||
+            kAttributeIdBits > m_nEndBits - nCursor) {
+            return false;
+        }
+        const uint32_t nId = LoadStreamBits(m_bytes, nCursor, kAttributeIdBits);
+        return nId != kEndMarkerValue && m_index.Widths()[nId] == 0;
+    }
+
 private:
+    template <size_t kFirst, size_t... kGroup>
+    RELICSMITH_ALWAYS_INLINE bool SkipGroups(RecordState& state, uint32_t& nCursor,
+                                             std::index_sequence<kGroup...>) const {
+        return (SkipGroup<kFirst + kGroup>(state, nCursor) && ...);
+    }
+
+    template <size_t kGroup>
+    RELICSMITH_ALWAYS_INLINE bool SkipGroup(RecordState& state, uint32_t& nCursor) const {
+        constexpr const GroupDef& group = kVariableGroups[kGroup];
+        static_assert(group.repeat == GroupRepeat::Once, "the groups before the attributes hold single fields");
+        if (!GroupPresent(group.condition, state)) return true;
+        for (const FieldDef& field : group.fields) {
+            if (field.nWidth > m_nEndBits - nCursor) return false;
+            detail::NoteField(state, field, LoadStreamBits(m_bytes, nCursor, field.nWidth));
+            nCursor += field.nWidth;
+        }
+        return true;
+    }
+
     template <size_t kFirst, size_t... kGroup>
     RELICSMITH_ALWAYS_INLINE bool Groups(WalkState& walk, const ValueSink* pSink, Attempt& attempt,
                                          std::index_sequence<kGroup...>) {
@@ -760,8 +810,7 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
         // Places are kept for the walk that may yet be taken.
         if (!pTaken) attempt.pPlaces = &reading.places;
         attempt.bStopAtUnknown = bStopAtUnknown;
-        WalkState walk = common;
-        attempt.bFits = walker.Gated(walk, attempt, nullptr);
+        attempt.bFits = walker.Gated(common, attempt, nullptr);
         attempt.pPlaces = nullptr;
         bStopped = bStopped || attempt.bStoppedAtUnknown;
         if (!attempt.bFits || pTaken) return;
@@ -771,10 +820,22 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
             pFallback = &attempt;
         }
     };
+    // A layout whose first attribute has no row would stop there: it is
+    // walked only when no layout reads with every bit explained.
+    std::array<bool, 8> deferred{};
+    bool bDeferred = false;
     for (size_t i = 0; bCommon && i < order.nCount; ++i) {
         Attempt& attempt = attempts[nTried++];
         attempt.gates = order.gates[i];
+        if (walker.UnknownFirstAttribute(common, attempt.gates)) {
+            deferred[i] = true;
+            bDeferred = true;
+            continue;
+        }
         tryLayout(attempt, true);
+    }
+    for (size_t i = 0; !pTaken && bDeferred && i < nTried; ++i) {
+        if (deferred[i]) tryLayout(attempts[i], true);
     }
     for (size_t i = 0; !pTaken && bStopped && i < nTried; ++i) {
         Attempt& attempt = attempts[i];
@@ -789,8 +850,7 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
         Attempt again;
         again.gates = pFallback->gates;
         again.pPlaces = &reading.places;
-        WalkState walk = common;
-        walker.Gated(walk, again, nullptr);
+        walker.Gated(common, again, nullptr);
     }
 
     if (!pTaken) {
@@ -880,8 +940,7 @@ std::vector<detail::RecordEnd> detail::RecordEnds(std::span<const uint8_t> bytes
         Attempt attempt;
         attempt.gates = gates;
         attempt.pEnds = &ends;
-        WalkState walk = common;
-        if (walker.Gated(walk, attempt, nullptr)) {
+        if (walker.Gated(common, attempt, nullptr)) {
             ends.push_back({static_cast<uint32_t>(window.size()), !attempt.bUnknownAttribute});
         }
     }
