@@ -143,7 +143,7 @@ private:
 
 // Eight bytes of a stream from `nByte` on as a little-endian word; bytes
 // past the end read as 0.
-inline uint64_t LoadStreamWord(std::span<const uint8_t> source, size_t nByte) {
+RELICSMITH_ALWAYS_INLINE uint64_t LoadStreamWord(std::span<const uint8_t> source, size_t nByte) {
     uint64_t nWord = 0;
     if constexpr (std::endian::native == std::endian::little) {
         if (nByte + 8 <= source.size()) {
@@ -159,7 +159,7 @@ inline uint64_t LoadStreamWord(std::span<const uint8_t> source, size_t nByte) {
 
 // `nWidth` bits (at most 32) of a stream from bit `nBit` on, the first bit
 // lowest; bits past the end read as 0.
-inline uint32_t LoadStreamBits(std::span<const uint8_t> source, uint32_t nBit, uint32_t nWidth) {
+RELICSMITH_ALWAYS_INLINE uint32_t LoadStreamBits(std::span<const uint8_t> source, uint32_t nBit, uint32_t nWidth) {
     if (nWidth == 0) return 0;
     const uint64_t nWord = LoadStreamWord(source, nBit / 8) >> (nBit % 8);
     return static_cast<uint32_t>(nWidth >= 32 ? nWord & 0xFFFFFFFFu : nWord & ((uint64_t{1} << nWidth) - 1));

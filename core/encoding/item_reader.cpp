@@ -117,6 +117,32 @@ std::string Label(const FieldDef& field) {
     return strLabel;
 }
 
+// Whether a field holds exactly its constant.
+constexpr bool HoldsConstant(const FieldDef& field) {
+    return field.role == FieldRole::Constant || field.role == FieldRole::EndMarker || field.role == FieldRole::NameEnd;
+}
+
+// The constants of the fixed part as bits of its first three words, from
+// bit 0 of the record: where they lie and what they hold.
+struct FixedConstants {
+    static constexpr size_t kWords = (FixedPartBits() + 63) / 64;
+    std::array<uint64_t, kWords> mask{};
+    std::array<uint64_t, kWords> bits{};
+};
+constexpr FixedConstants MakeFixedConstants() {
+    FixedConstants constants;
+    uint32_t nBit = 0;
+    for (const FieldDef& field : kFixedFields) {
+        for (uint32_t i = 0; HoldsConstant(field) && i < field.nWidth; ++i) {
+            constants.mask[(nBit + i) / 64] |= uint64_t{1} << ((nBit + i) % 64);
+            constants.bits[(nBit + i) / 64] |= uint64_t{(field.nConstant >> i) & 1u} << ((nBit + i) % 64);
+        }
+        nBit += field.nWidth;
+    }
+    return constants;
+}
+constexpr FixedConstants kFixedConstants = MakeFixedConstants();
+
 // Whether a field may hold `nValue`; FieldProblem says why not.
 RELICSMITH_ALWAYS_INLINE bool FieldValueFits(const FieldDef& field, uint32_t nValue) {
     switch (field.role) {
@@ -216,8 +242,12 @@ public:
     // (The walk is kept in a local, where stores to the form cannot reach it.)
     RELICSMITH_FLATTEN bool Common(WalkState& walk, ValueSink sink, Attempt& attempt) {
         WalkState local = walk;
+        // When the record holds the whole fixed part and every constant of
+        // it, its fields are read without checking each.
         const bool bRead =
-            Fields(local, kFixedFields, &sink, attempt, std::make_index_sequence<kFixedFields.size()>()) &&
+            (FixedPartChecked(local)
+                 ? Fields<true>(local, kFixedFields, &sink, attempt, std::make_index_sequence<kFixedFields.size()>())
+                 : Fields(local, kFixedFields, &sink, attempt, std::make_index_sequence<kFixedFields.size()>())) &&
             Groups<0>(local, &sink, attempt, std::make_index_sequence<kFirstGated>());
         walk = local;
         return bRead;
@@ -290,18 +320,33 @@ private:
         }
     }
 
-    template <size_t... kField>
-    RELICSMITH_ALWAYS_INLINE bool Fields(WalkState& walk, std::span<const FieldDef> fields, const ValueSink* pSink,
-                                         Attempt& attempt, std::index_sequence<kField...>) {
-        return (Field(walk, fields[kField], attempt, pSink) && ...);
+    // Whether the walk stands at the record's first bit, the record holds
+    // the whole fixed part and its constants are as they must be.
+    bool FixedPartChecked(const WalkState& walk) const {
+        if (kDetails || walk.nCursor != 0 || m_nEndBits < FixedPartBits()) return false;
+        uint64_t nDiffers = 0;
+        for (size_t i = 0; i < FixedConstants::kWords; ++i) {
+            nDiffers |= (LoadStreamWord(m_bytes, 8 * i) & kFixedConstants.mask[i]) ^ kFixedConstants.bits[i];
+        }
+        return nDiffers == 0;
     }
 
+    // With kChecked, the fields are known to lie within the record and to
+    // hold their constants.
+    template <bool kChecked = false, size_t... kField>
+    RELICSMITH_ALWAYS_INLINE bool Fields(WalkState& walk, std::span<const FieldDef> fields, const ValueSink* pSink,
+                                         Attempt& attempt, std::index_sequence<kField...>) {
+        return (Field<kChecked>(walk, fields[kField], attempt, pSink) && ...);
+    }
+
+    template <bool kChecked = false>
     RELICSMITH_ALWAYS_INLINE bool Field(WalkState& walk, const FieldDef& field, Attempt& attempt,
                                         const ValueSink* pSink) {
-        if (field.nWidth > m_nEndBits - walk.nCursor) {
+        if (!kChecked && field.nWidth > m_nEndBits - walk.nCursor) {
             return Fail(walk, attempt, [&] { return "the record ends inside the field \"" + Label(field) + "\""; });
         }
-        const uint32_t nValue = LoadStreamBits(m_bytes, walk.nCursor, field.nWidth);
+        const uint32_t nValue = kChecked && HoldsConstant(field) ? field.nConstant
+                                                                 : LoadStreamBits(m_bytes, walk.nCursor, field.nWidth);
         if (!FieldValueFits(field, nValue)) [[unlikely]] {
             return Fail(walk, attempt, [&] { return FieldProblem(field, nValue); });
         }
@@ -552,15 +597,24 @@ DetailedWalk WalkWithDetails(std::span<const uint8_t> bytes, const AttributeInde
     return {std::move(walker.spans), std::move(walker.error)};
 }
 
+// What a note calls the selection of a name list; empty for a list whose
+// selection is not noted.
+constexpr std::string_view SelectionWords(NameList list) {
+    switch (list) {
+    case NameList::LowQuality: return "low-quality kind";
+    case NameList::MagicPrefix: return "magic prefix";
+    case NameList::MagicSuffix: return "magic suffix";
+    case NameList::RarePrefix: return "rare first name";
+    case NameList::RareSuffix: return "rare second name";
+    case NameList::Unique: return "unique name";
+    case NameList::Quality: break;
+    }
+    return {};
+}
+
 // Notes about selections that no row of their list holds.
 void NoteNames(ItemRead& read) {
     const NameSelections& names = read.names;
-    auto note = [&read](std::string_view szWhat, int64_t nValue, NameList list) {
-        if (nValue < 0 || nValue >= NameListSize(list)) {
-            read.notes.push_back(std::string(szWhat) + " " + std::to_string(nValue) + " is not a row of the list (" +
-                                 std::to_string(NameListSize(list)) + " rows)");
-        }
-    };
     if (read.form.m_bAddName && read.form.m_strName.size() > static_cast<size_t>(kMaxPersonalName)) {
         read.notes.push_back("the personal name has " + std::to_string(read.form.m_strName.size()) +
                              " characters; the form takes at most " + std::to_string(kMaxPersonalName));
@@ -571,21 +625,15 @@ void NoteNames(ItemRead& read) {
         return;
     }
     for (const NameList list : pRule->lists) {
-        switch (list) {
-        case NameList::LowQuality: note("low-quality kind", names.nLowQuality, list); break;
-        case NameList::MagicPrefix: note("magic prefix", names.nMagicPrefix, list); break;
-        case NameList::MagicSuffix: note("magic suffix", names.nMagicSuffix, list); break;
-        case NameList::RarePrefix:
-            note("rare first name", names.nRarePrefix, list);
-            break;
-        case NameList::RareSuffix: note("rare second name", names.nRareSuffix, list); break;
-        case NameList::Unique: note("unique name", names.nUnique, list); break;
-        default: break;
-        }
+        const int32_t nRow = NameSelectionOf(names, list);
+        const int32_t nRows = NameListSize(list);
+        if (nRow >= 0 && nRow < nRows) [[likely]] continue;
+        const std::string_view szWhat = SelectionWords(list);
+        if (szWhat.empty()) continue;
+        read.notes.push_back(std::string(szWhat) + " " + std::to_string(nRow) + " is not a row of the list (" +
+                             std::to_string(nRows) + " rows)");
     }
 }
-
-
 
 // The type code in the fixed part, when the bytes reach that far.
 std::string TypeCodeAt(std::span<const uint8_t> bytes) {

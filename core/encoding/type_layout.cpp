@@ -86,26 +86,40 @@ constexpr uint32_t CodeKey(std::string_view strCode) {
            static_cast<uint32_t>(static_cast<uint8_t>(strCode[1])) << 8 | static_cast<uint8_t>(strCode[2]);
 }
 
-struct CodeEntry {
-    uint32_t nKey;
-    const TypeLayout* pLayout;
-    bool operator<(const CodeEntry& other) const { return nKey < other.nKey; }
+// The codes in a table made at compile time, looked up by hashing the
+// code: a slot holds a code's key and its kind (an index into kKindCodes),
+// or key 0 when free.
+struct CodeSlot {
+    uint32_t nKey = 0;
+    uint8_t nKind = 0;
 };
+constexpr size_t kCodeSlotBits = 11;
+constexpr size_t kCodeSlots = size_t{1} << kCodeSlotBits;
 
-// The codes sorted once, for a lookup by binary search.
-const std::vector<CodeEntry>& SortedCodes() {
-    static const std::vector<CodeEntry> kCodes = [] {
-        std::vector<CodeEntry> codes;
-        for (const KindCodes& kind : kKindCodes) {
-            for (size_t i = 0; i + 3 <= kind.szCodes.size(); i += 4) {
-                codes.push_back({CodeKey(kind.szCodes.substr(i, 3)), kind.pLayout});
-            }
-        }
-        std::sort(codes.begin(), codes.end());
-        return codes;
-    }();
-    return kCodes;
+constexpr size_t CodeSlotOf(uint32_t nKey) {
+    return static_cast<size_t>((nKey * 2654435761u) >> (32 - kCodeSlotBits));
 }
+
+constexpr std::array<CodeSlot, kCodeSlots> MakeCodeSlots() {
+    std::array<CodeSlot, kCodeSlots> slots{};
+    size_t nCodes = 0;
+    for (size_t nKind = 0; nKind < kKindCodes.size(); ++nKind) {
+        const std::string_view szCodes = kKindCodes[nKind].szCodes;
+        for (size_t i = 0; i + 3 <= szCodes.size(); i += 4) {
+            const uint32_t nKey = CodeKey(szCodes.substr(i, 3));
+            size_t nSlot = CodeSlotOf(nKey);
+            while (slots[nSlot].nKey != 0 && slots[nSlot].nKey != nKey) nSlot = (nSlot + 1) % kCodeSlots;
+            // A code listed under two kinds does not compile.
+            if (slots[nSlot].nKey == nKey && slots[nSlot].nKind != nKind) throw "a code listed twice";
+            slots[nSlot] = {nKey, static_cast<uint8_t>(nKind)};
+            ++nCodes;
+        }
+    }
+    // At most half full, so that a lookup takes few steps.
+    if (2 * nCodes > kCodeSlots) throw "too many codes for the table";
+    return slots;
+}
+constexpr std::array<CodeSlot, kCodeSlots> kCodeSlotTable = MakeCodeSlots();
 
 bool SameLetters(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -143,11 +157,13 @@ constexpr std::array<RecordGates, 8> kDocumentedOrder{{
 
 std::optional<TypeLayout> TypeLayoutOfCode(std::string_view strTypeId) {
     if (strTypeId.size() != 3) return std::nullopt;
-    const std::vector<CodeEntry>& codes = SortedCodes();
-    const CodeEntry wanted{CodeKey(strTypeId), nullptr};
-    const auto found = std::lower_bound(codes.begin(), codes.end(), wanted);
-    if (found == codes.end() || found->nKey != wanted.nKey) return std::nullopt;
-    return *found->pLayout;
+    const uint32_t nKey = CodeKey(strTypeId);
+    if (nKey == 0) return std::nullopt;
+    for (size_t nSlot = CodeSlotOf(nKey);; nSlot = (nSlot + 1) % kCodeSlots) {
+        const CodeSlot& slot = kCodeSlotTable[nSlot];
+        if (slot.nKey == nKey) return *kKindCodes[slot.nKind].pLayout;
+        if (slot.nKey == 0) return std::nullopt;
+    }
 }
 
 std::optional<TypeLayout> TypeLayoutOfBranch(std::span<const std::string> categories) {
