@@ -61,10 +61,11 @@ void AttributeIndex::Table::Take(int32_t nRow, const PropertyDef& def) {
     std::vector<bool> zeroBits(nBitCount, false);
     Checks& rowChecks = checks[nId];
     rowChecks.nFirstRange = static_cast<uint32_t>(ranges.size());
+    bool bListParams = false;
     uint32_t nBit = kAttributeIdBits;
     for (size_t j = 0; j < def.nParams && j < def.params.size(); ++j) {
         const PropertyParam& param = def.params[j];
-        bListParams[nId] = bListParams[nId] || AttributeListKindOf(param.nKind) != nullptr;
+        bListParams = bListParams || AttributeListKindOf(param.nKind) != nullptr;
         const auto nMost = static_cast<uint32_t>(std::min<int64_t>(
             (int64_t{1} << (param.nBits % 32)) - 1, int64_t{std::numeric_limits<int32_t>::max()} - param.nMin));
         const auto nLow = static_cast<uint32_t>(std::bit_width(nMost));  // the bits a value up to nMost may set
@@ -82,6 +83,7 @@ void AttributeIndex::Table::Take(int32_t nRow, const PropertyDef& def) {
         // a byte the attribute begins at.
         rowChecks.nSpanBytes = std::max(rowChecks.nSpanBytes, (7 + ranges[i].nBit) / 8 + 8);
     }
+    if (bListParams) rowChecks.nSpanBytes = kAskedSpan;
     if (std::find(zeroBits.begin(), zeroBits.end(), true) == zeroBits.end()) return;
     rowChecks.nFirstZeros = static_cast<uint32_t>(zeros.size());
     rowChecks.nZeroWords = nWords;
@@ -97,6 +99,14 @@ void AttributeIndex::Table::Take(int32_t nRow, const PropertyDef& def) {
     }
 }
 
+void AttributeIndex::Table::Complete() {
+    for (Checks& rowChecks : checks) {
+        rowChecks.pZeros = zeros.data() + rowChecks.nFirstZeros;
+        rowChecks.pRanges = ranges.data() + rowChecks.nFirstRange;
+        rowChecks.pRangesEnd = rowChecks.pRanges + rowChecks.nRanges;
+    }
+}
+
 AttributeIndex::AttributeIndex() {
     static const std::shared_ptr<const Table> kEmpty = std::make_shared<const Table>();
     m_pTable = kEmpty;
@@ -105,6 +115,7 @@ AttributeIndex::AttributeIndex() {
 AttributeIndex::AttributeIndex(std::span<const PropertyDef> catalogue) {
     auto pTable = std::make_shared<Table>();
     for (size_t i = 0; i < catalogue.size(); ++i) pTable->Take(static_cast<int32_t>(i), catalogue[i]);
+    pTable->Complete();
     m_pTable = std::move(pTable);
 }
 
@@ -113,6 +124,7 @@ AttributeIndex::AttributeIndex(const PropertyIndex& catalogue) {
     for (uint16_t nId = 0; nId < 512; ++nId) {
         if (const std::optional<int32_t> nRow = catalogue.FirstRowOf(nId)) pTable->Take(*nRow, *catalogue.FirstDefOf(nId));
     }
+    pTable->Complete();
     m_pTable = std::move(pTable);
 }
 

@@ -63,40 +63,54 @@ public:
     /// planned when the index was built: for a row of typed values only,
     /// a few loads and comparisons.
     bool GivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, uint32_t nId) const {
-        const Table& table = *m_pTable;
         nId &= 0x1FFu;
-        const Checks& checks = table.checks[nId];
-        // Near the end of the bytes a word would load past them: the plain way.
-        if (table.bListParams[nId] || nFirstBit / 8 + checks.nSpanBytes > bytes.size()) {
-            return WindowGivesBits(bytes, nFirstBit, DefOf(nId));
-        }
-        const uint8_t* const pFirst = bytes.data() + nFirstBit / 8;
-        const auto load = [pFirst](uint32_t nByte) {
-            uint64_t nWord = 0;
-            std::memcpy(&nWord, pFirst + nByte, 8);
-            return nWord;
-        };
-        // Bits set where the window writes 0.
-        uint64_t nStray = 0;
+        const Checks& checks = m_pTable->checks[nId];
+        // Near the end of the bytes a word would load past them, and rows
+        // with a list kind are never near enough: the plain way.
+        if (nFirstBit / 8 + checks.nSpanBytes > bytes.size()) return WindowGivesBits(bytes, nFirstBit, DefOf(nId));
+        const uint8_t* pWords = bytes.data() + nFirstBit / 8;
+        // Bits set where the window writes 0, sixteen bytes at a time (the
+        // masks of a row come in pairs of words, the last padded with 0).
         const uint32_t nShift = nFirstBit % 8;
-        const uint64_t* const pZeros = table.zeros.data() + checks.nFirstZeros + size_t{nShift} * checks.nZeroWords;
-        // Two words at a time (the masks of a row come in pairs, the last
-        // padded with 0).
-        for (uint32_t nWord = 0; nWord < checks.nZeroWords; nWord += 2) {
-            std::array<uint64_t, 2> words{};
-            std::memcpy(words.data(), pFirst + 8 * nWord, 16);
-            nStray |= (words[0] & pZeros[nWord]) | (words[1] & pZeros[nWord + 1]);
+        const uint64_t* pZeros = checks.pZeros + size_t{nShift} * checks.nZeroWords;
+        const uint64_t* const pZerosEnd = pZeros + checks.nZeroWords;
+        WordPair stray{};
+        for (; pZeros != pZerosEnd; pZeros += 2, pWords += 16) {
+            WordPair words;
+            WordPair zeros;
+            std::memcpy(&words, pWords, sizeof words);
+            std::memcpy(&zeros, pZeros, sizeof zeros);
+            stray |= words & zeros;
         }
-        bool bGives = nStray == 0;
-        const Range* const pRanges = table.ranges.data() + checks.nFirstRange;
-        for (const Range* p = pRanges; p != pRanges + checks.nRanges; ++p) {
+        bool bGives = (stray[0] | stray[1]) == 0;
+        const uint8_t* const pFirst = bytes.data() + nFirstBit / 8;
+        for (const Range* p = checks.pRanges; p != checks.pRangesEnd; ++p) {
             const uint32_t nBit = nShift + p->nBit;
-            bGives &= ((load(nBit / 8) >> (nBit % 8)) & p->nMask) <= p->nMost;
+            uint64_t nWord = 0;
+            std::memcpy(&nWord, pFirst + nBit / 8, 8);
+            bGives &= ((nWord >> (nBit % 8)) & p->nMask) <= p->nMost;
         }
         return bGives;
     }
 
 private:
+#if defined(__GNUC__)
+    /// Two words, and-ed and or-ed as one (a single instruction where the
+    /// machine has 128-bit registers).
+    using WordPair = uint64_t __attribute__((vector_size(16)));
+#else
+    struct WordPair {
+        uint64_t n[2];
+        uint64_t operator[](size_t i) const { return n[i]; }
+        WordPair operator&(const WordPair& other) const { return {{n[0] & other.n[0], n[1] & other.n[1]}}; }
+        WordPair& operator|=(const WordPair& other) {
+            n[0] |= other.n[0];
+            n[1] |= other.n[1];
+            return *this;
+        }
+    };
+#endif
+
     /// The bits of `nMask` (from the lowest) from `nBit` on (counted from
     /// the attribute's first bit), read as a number, must not exceed `nMost`.
     struct Range {
@@ -105,17 +119,25 @@ private:
         uint32_t nBit;
     };
     /// A row's checks. Of the words from the byte the attribute begins in,
-    /// the bits of zeros[nFirstZeros + nShift * nZeroWords + i] must be 0 in
-    /// word i, for an attribute that begins at bit `nShift` of its byte; the
-    /// values of ranges[nFirstRange, + nRanges) lie within them. They load
-    /// at most `nSpanBytes` bytes from that byte on.
+    /// the bits of pZeros[nShift * nZeroWords + i] must be 0 in word i, for
+    /// an attribute that begins at bit `nShift` of its byte; the values of
+    /// [pRanges, pRangesEnd) lie within them. They load at most `nSpanBytes`
+    /// bytes from that byte on. (The pointers are set once the table is
+    /// complete; until then the offsets say where.)
     struct Checks {
+        const uint64_t* pZeros = nullptr;
+        const Range* pRanges = nullptr;
+        const Range* pRangesEnd = nullptr;
         uint32_t nFirstZeros = 0;
         uint32_t nZeroWords = 0;
         uint32_t nFirstRange = 0;
         uint32_t nRanges = 0;
         uint32_t nSpanBytes = 0;
     };
+    /// The span of a row asked through WindowGivesBits: its list kinds
+    /// take the lists as they are when asked (they may be replaced while
+    /// the index lives).
+    static constexpr uint32_t kAskedSpan = 1u << 24;
 
     struct Table {
         std::array<int32_t, 512> nFirstRow{};
@@ -125,17 +147,18 @@ private:
         std::array<uint16_t, 512> nChain{};
         // At most one row per identifier.
         std::vector<PropertyDef> defs;
-        // What the window takes of each row's bits: rows with a list kind
-        // are asked through WindowGivesBits (their lists may be replaced
-        // while the index lives); the typed values of the others lie within
-        // their checks.
-        std::array<bool, 512> bListParams{};
+        // What the window takes of each row's bits.
         std::array<Checks, 512> checks{};
         std::vector<uint64_t> zeros;
         std::vector<Range> ranges;
 
         Table();
+        Table(const Table&) = delete;  // the checks point into it
+        Table& operator=(const Table&) = delete;
         void Take(int32_t nRow, const PropertyDef& def);
+        /// Points each row's checks at its masks and ranges, once every
+        /// row is taken.
+        void Complete();
     };
 
     std::shared_ptr<const Table> m_pTable;

@@ -14,6 +14,16 @@
 #define RELICSMITH_ALWAYS_INLINE inline
 #endif
 
+// Keeps a function out of line: a small hot loop of its own keeps its few
+// values in registers.
+#if defined(__GNUC__) || defined(__clang__)
+#define RELICSMITH_NOINLINE [[gnu::noinline]]
+#elif defined(_MSC_VER)
+#define RELICSMITH_NOINLINE __declspec(noinline)
+#else
+#define RELICSMITH_NOINLINE
+#endif
+
 // Inlines every call within a function, so that a writer it keeps as a
 // local stays in registers rather than being stored and reloaded per field.
 #if defined(__GNUC__) || defined(__clang__)

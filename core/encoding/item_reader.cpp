@@ -211,6 +211,63 @@ struct Attempt {
     std::vector<RecordEnd>* pEnds = nullptr;
 };
 
+// Where a run of usual attributes stopped, and how many of them the
+// attribute window cannot give.
+struct AttributeRun {
+    uint32_t nCursor;
+    uint32_t nIndex;
+    uint32_t nRefused;
+};
+
+// Walks the usual attributes from `run` on: each has a row, is not the end
+// marker, leaves room for the end marker after it, and begins where a whole
+// word loads from `bytes` (which the caller pads). Stops before the first
+// other, for the caller to read. With kPlaces, each is checked against its
+// row and placed in `pOut`. (A function of its own: the walk's few values
+// stay in registers.)
+template <bool kPlaces>
+RELICSMITH_NOINLINE AttributeRun UsualAttributes(std::span<const uint8_t> bytes, uint32_t nEndBits,
+                                                 const AttributeIndex& index, AttributePlace* pOut,
+                                                 AttributeRun run) {
+    const uint16_t* const pChain = index.Chain().data();
+    const uint16_t* const pWidths = index.Widths().data();
+    const uint8_t* const pBytes = bytes.data();
+    const uint32_t nWordsEnd = bytes.size() >= 8 ? static_cast<uint32_t>(bytes.size() - 8) * 8 : 0;
+    uint32_t nCursor = run.nCursor;
+    uint32_t nIndex = run.nIndex;
+    uint32_t nRefused = 0;
+    // Bits nWordBit to nWordBit + 63 held in a register: most identifiers
+    // are taken from it without waiting for a load. (The first identifier
+    // loads one: nCursor - nWordBit wraps around.)
+    uint64_t nWord = 0;
+    uint32_t nWordBit = nCursor + 64;
+    while (nCursor < nWordsEnd) {
+        if (nCursor - nWordBit > 64 - kAttributeIdBits) {
+            nWordBit = nCursor & ~7u;
+            std::memcpy(&nWord, pBytes + nWordBit / 8, 8);
+        }
+        const uint32_t nId = static_cast<uint32_t>(nWord >> (nCursor - nWordBit)) & 0x1FFu;
+        // The width alone (not the flags beside it) is on the path from one
+        // identifier to the next. A row's width counts the identifier.
+        const uint32_t nWidth = pWidths[nId];
+        if (nId == kEndMarkerValue || nWidth == 0 || nWidth + kEndMarkerBits > nEndBits - nCursor) break;
+        if constexpr (kPlaces) {
+            // Most rows take every pattern of their bits; the others are
+            // asked whether the window gives these.
+            bool bMatched = true;
+            if ((pChain[nId] & AttributeIndex::kChainMayRefuse) != 0) {
+                bMatched = index.GivesBits(bytes, nCursor, nId);
+                nRefused += bMatched ? 0 : 1;
+            }
+            pOut[nIndex] = {static_cast<uint16_t>(nCursor), static_cast<uint16_t>(nWidth), static_cast<uint16_t>(nId),
+                            bMatched};
+        }
+        nCursor += nWidth;
+        ++nIndex;
+    }
+    return {nCursor, nIndex, nRefused};
+}
+
 // What decides the groups and where the walk stands.
 struct WalkState {
     uint32_t nCursor = 0;
@@ -289,11 +346,23 @@ private:
         constexpr const GroupDef& group = kVariableGroups[kGroup];
         static_assert(group.repeat == GroupRepeat::Once, "the groups before the attributes hold single fields");
         if (!GroupPresent(group.condition, state)) return true;
-        for (const FieldDef& field : group.fields) {
-            if (field.nWidth > m_nEndBits - nCursor) return false;
-            detail::NoteField(state, field, LoadStreamBits(m_bytes, nCursor, field.nWidth));
-            nCursor += field.nWidth;
-        }
+        return SkipFields<kGroup>(state, nCursor, std::make_index_sequence<group.fields.size()>());
+    }
+
+    // (Each field known at compile time: a value no group condition asks
+    // for is not loaded.)
+    template <size_t kGroup, size_t... kField>
+    RELICSMITH_ALWAYS_INLINE bool SkipFields(RecordState& state, uint32_t& nCursor,
+                                             std::index_sequence<kField...>) const {
+        return (SkipField<kGroup, kField>(state, nCursor) && ...);
+    }
+
+    template <size_t kGroup, size_t kField>
+    RELICSMITH_ALWAYS_INLINE bool SkipField(RecordState& state, uint32_t& nCursor) const {
+        constexpr const FieldDef& field = kVariableGroups[kGroup].fields[kField];
+        if (field.nWidth > m_nEndBits - nCursor) return false;
+        detail::NoteField(state, field, LoadStreamBits(m_bytes, nCursor, field.nWidth));
+        nCursor += field.nWidth;
         return true;
     }
 
@@ -378,41 +447,32 @@ private:
     bool Attributes(WalkState& walk, const FieldDef& field, Attempt& attempt) {
         const uint16_t* pChain = m_index.Chain().data();
         const uint16_t* pWidths = m_index.Widths().data();
-        const uint8_t* pBytes = m_bytes.data();
         const uint32_t nEndBits = m_nEndBits;
-        // Below this bit a whole word loads from the bytes.
-        const uint32_t nWordsEnd = m_bytes.size() >= 8 ? static_cast<uint32_t>(m_bytes.size() - 8) * 8 : 0;
         AttributePlace* pOut = attempt.pPlaces ? attempt.pPlaces->Data() : nullptr;
         uint32_t nCursor = walk.nCursor;
         uint32_t nIndex = 0;
-        // Bits nWordBit to nWordBit + 63 held in a register: most
-        // identifiers are taken from it without waiting for a load.
-        uint64_t nWord = 0;
-        uint32_t nWordBit = 0;
-        bool bWord = false;
+        uint32_t nRefused = 0;
         const auto stop = [&] {
             walk.nCursor = nCursor;
+            attempt.nRefused += nRefused;
             if (pOut) attempt.pPlaces->SetSize(nIndex);
         };
         for (;; ++nIndex) {
+            if constexpr (!kDetails) {
+                const AttributeRun run =
+                    pOut ? UsualAttributes<true>(m_bytes, nEndBits, m_index, pOut, {nCursor, nIndex, 0})
+                         : UsualAttributes<false>(m_bytes, nEndBits, m_index, nullptr, {nCursor, nIndex, 0});
+                nCursor = run.nCursor;
+                nIndex = run.nIndex;
+                nRefused += run.nRefused;
+            }
+            // Any other attribute, the end marker, or the end of the record.
+            const uint32_t nId = LoadStreamBits(m_bytes, nCursor, kAttributeIdBits);
+            uint32_t nWidth = pWidths[nId];
             if (kAttributeIdBits > nEndBits - nCursor) {
                 stop();
                 return Fail(walk, attempt, [] { return std::string("the record ends before its end marker"); });
             }
-            uint32_t nId = 0;
-            if (nCursor < nWordsEnd) [[likely]] {
-                if (!bWord || nCursor - nWordBit > 64 - kAttributeIdBits) {
-                    nWordBit = nCursor & ~7u;
-                    std::memcpy(&nWord, pBytes + nWordBit / 8, 8);
-                    bWord = true;
-                }
-                nId = static_cast<uint32_t>(nWord >> (nCursor - nWordBit)) & 0x1FFu;
-            } else {
-                nId = LoadStreamBits(m_bytes, nCursor, kAttributeIdBits);
-            }
-            // The width alone (not the flags beside it) is on the path from
-            // one identifier to the next.
-            uint32_t nWidth = pWidths[nId];
             if (nId == kEndMarkerValue) [[unlikely]] {
                 if (attempt.pEnds) {
                     // The record may end here; it may also go on when the
@@ -453,7 +513,7 @@ private:
                 // are asked whether the window gives these.
                 if (pOut && (pChain[nId] & AttributeIndex::kChainMayRefuse) != 0) [[unlikely]] {
                     bMatched = m_index.GivesBits(m_bytes, nCursor, nId);
-                    attempt.nRefused += bMatched ? 0 : 1;
+                    nRefused += bMatched ? 0 : 1;
                 }
             } else {
                 attempt.bUnknownAttribute = true;
