@@ -59,39 +59,11 @@ public:
     /// WidthOf for every identifier.
     const std::array<uint16_t, 512>& Widths() const { return m_pTable->nWidth; }
 
+    class Checker;
     /// WindowGivesBits for the row of `nId` (which has one), from checks
     /// planned when the index was built: for a row of typed values only,
     /// a few loads and comparisons.
-    bool GivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, uint32_t nId) const {
-        nId &= 0x1FFu;
-        const Checks& checks = m_pTable->checks[nId];
-        // Near the end of the bytes a word would load past them, and rows
-        // with a list kind are never near enough: the plain way.
-        if (nFirstBit / 8 + checks.nSpanBytes > bytes.size()) return WindowGivesBits(bytes, nFirstBit, DefOf(nId));
-        const uint8_t* pWords = bytes.data() + nFirstBit / 8;
-        // Bits set where the window writes 0, sixteen bytes at a time (the
-        // masks of a row come in pairs of words, the last padded with 0).
-        const uint32_t nShift = nFirstBit % 8;
-        const uint64_t* pZeros = checks.pZeros + size_t{nShift} * checks.nZeroWords;
-        const uint64_t* const pZerosEnd = pZeros + checks.nZeroWords;
-        WordPair stray{};
-        for (; pZeros != pZerosEnd; pZeros += 2, pWords += 16) {
-            WordPair words;
-            WordPair zeros;
-            std::memcpy(&words, pWords, sizeof words);
-            std::memcpy(&zeros, pZeros, sizeof zeros);
-            stray |= words & zeros;
-        }
-        bool bGives = (stray[0] | stray[1]) == 0;
-        const uint8_t* const pFirst = bytes.data() + nFirstBit / 8;
-        for (const Range* p = checks.pRanges; p != checks.pRangesEnd; ++p) {
-            const uint32_t nBit = nShift + p->nBit;
-            uint64_t nWord = 0;
-            std::memcpy(&nWord, pFirst + nBit / 8, 8);
-            bGives &= ((nWord >> (nBit % 8)) & p->nMask) <= p->nMost;
-        }
-        return bGives;
-    }
+    bool GivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, uint32_t nId) const;
 
 private:
 #if defined(__GNUC__)
@@ -163,6 +135,54 @@ private:
 
     std::shared_ptr<const Table> m_pTable;
 };
+
+/// GivesBits for many attributes in a row, with the index's checks at hand
+/// (a reader's loop keeps it in registers). Lives no longer than the index.
+class AttributeIndex::Checker {
+public:
+    explicit Checker(const AttributeIndex& index) : m_index(index), m_pChecks(index.m_pTable->checks.data()) {}
+
+    bool GivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, uint32_t nId) const {
+        nId &= 0x1FFu;
+        const Checks& checks = m_pChecks[nId];
+        // Near the end of the bytes a word would load past them, and rows
+        // with a list kind are never near enough: the plain way.
+        if (nFirstBit / 8 + checks.nSpanBytes > bytes.size()) {
+            return WindowGivesBits(bytes, nFirstBit, m_index.DefOf(nId));
+        }
+        const uint8_t* const pFirst = bytes.data() + nFirstBit / 8;
+        // Bits set where the window writes 0, sixteen bytes at a time (the
+        // masks of a row come in pairs of words, the last padded with 0).
+        const uint32_t nShift = nFirstBit % 8;
+        const uint64_t* pZeros = checks.pZeros + size_t{nShift} * checks.nZeroWords;
+        const uint64_t* const pZerosEnd = pZeros + checks.nZeroWords;
+        const uint8_t* pWords = pFirst;
+        WordPair stray{};
+        for (; pZeros != pZerosEnd; pZeros += 2, pWords += 16) {
+            WordPair words;
+            WordPair zeros;
+            std::memcpy(&words, pWords, sizeof words);
+            std::memcpy(&zeros, pZeros, sizeof zeros);
+            stray |= words & zeros;
+        }
+        bool bGives = (stray[0] | stray[1]) == 0;
+        for (const Range* p = checks.pRanges; p != checks.pRangesEnd; ++p) {
+            const uint32_t nBit = nShift + p->nBit;
+            uint64_t nWord = 0;
+            std::memcpy(&nWord, pFirst + nBit / 8, 8);
+            bGives &= ((nWord >> (nBit % 8)) & p->nMask) <= p->nMost;
+        }
+        return bGives;
+    }
+
+private:
+    const AttributeIndex& m_index;
+    const Checks* m_pChecks;
+};
+
+inline bool AttributeIndex::GivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, uint32_t nId) const {
+    return Checker(*this).GivesBits(bytes, nFirstBit, nId);
+}
 
 /// An attribute's bits as the attribute window takes them with one row.
 struct DecodedAttribute {

@@ -1,6 +1,8 @@
 #include "encoding/item_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -61,12 +63,56 @@ struct RecordReading {
     mutable std::unordered_map<std::string, int32_t> slotByBits;  // row, width and bits -> slot
 
     std::span<const uint8_t> Bytes() const { return {bytes.data(), nBytes}; }
+    std::span<const uint8_t> Padded() const { return {bytes.data(), nBytes + 8}; }
     const DecodedAttribute& Details(size_t nIndex) const;
 };
 
 }  // namespace detail
 
 namespace {
+
+// Records are read one after another (a folder of files, the parts of a
+// combined file), each reading dropped before the next is made: the block
+// of the last one dropped on a thread is kept for the next.
+struct KeptBlock {
+    void* pBlock = nullptr;
+    size_t nBytes = 0;
+    KeptBlock() = default;
+    KeptBlock(const KeptBlock&) = delete;
+    KeptBlock& operator=(const KeptBlock&) = delete;
+    ~KeptBlock() { ::operator delete(pBlock); }
+};
+thread_local KeptBlock t_keptBlock;
+
+template <class T>
+struct ReusedBlock {
+    using value_type = T;
+    ReusedBlock() = default;
+    template <class U>
+    explicit ReusedBlock(const ReusedBlock<U>& /*other*/) {}
+
+    T* allocate(size_t nCount) {
+        const size_t nBytes = nCount * sizeof(T);
+        KeptBlock& kept = t_keptBlock;
+        if (kept.pBlock && kept.nBytes == nBytes) {
+            return static_cast<T*>(std::exchange(kept.pBlock, nullptr));
+        }
+        return static_cast<T*>(::operator new(nBytes));
+    }
+    void deallocate(T* p, size_t nCount) {
+        KeptBlock& kept = t_keptBlock;
+        if (kept.pBlock) {
+            ::operator delete(p);
+            return;
+        }
+        kept.pBlock = p;
+        kept.nBytes = nCount * sizeof(T);
+    }
+    template <class U>
+    bool operator==(const ReusedBlock<U>& /*other*/) const {
+        return true;
+    }
+};
 
 using detail::AttributePlace;
 using detail::PlaceBuffer;
@@ -231,6 +277,7 @@ RELICSMITH_NOINLINE AttributeRun UsualAttributes(std::span<const uint8_t> bytes,
                                                  AttributeRun run) {
     const uint16_t* const pChain = index.Chain().data();
     const uint16_t* const pWidths = index.Widths().data();
+    const AttributeIndex::Checker checker(index);
     const uint8_t* const pBytes = bytes.data();
     const uint32_t nWordsEnd = bytes.size() >= 8 ? static_cast<uint32_t>(bytes.size() - 8) * 8 : 0;
     uint32_t nCursor = run.nCursor;
@@ -256,7 +303,7 @@ RELICSMITH_NOINLINE AttributeRun UsualAttributes(std::span<const uint8_t> bytes,
             // asked whether the window gives these.
             bool bMatched = true;
             if ((pChain[nId] & AttributeIndex::kChainMayRefuse) != 0) {
-                bMatched = index.GivesBits(bytes, nCursor, nId);
+                bMatched = checker.GivesBits(bytes, nCursor, nId);
                 nRefused += bMatched ? 0 : 1;
             }
             pOut[nIndex] = {static_cast<uint16_t>(nCursor), static_cast<uint16_t>(nWidth), static_cast<uint16_t>(nId),
@@ -287,8 +334,12 @@ struct ValueSink {
 template <bool kDetails>
 class RecordWalker {
 public:
-    RecordWalker(std::span<const uint8_t> bytes, uint32_t nEndBits, const AttributeIndex& index)
-        : m_bytes(bytes), m_nEndBits(nEndBits), m_index(index) {}
+    // `padded` holds the record's `nEndBits` bits, then at least eight
+    // bytes more (0), so that a whole word loads at any bit of the record.
+    RecordWalker(std::span<const uint8_t> padded, uint32_t nEndBits, const AttributeIndex& index)
+        : m_bytes(padded), m_nEndBits(nEndBits), m_index(index) {
+        assert(padded.size() >= (nEndBits + 7) / 8 + 8);
+    }
 
     std::vector<FieldSpan> spans;
     std::optional<std::string> error;
@@ -330,7 +381,7 @@ public:
             kAttributeIdBits > m_nEndBits - nCursor) {
             return false;
         }
-        const uint32_t nId = LoadStreamBits(m_bytes, nCursor, kAttributeIdBits);
+        const uint32_t nId = Bits(nCursor, kAttributeIdBits);
         return nId != kEndMarkerValue && m_index.Widths()[nId] == 0;
     }
 
@@ -361,7 +412,7 @@ private:
     RELICSMITH_ALWAYS_INLINE bool SkipField(RecordState& state, uint32_t& nCursor) const {
         constexpr const FieldDef& field = kVariableGroups[kGroup].fields[kField];
         if (field.nWidth > m_nEndBits - nCursor) return false;
-        detail::NoteField(state, field, LoadStreamBits(m_bytes, nCursor, field.nWidth));
+        detail::NoteField(state, field, Bits(nCursor, field.nWidth));
         nCursor += field.nWidth;
         return true;
     }
@@ -415,7 +466,7 @@ private:
             return Fail(walk, attempt, [&] { return "the record ends inside the field \"" + Label(field) + "\""; });
         }
         const uint32_t nValue = kChecked && HoldsConstant(field) ? field.nConstant
-                                                                 : LoadStreamBits(m_bytes, walk.nCursor, field.nWidth);
+                                                                 : Bits(walk.nCursor, field.nWidth);
         if (!FieldValueFits(field, nValue)) [[unlikely]] {
             return Fail(walk, attempt, [&] { return FieldProblem(field, nValue); });
         }
@@ -430,13 +481,25 @@ private:
     }
 
     bool NameCharacters(WalkState& walk, const FieldDef& field, Attempt& attempt, const ValueSink* pSink) {
+        // The characters go to the name a few dozen at a time.
+        std::array<char, 32> chunk;
+        size_t nChunk = 0;
+        const auto flush = [&] {
+            if (pSink) pSink->pForm->m_strName.append(chunk.data(), nChunk);
+            nChunk = 0;
+        };
         for (int32_t nChar = 0;; ++nChar) {
             if (field.nWidth > m_nEndBits - walk.nCursor) {
+                flush();
                 return Fail(walk, attempt, [] { return std::string("the record ends inside the personal name"); });
             }
-            const uint32_t nValue = LoadStreamBits(m_bytes, walk.nCursor, field.nWidth);
-            if (nValue == 0) return true;  // the end of the name, read as its own field
-            if (pSink) pSink->pForm->m_strName += static_cast<char>(nValue);
+            const uint32_t nValue = Bits(walk.nCursor, field.nWidth);
+            if (nValue == 0) {  // the end of the name, read as its own field
+                flush();
+                return true;
+            }
+            chunk[nChunk++] = static_cast<char>(nValue);
+            if (nChunk == chunk.size()) flush();
             Span(walk, field, nChar, field.nWidth, nValue);
         }
     }
@@ -467,7 +530,7 @@ private:
                 nRefused += run.nRefused;
             }
             // Any other attribute, the end marker, or the end of the record.
-            const uint32_t nId = LoadStreamBits(m_bytes, nCursor, kAttributeIdBits);
+            const uint32_t nId = Bits(nCursor, kAttributeIdBits);
             uint32_t nWidth = pWidths[nId];
             if (kAttributeIdBits > nEndBits - nCursor) {
                 stop();
@@ -630,6 +693,19 @@ private:
         return nLast - kEndMarkerBits;
     }
 
+    // The `nWidth` bits (at most 32) from bit `nBit` on, at most the
+    // record's end: a whole word loads there.
+    RELICSMITH_ALWAYS_INLINE uint32_t Bits(uint32_t nBit, uint32_t nWidth) const {
+        if constexpr (std::endian::native == std::endian::little) {
+            uint64_t nWord = 0;
+            std::memcpy(&nWord, m_bytes.data() + nBit / 8, 8);
+            nWord >>= nBit % 8;
+            return static_cast<uint32_t>(nWidth >= 32 ? nWord & 0xFFFFFFFFu : nWord & ((uint64_t{1} << nWidth) - 1));
+        } else {
+            return LoadStreamBits(m_bytes, nBit, nWidth);
+        }
+    }
+
     std::span<const uint8_t> m_bytes;
     uint32_t m_nEndBits;
     const AttributeIndex& m_index;
@@ -646,9 +722,9 @@ struct DetailedWalk {
     std::vector<FieldSpan> spans;
     std::optional<std::string> error;
 };
-DetailedWalk WalkWithDetails(std::span<const uint8_t> bytes, const AttributeIndex& index, const RecordGates& gates,
-                             ValueSink sink) {
-    RecordWalker<true> walker(bytes, static_cast<uint32_t>(bytes.size()) * 8, index);
+DetailedWalk WalkWithDetails(std::span<const uint8_t> padded, uint32_t nEndBits, const AttributeIndex& index,
+                             const RecordGates& gates, ValueSink sink) {
+    RecordWalker<true> walker(padded, nEndBits, index);
     walker.spans.reserve(64);
     WalkState walk;
     Attempt attempt;
@@ -684,9 +760,15 @@ void NoteNames(ItemRead& read) {
         read.notes.push_back("quality " + std::to_string(names.nQuality + 1) + " is not in the quality list");
         return;
     }
+    // (The built-in lists never change: their sizes are taken once.)
+    static const std::array<int32_t, kNameListCount> kListSizes = [] {
+        std::array<int32_t, kNameListCount> sizes{};
+        for (size_t i = 0; i < kNameListCount; ++i) sizes[i] = NameListSize(static_cast<NameList>(i));
+        return sizes;
+    }();
     for (const NameList list : pRule->lists) {
         const int32_t nRow = NameSelectionOf(names, list);
-        const int32_t nRows = NameListSize(list);
+        const int32_t nRows = kListSizes[static_cast<size_t>(list)];
         if (nRow >= 0 && nRow < nRows) [[likely]] continue;
         const std::string_view szWhat = SelectionWords(list);
         if (szWhat.empty()) continue;
@@ -841,7 +923,7 @@ const std::vector<FieldSpan>& ItemRead::Spans() const {
         ItemForm unusedForm;
         NameSelections unusedNames;
         RecordFreeFields unusedFree;
-        pReading->spans = WalkWithDetails(pReading->Bytes(), pReading->index, pReading->gates,
+        pReading->spans = WalkWithDetails(pReading->Padded(), pReading->nBytes * 8, pReading->index, pReading->gates,
                                           {&unusedForm, &unusedNames, &unusedFree})
                               .spans;
     }
@@ -882,7 +964,7 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
                      std::to_string(kRecordBytes);
         return read;
     }
-    auto pReading = std::make_shared<RecordReading>();
+    auto pReading = std::allocate_shared<RecordReading>(ReusedBlock<RecordReading>());
     RecordReading& reading = *pReading;
     reading.nBytes = static_cast<uint32_t>(bytes.size());
     if (!bytes.empty()) std::memcpy(reading.bytes.data(), bytes.data(), bytes.size());
@@ -898,7 +980,7 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
     const LayoutOrder order = LayoutsToTry(read.typeLayout, options);
 
     RecordWalker<false> walker(padded, nEndBits, index);
-    StartForm(read.form);
+    read.form.m_strTypeId.assign(3, ' ');  // the rest as a new form has it
     ValueSink sink{&read.form, &read.names, &read.free};
     WalkState common;
     Attempt commonAttempt;
@@ -972,7 +1054,8 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
         StartForm(read.form);
         read.names = NameSelections{};
         read.free = RecordFreeFields{};
-        DetailedWalk detailed = WalkWithDetails(bytes, index, reading.gates, {&read.form, &read.names, &read.free});
+        DetailedWalk detailed =
+            WalkWithDetails(padded, nEndBits, index, reading.gates, {&read.form, &read.names, &read.free});
         reading.spans = std::move(detailed.spans);
         read.error = std::move(detailed.error);
         if (!read.error) read.error = "bit 0: the record does not read";  // not reached: the walks agree
@@ -1036,8 +1119,10 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
 
 std::vector<detail::RecordEnd> detail::RecordEnds(std::span<const uint8_t> bytes, const AttributeIndex& index) {
     const std::span<const uint8_t> window = bytes.first(std::min<size_t>(bytes.size(), kRecordBytes));
+    std::array<uint8_t, kRecordBytes + 8> padded{};
+    std::copy(window.begin(), window.end(), padded.begin());
     std::vector<RecordEnd> ends;
-    RecordWalker<false> walker(window, static_cast<uint32_t>(window.size()) * 8, index);
+    RecordWalker<false> walker(padded, static_cast<uint32_t>(window.size()) * 8, index);
     ItemForm form;
     NameSelections names;
     RecordFreeFields free;
