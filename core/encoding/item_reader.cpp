@@ -77,10 +77,14 @@ namespace {
 struct KeptBlock {
     void* pBlock = nullptr;
     size_t nBytes = 0;
+    bool bClosed = false;  // the thread is ending: blocks are freed at once
     KeptBlock() = default;
     KeptBlock(const KeptBlock&) = delete;
     KeptBlock& operator=(const KeptBlock&) = delete;
-    ~KeptBlock() { ::operator delete(pBlock); }
+    ~KeptBlock() {
+        ::operator delete(std::exchange(pBlock, nullptr));
+        bClosed = true;
+    }
 };
 thread_local KeptBlock t_keptBlock;
 
@@ -101,7 +105,7 @@ struct ReusedBlock {
     }
     void deallocate(T* p, size_t nCount) {
         KeptBlock& kept = t_keptBlock;
-        if (kept.pBlock) {
+        if (kept.pBlock || kept.bClosed) {
             ::operator delete(p);
             return;
         }
@@ -147,6 +151,20 @@ constexpr size_t AttributeGroup() {
 }
 constexpr size_t kAttributeGroup = AttributeGroup();
 static_assert(kFirstGated <= kAttributeGroup && kAttributeGroup < kVariableGroups.size());
+
+// The bits of a group's fields together.
+constexpr uint32_t GroupBits(const GroupDef& group) {
+    uint32_t nBits = 0;
+    for (const FieldDef& field : group.fields) nBits += field.nWidth;
+    return nBits;
+}
+
+// The most bits the gated groups before the attributes take.
+constexpr uint32_t MostGatedBits() {
+    uint32_t nBits = 0;
+    for (size_t i = kFirstGated; i < kAttributeGroup; ++i) nBits += GroupBits(kVariableGroups[i]);
+    return nBits;
+}
 
 // The fields read once each from the first gated group on.
 constexpr size_t GatedFields() {
@@ -348,13 +366,14 @@ public:
     // out at compile time, field by field, so that each field's checks and
     // destination are settled there.
     // (The walk is kept in a local, where stores to the form cannot reach it.)
-    RELICSMITH_FLATTEN bool Common(WalkState& walk, ValueSink sink, Attempt& attempt) {
+    RELICSMITH_FLATTEN bool Common(WalkState& walk, const ValueSink& sink, Attempt& attempt) {
         WalkState local = walk;
         // When the record holds the whole fixed part and every constant of
         // it, its fields are read without checking each.
         const bool bRead =
             (FixedPartChecked(local)
-                 ? Fields<true>(local, kFixedFields, &sink, attempt, std::make_index_sequence<kFixedFields.size()>())
+                 ? Fields<kInRecord | kConstantsHeld>(local, kFixedFields, &sink, attempt,
+                                                      std::make_index_sequence<kFixedFields.size()>())
                  : Fields(local, kFixedFields, &sink, attempt, std::make_index_sequence<kFixedFields.size()>())) &&
             Groups<0>(local, &sink, attempt, std::make_index_sequence<kFirstGated>());
         walk = local;
@@ -377,44 +396,42 @@ public:
         RecordState state = common.state;
         state.gates = gates;
         uint32_t nCursor = common.nCursor;
-        if (!SkipGroups<kFirstGated>(state, nCursor, std::make_index_sequence<kAttributeGroup - kFirstGated>()) ||
-            kAttributeIdBits > m_nEndBits - nCursor) {
-            return false;
-        }
+        // Near the end of the record the walk itself tells.
+        if (MostGatedBits() + kAttributeIdBits > m_nEndBits - nCursor) return false;
+        SkipGroups<kFirstGated>(state, nCursor, std::make_index_sequence<kAttributeGroup - kFirstGated>());
         const uint32_t nId = Bits(nCursor, kAttributeIdBits);
         return nId != kEndMarkerValue && m_index.Widths()[nId] == 0;
     }
 
 private:
     template <size_t kFirst, size_t... kGroup>
-    RELICSMITH_ALWAYS_INLINE bool SkipGroups(RecordState& state, uint32_t& nCursor,
+    RELICSMITH_ALWAYS_INLINE void SkipGroups(RecordState& state, uint32_t& nCursor,
                                              std::index_sequence<kGroup...>) const {
-        return (SkipGroup<kFirst + kGroup>(state, nCursor) && ...);
+        (SkipGroup<kFirst + kGroup>(state, nCursor), ...);
     }
 
     template <size_t kGroup>
-    RELICSMITH_ALWAYS_INLINE bool SkipGroup(RecordState& state, uint32_t& nCursor) const {
+    RELICSMITH_ALWAYS_INLINE void SkipGroup(RecordState& state, uint32_t& nCursor) const {
         constexpr const GroupDef& group = kVariableGroups[kGroup];
         static_assert(group.repeat == GroupRepeat::Once, "the groups before the attributes hold single fields");
-        if (!GroupPresent(group.condition, state)) return true;
-        return SkipFields<kGroup>(state, nCursor, std::make_index_sequence<group.fields.size()>());
+        if (GroupPresent(group.condition, state)) {
+            SkipFields<kGroup>(state, nCursor, std::make_index_sequence<group.fields.size()>());
+        }
     }
 
     // (Each field known at compile time: a value no group condition asks
     // for is not loaded.)
     template <size_t kGroup, size_t... kField>
-    RELICSMITH_ALWAYS_INLINE bool SkipFields(RecordState& state, uint32_t& nCursor,
+    RELICSMITH_ALWAYS_INLINE void SkipFields(RecordState& state, uint32_t& nCursor,
                                              std::index_sequence<kField...>) const {
-        return (SkipField<kGroup, kField>(state, nCursor) && ...);
+        (SkipField<kGroup, kField>(state, nCursor), ...);
     }
 
     template <size_t kGroup, size_t kField>
-    RELICSMITH_ALWAYS_INLINE bool SkipField(RecordState& state, uint32_t& nCursor) const {
+    RELICSMITH_ALWAYS_INLINE void SkipField(RecordState& state, uint32_t& nCursor) const {
         constexpr const FieldDef& field = kVariableGroups[kGroup].fields[kField];
-        if (field.nWidth > m_nEndBits - nCursor) return false;
         detail::NoteField(state, field, Bits(nCursor, field.nWidth));
         nCursor += field.nWidth;
-        return true;
     }
 
     template <size_t kFirst, size_t... kGroup>
@@ -435,6 +452,10 @@ private:
             return NameCharacters(walk, group.fields[0], attempt, pSink) &&
                    Fields(walk, group.fields.subspan(1), pSink, attempt,
                           std::make_index_sequence<group.fields.size() - 1>());
+        } else if (GroupBits(group) <= m_nEndBits - walk.nCursor) {
+            // The whole group lies within the record.
+            return Fields<kInRecord>(walk, group.fields, pSink, attempt,
+                                     std::make_index_sequence<group.fields.size()>());
         } else {
             return Fields(walk, group.fields, pSink, attempt, std::make_index_sequence<group.fields.size()>());
         }
@@ -451,22 +472,26 @@ private:
         return nDiffers == 0;
     }
 
-    // With kChecked, the fields are known to lie within the record and to
-    // hold their constants.
-    template <bool kChecked = false, size_t... kField>
+    // What is known of fields before they are read: that they lie within
+    // the record; that those holding a constant hold it.
+    static constexpr unsigned kInRecord = 1;
+    static constexpr unsigned kConstantsHeld = 2;
+
+    template <unsigned kKnown = 0, size_t... kField>
     RELICSMITH_ALWAYS_INLINE bool Fields(WalkState& walk, std::span<const FieldDef> fields, const ValueSink* pSink,
                                          Attempt& attempt, std::index_sequence<kField...>) {
-        return (Field<kChecked>(walk, fields[kField], attempt, pSink) && ...);
+        return (Field<kKnown>(walk, fields[kField], attempt, pSink) && ...);
     }
 
-    template <bool kChecked = false>
+    template <unsigned kKnown = 0>
     RELICSMITH_ALWAYS_INLINE bool Field(WalkState& walk, const FieldDef& field, Attempt& attempt,
                                         const ValueSink* pSink) {
-        if (!kChecked && field.nWidth > m_nEndBits - walk.nCursor) {
+        if ((kKnown & kInRecord) == 0 && field.nWidth > m_nEndBits - walk.nCursor) {
             return Fail(walk, attempt, [&] { return "the record ends inside the field \"" + Label(field) + "\""; });
         }
-        const uint32_t nValue = kChecked && HoldsConstant(field) ? field.nConstant
-                                                                 : Bits(walk.nCursor, field.nWidth);
+        const uint32_t nValue = (kKnown & kConstantsHeld) != 0 && HoldsConstant(field)
+                                    ? field.nConstant
+                                    : Bits(walk.nCursor, field.nWidth);
         if (!FieldValueFits(field, nValue)) [[unlikely]] {
             return Fail(walk, attempt, [&] { return FieldProblem(field, nValue); });
         }
@@ -777,13 +802,15 @@ void NoteNames(ItemRead& read) {
     }
 }
 
-// The type code in the fixed part, when the bytes reach that far.
-std::string TypeCodeAt(std::span<const uint8_t> bytes) {
+// The type code in the fixed part of a record of `nBytes` bytes, the
+// bytes padded: its three characters, or none when the bytes do not reach
+// that far.
+size_t TypeCodeAt(std::span<const uint8_t> padded, uint32_t nBytes, std::array<char, 3>& code) {
     constexpr uint32_t kFirst = FixedFieldBit(FieldRole::TypeChar, 0);
-    std::string strCode;
-    if (bytes.size() * 8 < kFirst + 24) return strCode;
-    for (uint32_t i = 0; i < 3; ++i) strCode += static_cast<char>(LoadStreamBits(bytes, kFirst + 8 * i, 8));
-    return strCode;
+    if (nBytes * 8 < kFirst + 24) return 0;
+    const uint32_t nChars = LoadStreamBits(padded, kFirst, 24);
+    for (uint32_t i = 0; i < 3; ++i) code[i] = static_cast<char>(nChars >> (8 * i));
+    return code.size();
 }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -975,8 +1002,14 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
     const std::span<const uint8_t> padded(reading.bytes.data(), bytes.size() + 8);
     const auto nEndBits = static_cast<uint32_t>(bytes.size()) * 8;
 
-    const std::string strTypeId = TypeCodeAt(bytes);
-    read.typeLayout = TypeLayoutOf(strTypeId, options.pTypes);
+    std::array<char, 3> typeCode{};
+    const size_t nTypeCode = TypeCodeAt(padded, reading.nBytes, typeCode);
+    const std::string_view strTypeCode(typeCode.data(), nTypeCode);
+    if (const TypeLayout* pLayout = FindTypeLayoutOfCode(strTypeCode)) {
+        read.typeLayout = *pLayout;
+    } else {
+        read.typeLayout = TypeLayoutOf(strTypeCode, options.pTypes);
+    }
     const LayoutOrder order = LayoutsToTry(read.typeLayout, options);
 
     RecordWalker<false> walker(padded, nEndBits, index);
@@ -1128,7 +1161,7 @@ std::vector<detail::RecordEnd> detail::RecordEnds(std::span<const uint8_t> bytes
     RecordFreeFields free;
     WalkState common;
     Attempt commonAttempt;
-    if (!walker.Common(common, {&form, &names, &free}, commonAttempt)) return ends;
+    if (!walker.Common(common, ValueSink{&form, &names, &free}, commonAttempt)) return ends;
     for (const RecordGates& gates : DocumentedLayoutOrder()) {
         Attempt attempt;
         attempt.gates = gates;

@@ -155,15 +155,20 @@ constexpr std::array<RecordGates, 8> kDocumentedOrder{{
 
 }  // namespace
 
-std::optional<TypeLayout> TypeLayoutOfCode(std::string_view strTypeId) {
-    if (strTypeId.size() != 3) return std::nullopt;
+const TypeLayout* FindTypeLayoutOfCode(std::string_view strTypeId) {
+    if (strTypeId.size() != 3) return nullptr;
     const uint32_t nKey = CodeKey(strTypeId);
-    if (nKey == 0) return std::nullopt;
+    if (nKey == 0) return nullptr;
     for (size_t nSlot = CodeSlotOf(nKey);; nSlot = (nSlot + 1) % kCodeSlots) {
         const CodeSlot& slot = kCodeSlotTable[nSlot];
-        if (slot.nKey == nKey) return *kKindCodes[slot.nKind].pLayout;
-        if (slot.nKey == 0) return std::nullopt;
+        if (slot.nKey == nKey) return kKindCodes[slot.nKind].pLayout;
+        if (slot.nKey == 0) return nullptr;
     }
+}
+
+std::optional<TypeLayout> TypeLayoutOfCode(std::string_view strTypeId) {
+    if (const TypeLayout* pLayout = FindTypeLayoutOfCode(strTypeId)) return *pLayout;
+    return std::nullopt;
 }
 
 std::optional<TypeLayout> TypeLayoutOfBranch(std::span<const std::string> categories) {

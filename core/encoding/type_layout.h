@@ -22,8 +22,10 @@ struct TypeLayout {
 };
 
 /// The layout of a type code the default TypeID.txt lists; none for other
-/// codes. Looked up in a table built once.
+/// codes. Looked up in a table made at compile time.
 std::optional<TypeLayout> TypeLayoutOfCode(std::string_view strTypeId);
+/// The same, as the table's own entry (null for other codes).
+const TypeLayout* FindTypeLayoutOfCode(std::string_view strTypeId);
 
 /// The layout a branch of TypeID.txt implies: the category labels from the
 /// top of the tree down to the entry ("Armour", "Helms"). The deepest
