@@ -1045,17 +1045,18 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
     };
     // A layout whose first attribute has no row would stop there: it is
     // walked only when no layout reads with every bit explained.
+    // (Each layout looked at before any is walked: the looks do not wait
+    // for one another.)
     std::array<bool, 8> deferred{};
     bool bDeferred = false;
     for (size_t i = 0; bCommon && i < order.nCount; ++i) {
+        deferred[i] = walker.UnknownFirstAttribute(common, order.gates[i]);
+        bDeferred = bDeferred || deferred[i];
+    }
+    for (size_t i = 0; bCommon && i < order.nCount; ++i) {
         Attempt& attempt = attempts[nTried++];
         attempt.gates = order.gates[i];
-        if (walker.UnknownFirstAttribute(common, attempt.gates)) {
-            deferred[i] = true;
-            bDeferred = true;
-            continue;
-        }
-        tryLayout(attempt, true);
+        if (!deferred[i]) tryLayout(attempt, true);
     }
     for (size_t i = 0; !pTaken && bDeferred && i < nTried; ++i) {
         if (deferred[i]) tryLayout(attempts[i], true);
