@@ -369,11 +369,16 @@ public:
     RELICSMITH_FLATTEN bool Common(WalkState& walk, const ValueSink& sink, Attempt& attempt) {
         WalkState local = walk;
         // When the record holds the whole fixed part and every constant of
-        // it, its fields are read without checking each.
+        // it, its fields are read without checking each, from places known
+        // when compiling (the walk begins at bit 0).
+        const auto checkedFixedPart = [&] {
+            local.nCursor = 0;
+            return Fields<kInRecord | kConstantsHeld>(local, kFixedFields, &sink, attempt,
+                                                      std::make_index_sequence<kFixedFields.size()>());
+        };
         const bool bRead =
             (FixedPartChecked(local)
-                 ? Fields<kInRecord | kConstantsHeld>(local, kFixedFields, &sink, attempt,
-                                                      std::make_index_sequence<kFixedFields.size()>())
+                 ? checkedFixedPart()
                  : Fields(local, kFixedFields, &sink, attempt, std::make_index_sequence<kFixedFields.size()>())) &&
             Groups<0>(local, &sink, attempt, std::make_index_sequence<kFirstGated>());
         walk = local;
