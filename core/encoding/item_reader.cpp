@@ -285,7 +285,7 @@ struct AttributeRun {
 
 // Walks the usual attributes from `run` on: each has a row, is not the end
 // marker, leaves room for the end marker after it, and begins where a whole
-// word loads from `bytes` (which the caller pads). Stops before the first
+// word loads from `bytes` (padded past `nEndBits`). Stops before the first
 // other, for the caller to read. With kPlaces, each is checked against its
 // row and placed in `pOut`. (A function of its own: the walk's few values
 // stay in registers.)
@@ -297,7 +297,6 @@ RELICSMITH_NOINLINE AttributeRun UsualAttributes(std::span<const uint8_t> bytes,
     const uint16_t* const pWidths = index.Widths().data();
     const AttributeIndex::Checker checker(index);
     const uint8_t* const pBytes = bytes.data();
-    const uint32_t nWordsEnd = bytes.size() >= 8 ? static_cast<uint32_t>(bytes.size() - 8) * 8 : 0;
     uint32_t nCursor = run.nCursor;
     uint32_t nIndex = run.nIndex;
     uint32_t nRefused = 0;
@@ -306,7 +305,7 @@ RELICSMITH_NOINLINE AttributeRun UsualAttributes(std::span<const uint8_t> bytes,
     // loads one: nCursor - nWordBit wraps around.)
     uint64_t nWord = 0;
     uint32_t nWordBit = nCursor + 64;
-    while (nCursor < nWordsEnd) {
+    while (nCursor < nEndBits) {
         if (nCursor - nWordBit > 64 - kAttributeIdBits) {
             nWordBit = nCursor & ~7u;
             std::memcpy(&nWord, pBytes + nWordBit / 8, 8);
