@@ -844,19 +844,35 @@ struct LayoutOrder {
     std::array<RecordGates, 8> gates{};
     size_t nCount = 0;
 };
-LayoutOrder LayoutsToTry(const std::optional<TypeLayout>& typeLayout, const ReadOptions& options) {
+LayoutOrder TypeLayoutFirst(const RecordGates* pTypeGates) {
     LayoutOrder order;
-    if (options.layout) {
-        order.gates[order.nCount++] = *options.layout;
-        return order;
-    }
-    if (typeLayout) order.gates[order.nCount++] = typeLayout->gates;
+    if (pTypeGates) order.gates[order.nCount++] = *pTypeGates;
     for (const RecordGates& gates : DocumentedLayoutOrder()) {
-        if ((!typeLayout || gates != typeLayout->gates) && order.nCount < order.gates.size()) {
+        if ((!pTypeGates || gates != *pTypeGates) && order.nCount < order.gates.size()) {
             order.gates[order.nCount++] = gates;
         }
     }
     return order;
+}
+constexpr size_t GatesIndex(const RecordGates& gates) {
+    return size_t{gates.bDefense} | size_t{gates.bDurability} << 1 | size_t{gates.bQuantity} << 2;
+}
+// (The orders for each layout a type may imply, and for none, made once;
+// `asked` holds the one asked for.)
+const LayoutOrder& LayoutsToTry(const std::optional<TypeLayout>& typeLayout, const ReadOptions& options,
+                                LayoutOrder& asked) {
+    if (options.layout) {
+        asked.gates[0] = *options.layout;
+        asked.nCount = 1;
+        return asked;
+    }
+    static const std::array<LayoutOrder, 9> kOrders = [] {
+        std::array<LayoutOrder, 9> orders;
+        for (const RecordGates& gates : DocumentedLayoutOrder()) orders[GatesIndex(gates)] = TypeLayoutFirst(&gates);
+        orders[8] = TypeLayoutFirst(nullptr);
+        return orders;
+    }();
+    return kOrders[typeLayout ? GatesIndex(typeLayout->gates) : 8];
 }
 
 // The bits of `nBitCount` bits from `nFirstBit` on, from bit 0 of their own bytes.
@@ -1014,7 +1030,8 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
     } else {
         read.typeLayout = TypeLayoutOf(strTypeCode, options.pTypes);
     }
-    const LayoutOrder order = LayoutsToTry(read.typeLayout, options);
+    LayoutOrder askedOrder;
+    const LayoutOrder& order = LayoutsToTry(read.typeLayout, options, askedOrder);
 
     RecordWalker<false> walker(padded, nEndBits, index);
     read.form.m_strTypeId.assign(3, ' ');  // the rest as a new form has it
