@@ -57,10 +57,12 @@ namespace {
 
 using namespace relicsmith;
 
+// (Both buffers on cache-line boundaries: placed anywhere on the stack, the
+// copy took one of two times from one run to the next.)
 void BM_CopyBaseline(benchmark::State& state) {
-    std::array<uint8_t, kRecordBytes> source{};
+    alignas(64) std::array<uint8_t, kRecordBytes> source{};
     for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 31);
-    std::array<uint8_t, kRecordBytes> target{};
+    alignas(64) std::array<uint8_t, kRecordBytes> target{};
     for (auto _ : state) {
         benchmark::DoNotOptimize(source.data());
         std::memcpy(target.data(), source.data(), target.size());
