@@ -534,8 +534,9 @@ private:
     }
 
     // The chain of attributes: each identifier gives the width of its
-    // attribute and so where the next begins. The loop is the reader's hot
-    // path, so it keeps what it needs in locals.
+    // attribute and so where the next begins. Runs of usual attributes go
+    // through UsualAttributes; this loop reads the others, the end marker
+    // and the end of the record (and, with kDetails, every attribute).
     bool Attributes(WalkState& walk, const FieldDef& field, Attempt& attempt) {
         const uint16_t* pChain = m_index.Chain().data();
         const uint16_t* pWidths = m_index.Widths().data();
@@ -868,7 +869,10 @@ const LayoutOrder& LayoutsToTry(const std::optional<TypeLayout>& typeLayout, con
     }
     static const std::array<LayoutOrder, 9> kOrders = [] {
         std::array<LayoutOrder, 9> orders;
-        for (const RecordGates& gates : DocumentedLayoutOrder()) orders[GatesIndex(gates)] = TypeLayoutFirst(&gates);
+        for (size_t i = 0; i < 8; ++i) {
+            const RecordGates gates{(i & 1) != 0, (i & 2) != 0, (i & 4) != 0};
+            orders[GatesIndex(gates)] = TypeLayoutFirst(&gates);
+        }
         orders[8] = TypeLayoutFirst(nullptr);
         return orders;
     }();
