@@ -431,6 +431,58 @@ TEST(ItemReader, AttributesWithoutARowStayBits) {
     EXPECT_EQ(Bytes(RepackItemRecord(read)), Bytes(packed));
 }
 
+// An identifier without a row as the very first attribute: no layout
+// explains every bit, so the layouts that stop there are read to their end
+// after all, and the type's layout takes the rest up to the end marker as
+// one attribute of plain bits (the reading would fail, or take a layout the
+// type does not have, if the stopped layouts were left out).
+TEST(ItemReader, FirstAttributeWithoutARowStillReads) {
+    struct Case {
+        const char* szType;
+        RecordGates gates;
+    };
+    const Case kCases[] = {
+        {"rin", {false, false, false}},
+        {"cap", {true, true, false}},
+        {"axe", {false, true, false}},
+        {"jav", {false, true, true}},
+        {"key", {false, false, true}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.szType);
+        ItemInputs inputs;
+        inputs.form.m_strTypeId = c.szType;
+        inputs.form.m_bDefense = c.gates.bDefense ? 1 : 0;
+        inputs.form.m_nDefense = 75;
+        inputs.form.m_bDurability = c.gates.bDurability ? 1 : 0;
+        inputs.form.m_nMaxDurability = 30;
+        inputs.form.m_nDurability = 12;
+        inputs.form.m_bQuantity = c.gates.bQuantity ? 1 : 0;
+        inputs.form.m_nQuantity = 40;
+        EncodedAttributeList list;
+        auto pUnknown = EncodedAttribute::WithBits(20);
+        uint32_t nCursor = 0;
+        WriteBits(300, pUnknown->pBits, nCursor, 9);
+        WriteBits(0x5A5, pUnknown->pBits, nCursor, 11);
+        list.Append(std::move(pUnknown));
+        inputs.pAttributes = list.Head();
+        const PackResult packed = Pack(inputs, 8);
+
+        const ItemRead read = ReadItemRecord(Bytes(packed), ListCatalogue());
+        ASSERT_TRUE(read.Ok()) << *read.error;
+        EXPECT_EQ(read.gates, c.gates);
+        EXPECT_EQ(read.reason, LayoutReason::Type);
+        ASSERT_EQ(read.attributes.size(), 1u);
+        EXPECT_FALSE(read.attributes[0].Row());
+        EXPECT_EQ(read.attributes[0].BitCount(), 20u);
+        EXPECT_EQ(read.unexplained, (UnexplainedBits{read.attributes[0].FirstBit(), 20}));
+        EXPECT_TRUE(std::any_of(read.notes.begin(), read.notes.end(), [](const std::string& strNote) {
+            return strNote.find("no row of Properties.txt has the identifier 300") != std::string::npos;
+        }));
+        EXPECT_EQ(Bytes(RepackItemRecord(read)), Bytes(packed));
+    }
+}
+
 // The socketing window's output: the item with its gem count, then each
 // gem with location 6. The reader splits at the gems' magic bytes.
 TEST(ItemReader, CombinedFileSplitsIntoItemAndGems) {
