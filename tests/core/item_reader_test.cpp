@@ -392,21 +392,23 @@ TEST(ItemReader, DetailsComeWithTheirOwnAttributeInAnyOrder) {
     EXPECT_EQ(Bytes(RepackItemRecord(*copy)), Bytes(packed));
 }
 
+// An attribute given as its bits: identifier `nId`, then `nValue` in
+// `nValueBits` bits.
+std::unique_ptr<EncodedAttribute> PlainAttribute(uint32_t nId, uint32_t nValue, uint32_t nValueBits) {
+    auto pAttribute = EncodedAttribute::WithBits(static_cast<int32_t>(kAttributeIdBits + nValueBits));
+    uint32_t nCursor = 0;
+    WriteBits(nId, pAttribute->pBits, nCursor, kAttributeIdBits);
+    WriteBits(nValue, pAttribute->pBits, nCursor, nValueBits);
+    return pAttribute;
+}
+
 // Bits the window cannot give (skill tab 30 of 21) and an identifier
 // without a row stay plain bits, with a note each; the record still packs
 // back to the same bytes.
 TEST(ItemReader, AttributesWithoutARowStayBits) {
     EncodedAttributeList list;
-    auto pTab = EncodedAttribute::WithBits(14);
-    uint32_t nCursor = 0;
-    WriteBits(0b110011001, pTab->pBits, nCursor, 9);
-    WriteBits(30, pTab->pBits, nCursor, 5);
-    list.Append(std::move(pTab));
-    auto pUnknown = EncodedAttribute::WithBits(20);
-    nCursor = 0;
-    WriteBits(300, pUnknown->pBits, nCursor, 9);
-    WriteBits(0x5A5, pUnknown->pBits, nCursor, 11);
-    list.Append(std::move(pUnknown));
+    list.Append(PlainAttribute(0b110011001, 30, 5));
+    list.Append(PlainAttribute(300, 0x5A5, 11));
 
     ItemInputs inputs = Ring();
     inputs.pAttributes = list.Head();
@@ -460,11 +462,7 @@ TEST(ItemReader, FirstAttributeWithoutARowStillReads) {
         inputs.form.m_bQuantity = c.gates.bQuantity ? 1 : 0;
         inputs.form.m_nQuantity = 40;
         EncodedAttributeList list;
-        auto pUnknown = EncodedAttribute::WithBits(20);
-        uint32_t nCursor = 0;
-        WriteBits(300, pUnknown->pBits, nCursor, 9);
-        WriteBits(0x5A5, pUnknown->pBits, nCursor, 11);
-        list.Append(std::move(pUnknown));
+        list.Append(PlainAttribute(300, 0x5A5, 11));
         inputs.pAttributes = list.Head();
         const PackResult packed = Pack(inputs, 8);
 
