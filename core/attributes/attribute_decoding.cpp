@@ -47,7 +47,6 @@ void AttributeIndex::Table::Take(int32_t nRow, const PropertyDef& def) {
                      int64_t{param.nMin} + (int64_t{1} << param.nBits) - 1 > std::numeric_limits<int32_t>::max();
     }
     bMayRefuse[nId] = bRefuses;
-    nChain[nId] = static_cast<uint16_t>(nWidth[nId] | (bRefuses ? kChainMayRefuse : 0u));
 
     // The window clamps a typed value into [nMin, nMin + 2^(bits % 32) - 1]
     // (at most the largest 32-bit value) and writes its low bits, the bits

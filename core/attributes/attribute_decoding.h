@@ -50,12 +50,8 @@ public:
     /// cannot give (a list value no entry writes, a typed value its range
     /// clamps); only then does WindowGivesBits need asking.
     bool MayRefuseBits(uint32_t nId) const { return m_pTable->bMayRefuse[nId & 0x1FFu]; }
-    /// For walking a chain of attributes, one entry per identifier: its
-    /// width (kChainWidth bits; 0 without a row), with kChainMayRefuse set
-    /// when MayRefuseBits.
-    static constexpr uint16_t kChainWidth = 0x7FFF;
-    static constexpr uint16_t kChainMayRefuse = 0x8000;
-    const std::array<uint16_t, 512>& Chain() const { return m_pTable->nChain; }
+    /// MayRefuseBits for every identifier.
+    const std::array<bool, 512>& MayRefuse() const { return m_pTable->bMayRefuse; }
     /// WidthOf for every identifier.
     const std::array<uint16_t, 512>& Widths() const { return m_pTable->nWidth; }
 
@@ -116,7 +112,6 @@ private:
         std::array<int16_t, 512> nSlot{};
         std::array<uint16_t, 512> nWidth{};
         std::array<bool, 512> bMayRefuse{};
-        std::array<uint16_t, 512> nChain{};
         // At most one row per identifier.
         std::vector<PropertyDef> defs;
         // What the window takes of each row's bits.

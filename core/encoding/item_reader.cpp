@@ -293,7 +293,7 @@ template <bool kPlaces>
 RELICSMITH_NOINLINE AttributeRun UsualAttributes(std::span<const uint8_t> bytes, uint32_t nEndBits,
                                                  const AttributeIndex& index, AttributePlace* pOut,
                                                  AttributeRun run) {
-    const uint16_t* const pChain = index.Chain().data();
+    const bool* const pMayRefuse = index.MayRefuse().data();
     const uint16_t* const pWidths = index.Widths().data();
     const AttributeIndex::Checker checker(index);
     const uint8_t* const pBytes = bytes.data();
@@ -319,7 +319,7 @@ RELICSMITH_NOINLINE AttributeRun UsualAttributes(std::span<const uint8_t> bytes,
             // Most rows take every pattern of their bits; the others are
             // asked whether the window gives these.
             bool bMatched = true;
-            if ((pChain[nId] & AttributeIndex::kChainMayRefuse) != 0) {
+            if (pMayRefuse[nId]) {
                 bMatched = checker.GivesBits(bytes, nCursor, nId);
                 nRefused += bMatched ? 0 : 1;
             }
@@ -538,7 +538,7 @@ private:
     // through UsualAttributes; this loop reads the others, the end marker
     // and the end of the record (and, with kDetails, every attribute).
     bool Attributes(WalkState& walk, const FieldDef& field, Attempt& attempt) {
-        const uint16_t* pChain = m_index.Chain().data();
+        const bool* pMayRefuse = m_index.MayRefuse().data();
         const uint16_t* pWidths = m_index.Widths().data();
         const uint32_t nEndBits = m_nEndBits;
         AttributePlace* pOut = attempt.pPlaces ? attempt.pPlaces->Data() : nullptr;
@@ -604,7 +604,7 @@ private:
                 }
                 // Most rows take every pattern of their bits; the others
                 // are asked whether the window gives these.
-                if (pOut && (pChain[nId] & AttributeIndex::kChainMayRefuse) != 0) [[unlikely]] {
+                if (pOut && pMayRefuse[nId]) [[unlikely]] {
                     bMatched = m_index.GivesBits(m_bytes, nCursor, nId);
                     nRefused += bMatched ? 0 : 1;
                 }
@@ -790,15 +790,9 @@ void NoteNames(ItemRead& read) {
         read.notes.push_back("quality " + std::to_string(names.nQuality + 1) + " is not in the quality list");
         return;
     }
-    // (The built-in lists never change: their sizes are taken once.)
-    static const std::array<int32_t, kNameListCount> kListSizes = [] {
-        std::array<int32_t, kNameListCount> sizes{};
-        for (size_t i = 0; i < kNameListCount; ++i) sizes[i] = NameListSize(static_cast<NameList>(i));
-        return sizes;
-    }();
     for (const NameList list : pRule->lists) {
         const int32_t nRow = NameSelectionOf(names, list);
-        const int32_t nRows = kListSizes[static_cast<size_t>(list)];
+        const int32_t nRows = NameListSize(list);
         if (nRow >= 0 && nRow < nRows) [[likely]] continue;
         const std::string_view szWhat = SelectionWords(list);
         if (szWhat.empty()) continue;

@@ -1,7 +1,5 @@
 #include "names/quality_rules.h"
 
-#include <array>
-
 namespace relicsmith {
 
 namespace {
@@ -25,21 +23,17 @@ constexpr std::array<QualityRule, 8> kQualityRules{{
     {8, {}, {}, {}, kMsgCraftedNotSupported},
 }};
 
-// The selection of each list, in the order of NameList (a table, not a
-// switch: a reader asks for several lists one after another).
-constexpr std::array<int32_t NameSelections::*, kNameListCount> kSelectionOfList{
-    &NameSelections::nQuality,     &NameSelections::nLowQuality, &NameSelections::nUnique,
-    &NameSelections::nMagicPrefix, &NameSelections::nMagicSuffix, &NameSelections::nRarePrefix,
-    &NameSelections::nRareSuffix,
-};
-static_assert(static_cast<size_t>(NameList::Quality) == 0 && static_cast<size_t>(NameList::LowQuality) == 1 &&
-              static_cast<size_t>(NameList::Unique) == 2 && static_cast<size_t>(NameList::MagicPrefix) == 3 &&
-              static_cast<size_t>(NameList::MagicSuffix) == 4 && static_cast<size_t>(NameList::RarePrefix) == 5 &&
-              static_cast<size_t>(NameList::RareSuffix) == 6 && kNameListCount == 7);
-
 int32_t SelectionOf(const NameSelections& names, NameList list) {
-    const auto nList = static_cast<size_t>(list);
-    return nList < kSelectionOfList.size() ? names.*kSelectionOfList[nList] : -1;
+    switch (list) {
+    case NameList::Quality: return names.nQuality;
+    case NameList::LowQuality: return names.nLowQuality;
+    case NameList::Unique: return names.nUnique;
+    case NameList::MagicPrefix: return names.nMagicPrefix;
+    case NameList::MagicSuffix: return names.nMagicSuffix;
+    case NameList::RarePrefix: return names.nRarePrefix;
+    case NameList::RareSuffix: return names.nRareSuffix;
+    }
+    return -1;
 }
 
 }  // namespace
