@@ -1,5 +1,6 @@
 #include "names/name_lists.h"
 
+#include <array>
 #include <vector>
 
 namespace relicsmith {
@@ -117,6 +118,15 @@ std::span<const std::string_view> NameListRows(NameList list) {
 std::span<const std::string_view> SkillListRows(SkillList list) {
     if (const auto& replaced = ReplacedSkillLists()[static_cast<size_t>(list)]) return replaced->rows;
     return RowsOf(kSkillSources, static_cast<size_t>(list));
+}
+
+int32_t NameListSize(NameList list) {
+    static const std::array<int32_t, kNameListCount> kSizes = [] {
+        std::array<int32_t, kNameListCount> sizes{};
+        for (size_t i = 0; i < kNameListCount; ++i) sizes[i] = static_cast<int32_t>(NameListRows(static_cast<NameList>(i)).size());
+        return sizes;
+    }();
+    return kSizes[static_cast<size_t>(list)];
 }
 
 std::string_view NameListRow(NameList list, int32_t nRow) { return RowOf(NameListRows(list), nRow); }

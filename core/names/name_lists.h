@@ -52,8 +52,9 @@ void ReplaceSkillListRows(SkillList list, std::optional<std::vector<std::string>
 /// before a line feed is dropped.
 std::vector<std::string_view> SplitListRows(std::string_view text);
 
-/// The number of rows of a list.
-inline int32_t NameListSize(NameList list) { return static_cast<int32_t>(NameListRows(list).size()); }
+/// The number of rows of a list (the built-in name lists never change:
+/// counted once).
+int32_t NameListSize(NameList list);
 inline int32_t SkillListSize(SkillList list) { return static_cast<int32_t>(SkillListRows(list).size()); }
 
 /// Row `nRow` of a list, or empty when there is no such row.
