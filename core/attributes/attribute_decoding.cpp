@@ -38,6 +38,7 @@ void AttributeIndex::Table::Take(int32_t nRow, const PropertyDef& def) {
     nSlot[nId] = static_cast<int16_t>(defs.size());
     defs.push_back(def);
     nWidth[nId] = static_cast<uint16_t>(AttributeBitCount(def));
+    nNarrowest = std::min<uint32_t>(nNarrowest, nWidth[nId]);
     // Typed values of fewer than 32 bits whose range does not reach past
     // the largest 32-bit value take every pattern of their bits as they are.
     bool bRefuses = false;
@@ -59,7 +60,8 @@ void AttributeIndex::Table::Take(int32_t nRow, const PropertyDef& def) {
     const uint32_t nBitCount = nWidth[nId];
     std::vector<bool> zeroBits(nBitCount, false);
     Checks& rowChecks = checks[nId];
-    rowChecks.nFirstRange = static_cast<uint32_t>(ranges.size());
+    ChecksAt& rowAt = checksAt[nId];
+    rowAt.nFirstRange = static_cast<uint32_t>(ranges.size());
     bool bListParams = false;
     uint32_t nBit = kAttributeIdBits;
     for (size_t j = 0; j < def.nParams && j < def.params.size(); ++j) {
@@ -74,17 +76,17 @@ void AttributeIndex::Table::Take(int32_t nRow, const PropertyDef& def) {
         }
         nBit += param.nBits;
     }
-    rowChecks.nRanges = static_cast<uint32_t>(ranges.size() - rowChecks.nFirstRange);
+    rowAt.nRanges = static_cast<uint32_t>(ranges.size() - rowAt.nFirstRange);
     const uint32_t nWords = (nBitCount + 7 + 127) / 128 * 2;
     rowChecks.nSpanBytes = 8 * nWords;
-    for (uint32_t i = rowChecks.nFirstRange; i < ranges.size(); ++i) {
+    for (uint32_t i = rowAt.nFirstRange; i < ranges.size(); ++i) {
         // A range's word loads from the byte its bit lies in, for any bit of
         // a byte the attribute begins at.
         rowChecks.nSpanBytes = std::max(rowChecks.nSpanBytes, (7 + ranges[i].nBit) / 8 + 8);
     }
     if (bListParams) rowChecks.nSpanBytes = kAskedSpan;
     if (std::find(zeroBits.begin(), zeroBits.end(), true) == zeroBits.end()) return;
-    rowChecks.nFirstZeros = static_cast<uint32_t>(zeros.size());
+    rowAt.nFirstZeros = static_cast<uint32_t>(zeros.size());
     rowChecks.nZeroWords = nWords;
     for (uint32_t nShift = 0; nShift < 8; ++nShift) {
         for (uint32_t nWord = 0; nWord < nWords; ++nWord) {
@@ -99,10 +101,10 @@ void AttributeIndex::Table::Take(int32_t nRow, const PropertyDef& def) {
 }
 
 void AttributeIndex::Table::Complete() {
-    for (Checks& rowChecks : checks) {
-        rowChecks.pZeros = zeros.data() + rowChecks.nFirstZeros;
-        rowChecks.pRanges = ranges.data() + rowChecks.nFirstRange;
-        rowChecks.pRangesEnd = rowChecks.pRanges + rowChecks.nRanges;
+    for (size_t nId = 0; nId < checks.size(); ++nId) {
+        checks[nId].pZeros = zeros.data() + checksAt[nId].nFirstZeros;
+        checks[nId].pRanges = ranges.data() + checksAt[nId].nFirstRange;
+        checks[nId].pRangesEnd = checks[nId].pRanges + checksAt[nId].nRanges;
     }
 }
 

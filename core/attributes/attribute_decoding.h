@@ -54,6 +54,9 @@ public:
     const std::array<bool, 512>& MayRefuse() const { return m_pTable->bMayRefuse; }
     /// WidthOf for every identifier.
     const std::array<uint16_t, 512>& Widths() const { return m_pTable->nWidth; }
+    /// The smallest WidthOf of an identifier with a row (past any record
+    /// when there is none).
+    uint32_t NarrowestWidth() const { return m_pTable->nNarrowest; }
 
     class Checker;
     /// WindowGivesBits for the row of `nId` (which has one), from checks
@@ -91,16 +94,19 @@ private:
     /// an attribute that begins at bit `nShift` of its byte; the values of
     /// [pRanges, pRangesEnd) lie within them. They load at most `nSpanBytes`
     /// bytes from that byte on. (The pointers are set once the table is
-    /// complete; until then the offsets say where.)
+    /// complete.)
     struct Checks {
         const uint64_t* pZeros = nullptr;
         const Range* pRanges = nullptr;
         const Range* pRangesEnd = nullptr;
-        uint32_t nFirstZeros = 0;
         uint32_t nZeroWords = 0;
+        uint32_t nSpanBytes = 0;
+    };
+    /// Where a row's masks and ranges lie, until the table is complete.
+    struct ChecksAt {
+        uint32_t nFirstZeros = 0;
         uint32_t nFirstRange = 0;
         uint32_t nRanges = 0;
-        uint32_t nSpanBytes = 0;
     };
     /// The span of a row asked through WindowGivesBits: its list kinds
     /// take the lists as they are when asked (they may be replaced while
@@ -112,10 +118,12 @@ private:
         std::array<int16_t, 512> nSlot{};
         std::array<uint16_t, 512> nWidth{};
         std::array<bool, 512> bMayRefuse{};
+        uint32_t nNarrowest = UINT32_MAX;
         // At most one row per identifier.
         std::vector<PropertyDef> defs;
         // What the window takes of each row's bits.
         std::array<Checks, 512> checks{};
+        std::array<ChecksAt, 512> checksAt{};
         std::vector<uint64_t> zeros;
         std::vector<Range> ranges;
 
@@ -131,19 +139,23 @@ private:
     std::shared_ptr<const Table> m_pTable;
 };
 
-/// GivesBits for many attributes in a row, with the index's checks at hand
-/// (a reader's loop keeps it in registers). Lives no longer than the index.
+/// WidthOf, MayRefuseBits and GivesBits for many attributes in a row, the
+/// index's table at hand (a reader's loop keeps its one pointer in a
+/// register). Lives no longer than the index.
 class AttributeIndex::Checker {
 public:
-    explicit Checker(const AttributeIndex& index) : m_index(index), m_pChecks(index.m_pTable->checks.data()) {}
+    explicit Checker(const AttributeIndex& index) : m_pTable(index.m_pTable.get()) {}
+
+    uint32_t WidthOf(uint32_t nId) const { return m_pTable->nWidth[nId & 0x1FFu]; }
+    bool MayRefuseBits(uint32_t nId) const { return m_pTable->bMayRefuse[nId & 0x1FFu]; }
 
     bool GivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, uint32_t nId) const {
         nId &= 0x1FFu;
-        const Checks& checks = m_pChecks[nId];
+        const Checks& checks = m_pTable->checks[nId];
         // Near the end of the bytes a word would load past them, and rows
         // with a list kind are never near enough: the plain way.
         if (nFirstBit / 8 + checks.nSpanBytes > bytes.size()) {
-            return WindowGivesBits(bytes, nFirstBit, m_index.DefOf(nId));
+            return WindowGivesBits(bytes, nFirstBit, m_pTable->defs[static_cast<size_t>(m_pTable->nSlot[nId])]);
         }
         const uint8_t* const pFirst = bytes.data() + nFirstBit / 8;
         // Bits set where the window writes 0, sixteen bytes at a time (the
@@ -171,8 +183,7 @@ public:
     }
 
 private:
-    const AttributeIndex& m_index;
-    const Checks* m_pChecks;
+    const Table* m_pTable;
 };
 
 inline bool AttributeIndex::GivesBits(std::span<const uint8_t> bytes, uint32_t nFirstBit, uint32_t nId) const {

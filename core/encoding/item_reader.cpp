@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -25,8 +28,22 @@ struct AttributePlace {
     uint16_t nBitCount;
     uint16_t nId;
     bool bMatched;  ///< a row explains it and the window gives its bits
+
+    /// Puts a place at `pPlace` (a single store where the machine allows).
+    static void Put(AttributePlace* pPlace, uint32_t nFirstBit, uint32_t nBitCount, uint32_t nId, bool bMatched) {
+        if constexpr (std::endian::native == std::endian::little && sizeof(AttributePlace) == sizeof(uint64_t)) {
+            const uint64_t nPlace = uint64_t{nFirstBit & 0xFFFFu} | uint64_t{nBitCount & 0xFFFFu} << 16 |
+                                    uint64_t{nId & 0xFFFFu} << 32 | uint64_t{bMatched} << 48;
+            std::memcpy(static_cast<void*>(pPlace), &nPlace, sizeof nPlace);
+        } else {
+            *pPlace = {static_cast<uint16_t>(nFirstBit), static_cast<uint16_t>(nBitCount), static_cast<uint16_t>(nId),
+                       bMatched};
+        }
+    }
 };
 static_assert(kRecordBits <= 0xFFFF, "bit positions of a record fit 16 bits");
+static_assert(offsetof(AttributePlace, nBitCount) == 2 && offsetof(AttributePlace, nId) == 4 &&
+              offsetof(AttributePlace, bMatched) == 6);
 
 /// The places of a record's attributes: room for as many as its bits can
 /// hold, every attribute being at least as long as its identifier.
@@ -46,7 +63,7 @@ private:
 /// where its attributes lie; the details asked for are built and kept here.
 struct RecordReading {
     // The bytes are copied in, not cleared first.
-    RecordReading() {}  // NOLINT(modernize-use-equals-default)
+    explicit RecordReading(const AttributeIndex& readWith) : index(readWith) {}
 
     /// The record, then eight 0 bytes so that words load whole.
     std::array<uint8_t, kRecordBytes + 8> bytes;
@@ -166,14 +183,17 @@ constexpr uint32_t MostGatedBits() {
     return nBits;
 }
 
-// The fields read once each from the first gated group on.
-constexpr size_t GatedFields() {
-    size_t nFields = 0;
+// Whether every field from the first gated group on fills a member of
+// the form, the selections or the free fields, or none (no text).
+constexpr bool GatedFieldsFillMembers() {
     for (size_t i = kFirstGated; i < kVariableGroups.size(); ++i) {
-        if (kVariableGroups[i].repeat == GroupRepeat::Once) nFields += kVariableGroups[i].fields.size();
+        for (const FieldDef& field : kVariableGroups[i].fields) {
+            if (field.meaning == FieldMeaning::Character) return false;
+        }
     }
-    return nFields;
+    return true;
 }
+static_assert(GatedFieldsFillMembers(), "the gated groups' values are put back member by member");
 
 std::string Label(const FieldDef& field) {
     std::string strLabel(field.szName);
@@ -252,15 +272,6 @@ struct Attempt {
     bool bStoppedAtUnknown = false;
     uint32_t nFailBit = 0;
     uint32_t nRecordBits = 0;
-    // The values of the fields after the common part, to be put in place
-    // when this layout is taken.
-    // (Not cleared: only the first nValues are ever read.)
-    struct FieldValue {
-        const FieldDef* pField;
-        uint32_t nValue;
-    };
-    std::array<FieldValue, GatedFields()> values;
-    uint32_t nValues = 0;
     // Attributes whose row cannot give their bits (counted where kept).
     uint32_t nRefused = 0;
     // The attribute without a row, if any.
@@ -283,52 +294,68 @@ struct AttributeRun {
     uint32_t nRefused;
 };
 
+// The eight bytes from `pByte` on as a number, the first the lowest.
+RELICSMITH_ALWAYS_INLINE uint64_t LoadWordAt(const uint8_t* pByte) {
+    uint64_t nWord = 0;
+    std::memcpy(&nWord, pByte, sizeof nWord);
+    if constexpr (std::endian::native == std::endian::big) nWord = __builtin_bswap64(nWord);
+    return nWord;
+}
+
 // Walks the usual attributes from `run` on: each has a row, is not the end
 // marker, leaves room for the end marker after it, and begins where a whole
 // word loads from `bytes` (padded past `nEndBits`). Stops before the first
 // other, for the caller to read. With kPlaces, each is checked against its
-// row and placed in `pOut`. (A function of its own: the walk's few values
-// stay in registers.)
-template <bool kPlaces>
+// row and placed in `pOut`. With kWordKept, the word an identifier was taken
+// from is kept for the next, which often lies in it too; for catalogues
+// whose every row is too wide for that, each identifier loads its own.
+// (A function of its own: the walk's few values stay in registers.)
+template <bool kPlaces, bool kWordKept>
 RELICSMITH_NOINLINE AttributeRun UsualAttributes(std::span<const uint8_t> bytes, uint32_t nEndBits,
                                                  const AttributeIndex& index, AttributePlace* pOut,
                                                  AttributeRun run) {
-    const bool* const pMayRefuse = index.MayRefuse().data();
-    const uint16_t* const pWidths = index.Widths().data();
+    // (Few values live across the loop, so that all stay in registers: one
+    // pointer to the index's tables, the next place rather than an index.)
     const AttributeIndex::Checker checker(index);
     const uint8_t* const pBytes = bytes.data();
     uint32_t nCursor = run.nCursor;
     uint32_t nIndex = run.nIndex;
+    AttributePlace* pPlace = kPlaces ? pOut + nIndex : nullptr;
     uint32_t nRefused = 0;
     // Bits nWordBit to nWordBit + 63 held in a register: most identifiers
     // are taken from it without waiting for a load. (The first identifier
     // loads one: nCursor - nWordBit wraps around.)
     uint64_t nWord = 0;
     uint32_t nWordBit = nCursor + 64;
-    while (nCursor < nEndBits) {
-        if (nCursor - nWordBit > 64 - kAttributeIdBits) {
+    // A usual attribute ends at nLimit at the latest, for the end marker.
+    if (nEndBits < kEndMarkerBits) return {nCursor, nIndex, 0};
+    const uint32_t nLimit = nEndBits - kEndMarkerBits;
+    while (nCursor < nLimit) {
+        if (!kWordKept || nCursor - nWordBit > 64 - kAttributeIdBits) {
             nWordBit = nCursor & ~7u;
-            std::memcpy(&nWord, pBytes + nWordBit / 8, 8);
+            nWord = LoadWordAt(pBytes + nWordBit / 8);
         }
         const uint32_t nId = static_cast<uint32_t>(nWord >> (nCursor - nWordBit)) & 0x1FFu;
         // The width alone (not the flags beside it) is on the path from one
         // identifier to the next. A row's width counts the identifier.
-        const uint32_t nWidth = pWidths[nId];
-        if (nId == kEndMarkerValue || nWidth == 0 || nWidth + kEndMarkerBits > nEndBits - nCursor) break;
+        const uint32_t nWidth = checker.WidthOf(nId);
+        // (A width of 0, no row, wraps around to past any room.)
+        if (nId == kEndMarkerValue || nWidth - 1 >= nLimit - nCursor) break;
         if constexpr (kPlaces) {
             // Most rows take every pattern of their bits; the others are
             // asked whether the window gives these.
             bool bMatched = true;
-            if (pMayRefuse[nId]) {
+            if (checker.MayRefuseBits(nId)) {
                 bMatched = checker.GivesBits(bytes, nCursor, nId);
-                nRefused += bMatched ? 0 : 1;
+                if (!bMatched) [[unlikely]] ++nRefused;
             }
-            pOut[nIndex] = {static_cast<uint16_t>(nCursor), static_cast<uint16_t>(nWidth), static_cast<uint16_t>(nId),
-                            bMatched};
+            AttributePlace::Put(pPlace++, nCursor, nWidth, nId, bMatched);
+        } else {
+            ++nIndex;
         }
         nCursor += nWidth;
-        ++nIndex;
     }
+    if constexpr (kPlaces) nIndex = static_cast<uint32_t>(pPlace - pOut);
     return {nCursor, nIndex, nRefused};
 }
 
@@ -344,6 +371,30 @@ struct ValueSink {
     NameSelections* pNames;
     RecordFreeFields* pFree;
 };
+
+// Puts back what a new form holds in every member a field from the first
+// gated group on fills: a layout read into the sink and then not taken
+// leaves its values there.
+void ClearGatedValues(const ValueSink& sink) {
+    static const ItemForm kNewForm;
+    for (size_t i = kFirstGated; i < kVariableGroups.size(); ++i) {
+        for (const FieldDef& field : kVariableGroups[i].fields) {
+            switch (field.meaning) {
+            case FieldMeaning::Flag:
+            case FieldMeaning::Number:
+                sink.pForm->*field.pForm = kNewForm.*field.pForm;
+                if (field.pFormGate) sink.pForm->*field.pFormGate = kNewForm.*field.pFormGate;
+                break;
+            case FieldMeaning::NameRow: sink.pNames->*field.pSelection = NameSelections{}.*field.pSelection; break;
+            case FieldMeaning::Random:
+            case FieldMeaning::Location: sink.pFree->*field.pFree = RecordFreeFields{}.*field.pFree; break;
+            case FieldMeaning::Character:
+            case FieldMeaning::Constant:
+            case FieldMeaning::Attribute: break;
+            }
+        }
+    }
+}
 
 // Reads a record along its description. With kDetails every field becomes
 // a span and a failure gets its message; without, a walk notes only where
@@ -499,11 +550,7 @@ private:
         if (!FieldValueFits(field, nValue)) [[unlikely]] {
             return Fail(walk, attempt, [&] { return FieldProblem(field, nValue); });
         }
-        if (pSink) {
-            PutFieldValue(field, nValue, *pSink->pForm, *pSink->pNames, *pSink->pFree);
-        } else if (attempt.nValues < attempt.values.size()) {
-            attempt.values[attempt.nValues++] = Attempt::FieldValue{&field, nValue};
-        }
+        if (pSink) PutFieldValue(field, nValue, *pSink->pForm, *pSink->pNames, *pSink->pFree);
         detail::NoteField(walk.state, field, nValue);
         Span(walk, field, field.nIndex, field.nWidth, nValue);
         return true;
@@ -517,19 +564,28 @@ private:
             if (pSink) pSink->pForm->m_strName.append(chunk.data(), nChunk);
             nChunk = 0;
         };
-        for (int32_t nChar = 0;; ++nChar) {
-            if (field.nWidth > m_nEndBits - walk.nCursor) {
+        // As many characters as lie in the record are taken from each word
+        // loaded, up to as many as it holds whole.
+        const uint32_t nWidth = field.nWidth;
+        const uint64_t nMask = (uint64_t{1} << nWidth) - 1;
+        const uint32_t nPerWord = (64 - 7) / nWidth;
+        for (int32_t nChar = 0;;) {
+            const uint32_t nInRecord = (m_nEndBits - walk.nCursor) / nWidth;
+            if (nInRecord == 0) {
                 flush();
                 return Fail(walk, attempt, [] { return std::string("the record ends inside the personal name"); });
             }
-            const uint32_t nValue = Bits(walk.nCursor, field.nWidth);
-            if (nValue == 0) {  // the end of the name, read as its own field
-                flush();
-                return true;
+            uint64_t nWord = LoadWordAt(m_bytes.data() + walk.nCursor / 8) >> (walk.nCursor % 8);
+            for (uint32_t nLeft = std::min(nPerWord, nInRecord); nLeft > 0; --nLeft, nWord >>= nWidth) {
+                const auto nValue = static_cast<uint32_t>(nWord & nMask);
+                if (nValue == 0) {  // the end of the name, read as its own field
+                    flush();
+                    return true;
+                }
+                chunk[nChunk++] = static_cast<char>(nValue);
+                if (nChunk == chunk.size()) flush();
+                Span(walk, field, nChar++, nWidth, nValue);
             }
-            chunk[nChunk++] = static_cast<char>(nValue);
-            if (nChunk == chunk.size()) flush();
-            Span(walk, field, nChar, field.nWidth, nValue);
         }
     }
 
@@ -553,8 +609,10 @@ private:
         for (;; ++nIndex) {
             if constexpr (!kDetails) {
                 const AttributeRun run =
-                    pOut ? UsualAttributes<true>(m_bytes, nEndBits, m_index, pOut, {nCursor, nIndex, 0})
-                         : UsualAttributes<false>(m_bytes, nEndBits, m_index, nullptr, {nCursor, nIndex, 0});
+                    !pOut ? UsualAttributes<false, true>(m_bytes, nEndBits, m_index, nullptr, {nCursor, nIndex, 0})
+                    : m_index.NarrowestWidth() <= 64 - kAttributeIdBits
+                        ? UsualAttributes<true, true>(m_bytes, nEndBits, m_index, pOut, {nCursor, nIndex, 0})
+                        : UsualAttributes<true, false>(m_bytes, nEndBits, m_index, pOut, {nCursor, nIndex, 0});
                 nCursor = run.nCursor;
                 nIndex = run.nIndex;
                 nRefused += run.nRefused;
@@ -643,8 +701,7 @@ private:
                 attempt.nUnknownId = nId;
             }
             if (pOut) {
-                pOut[nIndex] = {static_cast<uint16_t>(nCursor), static_cast<uint16_t>(nWidth),
-                                static_cast<uint16_t>(nId), bMatched};
+                AttributePlace::Put(pOut + nIndex, nCursor, nWidth, nId, bMatched);
             }
             if constexpr (kDetails) {
                 spans.push_back(FieldSpan{field.szName, static_cast<int32_t>(nIndex), nCursor, nWidth, nId, &field});
@@ -785,6 +842,7 @@ void NoteNames(ItemRead& read) {
         read.notes.push_back("the personal name has " + std::to_string(read.form.m_strName.size()) +
                              " characters; the form takes at most " + std::to_string(kMaxPersonalName));
     }
+    if (SelectionsInTheirLists(names)) [[likely]] return;
     const QualityRule* pRule = QualityRuleOf(names.nQuality);
     if (!pRule) {
         read.notes.push_back("quality " + std::to_string(names.nQuality + 1) + " is not in the quality list");
@@ -1009,13 +1067,12 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
                      std::to_string(kRecordBytes);
         return read;
     }
-    auto pReading = std::allocate_shared<RecordReading>(ReusedBlock<RecordReading>());
+    auto pReading = std::allocate_shared<RecordReading>(ReusedBlock<RecordReading>(), index);
     RecordReading& reading = *pReading;
+    read.pReading = std::move(pReading);  // (moved: no count to keep in step)
     reading.nBytes = static_cast<uint32_t>(bytes.size());
     if (!bytes.empty()) std::memcpy(reading.bytes.data(), bytes.data(), bytes.size());
     std::memset(reading.bytes.data() + bytes.size(), 0, 8);
-    reading.index = index;
-    read.pReading = pReading;
     // Whole words load from the copy: the bytes after the record are 0.
     const std::span<const uint8_t> padded(reading.bytes.data(), bytes.size() + 8);
     const auto nEndBits = static_cast<uint32_t>(bytes.size()) * 8;
@@ -1039,8 +1096,19 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
     commonAttempt.gates = order.gates[0];
     const bool bCommon = walker.Common(common, sink, commonAttempt);
 
-    std::array<Attempt, 8> attempts;
-    size_t nTried = 0;
+    // A layout's attempt is made when it is walked (most layouts are not):
+    // bit i of nWalked says that layout i of the order was.
+    union AttemptRoom {
+        AttemptRoom() {}  // NOLINT(modernize-use-equals-default): left as it is
+        Attempt attempt;
+    };
+    static_assert(std::is_trivially_destructible_v<Attempt>);
+    std::array<AttemptRoom, 8> rooms;
+    const auto attempts = [&rooms](size_t i) -> Attempt& { return rooms[i].attempt; };
+    uint32_t nWalked = 0;
+    const auto walked = [&nWalked](auto&& visit) {
+        for (uint32_t nLeft = nWalked; nLeft != 0; nLeft &= nLeft - 1) visit(static_cast<size_t>(std::countr_zero(nLeft)));
+    };
     const Attempt* pTaken = nullptr;      // the first layout that fits with every bit explained
     const Attempt* pFallback = nullptr;   // else the first that fits at all
     // Before the gated groups every layout reads the same fields, so a
@@ -1049,18 +1117,27 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
     // explains every bit; then those are read to the end.
     bool bStopped = false;
     const auto tryLayout = [&](Attempt& attempt, bool bStopAtUnknown) {
-        // Places are kept for the walk that may yet be taken.
-        if (!pTaken) attempt.pPlaces = &reading.places;
+        // Values and places are kept for the walk that may yet be taken
+        // (and put back when it is not).
+        const bool bMayTake = !pTaken;
+        if (bMayTake) attempt.pPlaces = &reading.places;
         attempt.bStopAtUnknown = bStopAtUnknown;
-        attempt.bFits = walker.Gated(common, attempt, nullptr);
+        attempt.bFits = walker.Gated(common, attempt, bMayTake ? &sink : nullptr);
         attempt.pPlaces = nullptr;
         bStopped = bStopped || attempt.bStoppedAtUnknown;
+        if (bMayTake && (!attempt.bFits || attempt.bUnknownAttribute)) ClearGatedValues(sink);
         if (!attempt.bFits || pTaken) return;
         if (!attempt.bUnknownAttribute) {
             pTaken = &attempt;
         } else if (!pFallback) {
             pFallback = &attempt;
         }
+    };
+    const auto walk = [&](size_t i, bool bStopAtUnknown) {
+        Attempt& attempt = *std::construct_at(&rooms[i].attempt);
+        attempt.gates = order.gates[i];
+        nWalked |= 1u << i;
+        tryLayout(attempt, bStopAtUnknown);
     };
     // A layout whose first attribute has no row would stop there: it is
     // walked only when no layout reads with every bit explained.
@@ -1073,19 +1150,14 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
         bDeferred = bDeferred || deferred[i];
     }
     for (size_t i = 0; bCommon && i < order.nCount; ++i) {
-        Attempt& attempt = attempts[nTried++];
-        attempt.gates = order.gates[i];
-        if (!deferred[i]) tryLayout(attempt, true);
+        if (!deferred[i]) walk(i, true);
     }
-    for (size_t i = 0; !pTaken && bDeferred && i < nTried; ++i) {
-        if (deferred[i]) tryLayout(attempts[i], true);
+    for (size_t i = 0; !pTaken && bDeferred && i < order.nCount; ++i) {
+        if (deferred[i]) walk(i, true);
     }
-    for (size_t i = 0; !pTaken && bStopped && i < nTried; ++i) {
-        Attempt& attempt = attempts[i];
-        if (!attempt.bStoppedAtUnknown) continue;
-        attempt = Attempt{};
-        attempt.gates = order.gates[i];
-        tryLayout(attempt, false);
+    // (Now every layout of the order has been walked.)
+    for (size_t i = 0; !pTaken && bStopped && i < order.nCount; ++i) {
+        if (attempts(i).bStoppedAtUnknown) walk(i, false);
     }
     if (!pTaken && pFallback) {
         // Walked again for its places, which a later layout overwrote.
@@ -1093,15 +1165,15 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
         Attempt again;
         again.gates = pFallback->gates;
         again.pPlaces = &reading.places;
-        walker.Gated(common, again, nullptr);
+        walker.Gated(common, again, &sink);
     }
 
     if (!pTaken) {
         // Nothing fits: the reading that got furthest says why.
-        const Attempt* pFurthest = bCommon ? &attempts[0] : &commonAttempt;
-        for (size_t i = 1; bCommon && i < nTried; ++i) {
-            if (attempts[i].nFailBit > pFurthest->nFailBit) pFurthest = &attempts[i];
-        }
+        const Attempt* pFurthest = &commonAttempt;
+        walked([&](size_t i) {
+            if (pFurthest == &commonAttempt || attempts(i).nFailBit > pFurthest->nFailBit) pFurthest = &attempts(i);
+        });
         reading.gates = pFurthest->gates;
         reading.places.SetSize(0);
         StartForm(read.form);
@@ -1125,9 +1197,6 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
     read.form.m_bDefense = taken.gates.bDefense;
     read.form.m_bDurability = taken.gates.bDurability;
     read.form.m_bQuantity = taken.gates.bQuantity;
-    for (uint32_t i = 0; i < taken.nValues; ++i) {
-        PutFieldValue(*taken.values[i].pField, taken.values[i].nValue, read.form, read.names, read.free);
-    }
     read.nRecordBits = taken.nRecordBits;
     read.nRecordBytes = reading.nBytes;
     read.unexplained = taken.unexplained;
@@ -1137,14 +1206,14 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
     // Readings that leave bits unexplained are named only when nothing
     // better fits.
     std::string strOthers;
-    for (size_t i = 0; i < nTried; ++i) {
-        const Attempt& other = attempts[i];
-        if (&other == pTaken || !other.bFits) continue;
-        if (other.bUnknownAttribute && !taken.bUnknownAttribute) continue;
+    walked([&](size_t i) {
+        const Attempt& other = attempts(i);
+        if (&other == pTaken || !other.bFits) return;
+        if (other.bUnknownAttribute && !taken.bUnknownAttribute) return;
         if (!strOthers.empty()) strOthers += "; ";
         strOthers += LayoutText(other.gates);
         read.otherGates.push_back(other.gates);
-    }
+    });
     if (!strOthers.empty()) read.notes.push_back(LayoutNote(read, strOthers));
     if (taken.unexplained) {
         read.notes.push_back("attribute " + std::to_string(taken.nUnknownIndex) + " at bit " +

@@ -23,17 +23,16 @@ constexpr std::array<QualityRule, 8> kQualityRules{{
     {8, {}, {}, {}, kMsgCraftedNotSupported},
 }};
 
+// Each list's selection, by NameList.
+constexpr std::array<int32_t NameSelections::*, kNameListCount> kSelections{
+    &NameSelections::nQuality,     &NameSelections::nLowQuality, &NameSelections::nUnique,
+    &NameSelections::nMagicPrefix, &NameSelections::nMagicSuffix, &NameSelections::nRarePrefix,
+    &NameSelections::nRareSuffix,
+};
+
 int32_t SelectionOf(const NameSelections& names, NameList list) {
-    switch (list) {
-    case NameList::Quality: return names.nQuality;
-    case NameList::LowQuality: return names.nLowQuality;
-    case NameList::Unique: return names.nUnique;
-    case NameList::MagicPrefix: return names.nMagicPrefix;
-    case NameList::MagicSuffix: return names.nMagicSuffix;
-    case NameList::RarePrefix: return names.nRarePrefix;
-    case NameList::RareSuffix: return names.nRareSuffix;
-    }
-    return -1;
+    const auto nList = static_cast<size_t>(list);
+    return nList < kSelections.size() ? names.*kSelections[nList] : -1;
 }
 
 }  // namespace
@@ -49,6 +48,19 @@ const QualityRule* QualityRuleOfValue(uint32_t nValue) {
 }
 
 int32_t NameSelectionOf(const NameSelections& names, NameList list) { return SelectionOf(names, list); }
+
+bool SelectionsInTheirLists(const NameSelections& names) {
+    const QualityRule* pRule = QualityRuleOf(names.nQuality);
+    if (!pRule) return false;
+    const std::array<int32_t, kNameListCount>& nSizes = NameListSizes();
+    bool bWithin = true;
+    for (const NameList list : pRule->lists) {
+        const auto nList = static_cast<size_t>(list);
+        // (As unsigned numbers, negative rows are past every list's end.)
+        bWithin &= static_cast<uint32_t>(names.*kSelections[nList]) < static_cast<uint32_t>(nSizes[nList]);
+    }
+    return bWithin;
+}
 
 std::string ProposedNamePart(const NameSelections& names) {
     const QualityRule* pRule = QualityRuleOf(names.nQuality);

@@ -40,6 +40,10 @@ const QualityRule* QualityRuleOfValue(uint32_t nValue);
 /// The selection `names` holds for `list`.
 int32_t NameSelectionOf(const NameSelections& names, NameList list);
 
+/// Whether `names` selects a quality of the list and, in every name list
+/// the form shows for it, one of that list's rows.
+bool SelectionsInTheirLists(const NameSelections& names);
+
 /// The start of a proposed file name for these selections: the selected
 /// names (or "Superior"), each followed by a blank; empty for Normal, Set,
 /// Crafted and no selection.

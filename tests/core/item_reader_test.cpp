@@ -433,6 +433,67 @@ TEST(ItemReader, AttributesWithoutARowStayBits) {
     EXPECT_EQ(Bytes(RepackItemRecord(read)), Bytes(packed));
 }
 
+// A row of four typed values of `nBits` bits each: wider than a word, so
+// that an identifier never lies in the word its attribute's began in.
+PropertyDef WideRow(uint16_t nId, uint8_t nBits) {
+    PropertyDef def;
+    def.nId = nId;
+    def.szCode = "wide" + std::to_string(nId);
+    def.szName = def.szCode;
+    def.nParams = 4;
+    for (PropertyParam& param : def.params) param = PropertyParam{0, nBits, 0, "value"};
+    def.szTemplate = "#1 #2 #3 #4";
+    return def;
+}
+
+// A catalogue of wide rows only is walked one identifier per load, any
+// other keeping the last word loaded for the next: both read the same
+// places, rows and refusals. (The second catalogue differs by a narrow row
+// whose identifier the record never holds.)
+TEST(ItemReader, WideRowsReadAsNarrowOnes) {
+    const std::vector<PropertyDef> wide = {WideRow(300, 84), WideRow(301, 70)};
+    std::vector<PropertyDef> withNarrow = wide;
+    withNarrow.push_back(WideRow(302, 2));
+
+    AttributeInputs values;
+    for (std::string& strParam : values.strParams) strParam = "123456";
+    EncodedAttributeList list;
+    std::vector<std::string> lines;
+    for (const size_t nRow : {0u, 1u, 1u, 0u}) {
+        AttributeEncoding encoding = EncodeAttribute(wide[nRow], values);
+        lines.push_back(encoding.strLine);
+        list.Append(std::move(encoding.pNode));
+    }
+    // Row 301 with its first value past what the window writes (70 % 32 =
+    // 6 bits): its bits are kept as they are.
+    auto pRefused = EncodedAttribute::WithBits(static_cast<int32_t>(AttributeBitCount(wide[1])));
+    uint32_t nCursor = 0;
+    WriteBits(301, pRefused->pBits, nCursor, kAttributeIdBits);
+    WriteBits(0x40, pRefused->pBits, nCursor, 7);
+    list.Append(std::move(pRefused));
+
+    ItemInputs inputs = Ring();
+    inputs.pAttributes = list.Head();
+    const PackResult packed = Pack(inputs, 12);
+    for (const std::vector<PropertyDef>* pCatalogue : {&wide, static_cast<const std::vector<PropertyDef>*>(&withNarrow)}) {
+        const ItemRead read = ReadItemRecord(Bytes(packed), *pCatalogue);
+        ASSERT_TRUE(read.Ok()) << *read.error;
+        ASSERT_EQ(read.attributes.size(), 5u);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(read.attributes[i].Row(), i == 1 || i == 2 ? 1 : 0) << i;
+            EXPECT_EQ(read.attributes[i].Line(), lines[i]) << i;
+        }
+        EXPECT_FALSE(read.attributes[4].Row());
+        EXPECT_EQ(read.attributes[4].Id(), 301);
+        EXPECT_EQ(read.notes, std::vector<std::string>{
+                                  "attribute 4 at bit " + std::to_string(read.attributes[4].FirstBit()) +
+                                  ": the attribute window cannot give its bits with the row \"wide301\"; they are "
+                                  "kept as they are"});
+        EXPECT_EQ(read.Spans(), packed.spans);
+        EXPECT_EQ(Bytes(RepackItemRecord(read)), Bytes(packed));
+    }
+}
+
 // An identifier without a row as the very first attribute: no layout
 // explains every bit, so the layouts that stop there are read to their end
 // after all, and the type's layout takes the rest up to the end marker as
