@@ -76,9 +76,9 @@ void AttributeIndex::Table::Take(int32_t nRow, const PropertyDef& def) {
         }
         nBit += param.nBits;
     }
-    rowAt.nRanges = static_cast<uint32_t>(ranges.size() - rowAt.nFirstRange);
-    const uint32_t nWords = (nBitCount + 7 + 127) / 128 * 2;
-    rowChecks.nSpanBytes = 8 * nWords;
+    rowChecks.nRanges = static_cast<uint32_t>(ranges.size() - rowAt.nFirstRange);
+    const uint32_t nPairs = (nBitCount + 7 + 127) / 128;
+    rowChecks.nSpanBytes = 16 * nPairs;
     for (uint32_t i = rowAt.nFirstRange; i < ranges.size(); ++i) {
         // A range's word loads from the byte its bit lies in, for any bit of
         // a byte the attribute begins at.
@@ -87,15 +87,17 @@ void AttributeIndex::Table::Take(int32_t nRow, const PropertyDef& def) {
     if (bListParams) rowChecks.nSpanBytes = kAskedSpan;
     if (std::find(zeroBits.begin(), zeroBits.end(), true) == zeroBits.end()) return;
     rowAt.nFirstZeros = static_cast<uint32_t>(zeros.size());
-    rowChecks.nZeroWords = nWords;
+    rowChecks.nZeroPairs = nPairs;
     for (uint32_t nShift = 0; nShift < 8; ++nShift) {
-        for (uint32_t nWord = 0; nWord < nWords; ++nWord) {
-            uint64_t nMask = 0;
-            for (uint32_t i = 0; i < 64; ++i) {
-                const uint32_t nAt = 64 * nWord + i;  // from the first byte's bit 0
-                if (nAt >= nShift && nAt - nShift < nBitCount && zeroBits[nAt - nShift]) nMask |= uint64_t{1} << i;
+        for (uint32_t nPair = 0; nPair < nPairs; ++nPair) {
+            MaskPair pair{};
+            for (uint32_t i = 0; i < 128; ++i) {
+                const uint32_t nAt = 128 * nPair + i;  // from the first byte's bit 0
+                if (nAt >= nShift && nAt - nShift < nBitCount && zeroBits[nAt - nShift]) {
+                    pair.n[i / 64] |= uint64_t{1} << (i % 64);
+                }
             }
-            zeros.push_back(nMask);
+            zeros.push_back(pair);
         }
     }
 }
@@ -104,7 +106,6 @@ void AttributeIndex::Table::Complete() {
     for (size_t nId = 0; nId < checks.size(); ++nId) {
         checks[nId].pZeros = zeros.data() + checksAt[nId].nFirstZeros;
         checks[nId].pRanges = ranges.data() + checksAt[nId].nFirstRange;
-        checks[nId].pRangesEnd = checks[nId].pRanges + checksAt[nId].nRanges;
     }
 }
 

@@ -89,24 +89,27 @@ private:
         uint32_t nMost;
         uint32_t nBit;
     };
-    /// A row's checks. Of the words from the byte the attribute begins in,
-    /// the bits of pZeros[nShift * nZeroWords + i] must be 0 in word i, for
-    /// an attribute that begins at bit `nShift` of its byte; the values of
-    /// [pRanges, pRangesEnd) lie within them. They load at most `nSpanBytes`
-    /// bytes from that byte on. (The pointers are set once the table is
-    /// complete.)
+    /// Two words of masks, aligned as the machine loads them best.
+    struct alignas(16) MaskPair {
+        uint64_t n[2];
+    };
+    /// A row's checks. Of the sixteen-byte pieces from the byte the
+    /// attribute begins in, the bits of pZeros[nShift * nZeroPairs + i] must
+    /// be 0 in piece i, for an attribute that begins at bit `nShift` of its
+    /// byte; the values of the `nRanges` ranges from pRanges on lie within
+    /// them. They load at most `nSpanBytes` bytes from that byte on. (The
+    /// pointers are set once the table is complete.)
     struct Checks {
-        const uint64_t* pZeros = nullptr;
+        const MaskPair* pZeros = nullptr;
         const Range* pRanges = nullptr;
-        const Range* pRangesEnd = nullptr;
-        uint32_t nZeroWords = 0;
+        uint32_t nZeroPairs = 0;
+        uint32_t nRanges = 0;
         uint32_t nSpanBytes = 0;
     };
-    /// Where a row's masks and ranges lie, until the table is complete.
+    /// Where a row's masks and ranges begin, until the table is complete.
     struct ChecksAt {
         uint32_t nFirstZeros = 0;
         uint32_t nFirstRange = 0;
-        uint32_t nRanges = 0;
     };
     /// The span of a row asked through WindowGivesBits: its list kinds
     /// take the lists as they are when asked (they may be replaced while
@@ -124,7 +127,7 @@ private:
         // What the window takes of each row's bits.
         std::array<Checks, 512> checks{};
         std::array<ChecksAt, 512> checksAt{};
-        std::vector<uint64_t> zeros;
+        std::vector<MaskPair> zeros;
         std::vector<Range> ranges;
 
         Table();
@@ -159,25 +162,36 @@ public:
         }
         const uint8_t* const pFirst = bytes.data() + nFirstBit / 8;
         // Bits set where the window writes 0, sixteen bytes at a time (the
-        // masks of a row come in pairs of words, the last padded with 0).
+        // last pair of a row's masks padded with 0); up to four pieces
+        // without a loop, as most rows have.
         const uint32_t nShift = nFirstBit % 8;
-        const uint64_t* pZeros = checks.pZeros + size_t{nShift} * checks.nZeroWords;
-        const uint64_t* const pZerosEnd = pZeros + checks.nZeroWords;
-        const uint8_t* pWords = pFirst;
+        const MaskPair* const pZeros = checks.pZeros + size_t{nShift} * checks.nZeroPairs;
         WordPair stray{};
-        for (; pZeros != pZerosEnd; pZeros += 2, pWords += 16) {
+        const auto piece = [&](uint32_t i) {
             WordPair words;
             WordPair zeros;
-            std::memcpy(&words, pWords, sizeof words);
-            std::memcpy(&zeros, pZeros, sizeof zeros);
+            std::memcpy(&words, pFirst + 16 * size_t{i}, sizeof words);
+            std::memcpy(&zeros, &pZeros[i], sizeof zeros);
             stray |= words & zeros;
+        };
+        switch (checks.nZeroPairs) {
+        default:
+            for (uint32_t i = 4; i < checks.nZeroPairs; ++i) piece(i);
+            [[fallthrough]];
+        case 4: piece(3); [[fallthrough]];
+        case 3: piece(2); [[fallthrough]];
+        case 2: piece(1); [[fallthrough]];
+        case 1: piece(0); [[fallthrough]];
+        case 0: break;
         }
         bool bGives = (stray[0] | stray[1]) == 0;
-        for (const Range* p = checks.pRanges; p != checks.pRangesEnd; ++p) {
-            const uint32_t nBit = nShift + p->nBit;
-            uint64_t nWord = 0;
-            std::memcpy(&nWord, pFirst + nBit / 8, 8);
-            bGives &= ((nWord >> (nBit % 8)) & p->nMask) <= p->nMost;
+        if (checks.nRanges != 0) [[unlikely]] {
+            for (const Range* p = checks.pRanges; p != checks.pRanges + checks.nRanges; ++p) {
+                const uint32_t nBit = nShift + p->nBit;
+                uint64_t nWord = 0;
+                std::memcpy(&nWord, pFirst + nBit / 8, 8);
+                bGives &= ((nWord >> (nBit % 8)) & p->nMask) <= p->nMost;
+            }
         }
         return bGives;
     }

@@ -859,13 +859,12 @@ void NoteNames(ItemRead& read) {
     }
 }
 
-// The type code in the fixed part of a record of `nBytes` bytes, the
-// bytes padded: its three characters, or none when the bytes do not reach
-// that far.
-size_t TypeCodeAt(std::span<const uint8_t> padded, uint32_t nBytes, std::array<char, 3>& code) {
+// The type code in the fixed part of a record: its three characters, or
+// none when the bytes do not reach that far.
+size_t TypeCodeAt(std::span<const uint8_t> bytes, std::array<char, 3>& code) {
     constexpr uint32_t kFirst = FixedFieldBit(FieldRole::TypeChar, 0);
-    if (nBytes * 8 < kFirst + 24) return 0;
-    const uint32_t nChars = LoadStreamBits(padded, kFirst, 24);
+    if (bytes.size() * 8 < kFirst + 24) return 0;
+    const uint32_t nChars = LoadStreamBits(bytes, kFirst, 24);
     for (uint32_t i = 0; i < 3; ++i) code[i] = static_cast<char>(nChars >> (8 * i));
     return code.size();
 }
@@ -1077,8 +1076,10 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
     const std::span<const uint8_t> padded(reading.bytes.data(), bytes.size() + 8);
     const auto nEndBits = static_cast<uint32_t>(bytes.size()) * 8;
 
+    // (The type code and the layouts to try are taken from the bytes given,
+    // not the copy, while the copy is still being written.)
     std::array<char, 3> typeCode{};
-    const size_t nTypeCode = TypeCodeAt(padded, reading.nBytes, typeCode);
+    const size_t nTypeCode = TypeCodeAt(bytes, typeCode);
     const std::string_view strTypeCode(typeCode.data(), nTypeCode);
     if (const TypeLayout* pLayout = FindTypeLayoutOfCode(strTypeCode)) {
         read.typeLayout = *pLayout;
