@@ -75,9 +75,12 @@ struct RecordReading {
 
     // Built on first access.
     mutable std::optional<std::vector<FieldSpan>> spans;
-    mutable std::vector<int32_t> detailSlot;           // per attribute, -1 until asked
-    mutable std::vector<std::unique_ptr<DecodedAttribute>> details;
-    mutable std::unordered_map<std::string, int32_t> slotByBits;  // row, width and bits -> slot
+    struct DetailCache {
+        std::vector<int32_t> slots;  // per attribute, -1 until asked
+        std::vector<std::unique_ptr<DecodedAttribute>> details;
+        std::unordered_map<std::string, int32_t> slotByBits;  // row, width and bits -> slot
+    };
+    mutable std::unique_ptr<DetailCache> pDetails;  // made with the first details asked for
 
     std::span<const uint8_t> Bytes() const { return {bytes.data(), nBytes}; }
     std::span<const uint8_t> Padded() const { return {bytes.data(), nBytes + 8}; }
@@ -953,8 +956,12 @@ std::string BitsAsText(std::span<const uint8_t> bits, uint32_t nBitCount) {
 }  // namespace
 
 const DecodedAttribute& detail::RecordReading::Details(size_t nIndex) const {
-    if (detailSlot.empty()) detailSlot.assign(places.size(), -1);
-    int32_t& nSlot = detailSlot[nIndex];
+    if (!pDetails) {
+        pDetails = std::make_unique<DetailCache>();
+        pDetails->slots.assign(places.size(), -1);
+    }
+    auto& [slots, details, slotByBits] = *pDetails;
+    int32_t& nSlot = slots[nIndex];
     if (nSlot >= 0) return *details[static_cast<size_t>(nSlot)];
     // Equal bits with the same row have the same details: one key per
     // distinct row, width and bits.

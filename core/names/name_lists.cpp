@@ -120,13 +120,10 @@ std::span<const std::string_view> SkillListRows(SkillList list) {
     return RowsOf(kSkillSources, static_cast<size_t>(list));
 }
 
-const std::array<int32_t, kNameListCount>& NameListSizes() {
-    static const std::array<int32_t, kNameListCount> kSizes = [] {
-        std::array<int32_t, kNameListCount> sizes{};
-        for (size_t i = 0; i < kNameListCount; ++i) sizes[i] = static_cast<int32_t>(NameListRows(static_cast<NameList>(i)).size());
-        return sizes;
-    }();
-    return kSizes;
+std::array<int32_t, kNameListCount> detail::CountNameListSizes() {
+    std::array<int32_t, kNameListCount> sizes{};
+    for (size_t i = 0; i < kNameListCount; ++i) sizes[i] = static_cast<int32_t>(NameListRows(static_cast<NameList>(i)).size());
+    return sizes;
 }
 
 std::string_view NameListRow(NameList list, int32_t nRow) { return RowOf(NameListRows(list), nRow); }

@@ -52,9 +52,15 @@ void ReplaceSkillListRows(SkillList list, std::optional<std::vector<std::string>
 /// before a line feed is dropped.
 std::vector<std::string_view> SplitListRows(std::string_view text);
 
+namespace detail {
+std::array<int32_t, kNameListCount> CountNameListSizes();
+}
 /// The number of rows of each list, by NameList (the built-in name lists
 /// never change: counted once).
-const std::array<int32_t, kNameListCount>& NameListSizes();
+inline const std::array<int32_t, kNameListCount>& NameListSizes() {
+    static const std::array<int32_t, kNameListCount> kSizes = detail::CountNameListSizes();
+    return kSizes;
+}
 /// The number of rows of a list.
 inline int32_t NameListSize(NameList list) { return NameListSizes()[static_cast<size_t>(list)]; }
 inline int32_t SkillListSize(SkillList list) { return static_cast<int32_t>(SkillListRows(list).size()); }
