@@ -1107,7 +1107,7 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
     // A layout's attempt is made when it is walked (most layouts are not):
     // bit i of nWalked says that layout i of the order was.
     union AttemptRoom {
-        AttemptRoom() {}  // NOLINT(modernize-use-equals-default): left as it is
+        AttemptRoom() {}  // NOLINT(modernize-use-equals-default): nothing made until walked
         Attempt attempt;
     };
     static_assert(std::is_trivially_destructible_v<Attempt>);
@@ -1115,7 +1115,9 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
     const auto attempts = [&rooms](size_t i) -> Attempt& { return rooms[i].attempt; };
     uint32_t nWalked = 0;
     const auto walked = [&nWalked](auto&& visit) {
-        for (uint32_t nLeft = nWalked; nLeft != 0; nLeft &= nLeft - 1) visit(static_cast<size_t>(std::countr_zero(nLeft)));
+        for (uint32_t nLeft = nWalked; nLeft != 0; nLeft &= nLeft - 1) {
+            visit(static_cast<size_t>(std::countr_zero(nLeft)));
+        }
     };
     const Attempt* pTaken = nullptr;      // the first layout that fits with every bit explained
     const Attempt* pFallback = nullptr;   // else the first that fits at all
@@ -1163,7 +1165,7 @@ ItemRead ReadItemRecord(std::span<const uint8_t> bytes, const AttributeIndex& in
     for (size_t i = 0; !pTaken && bDeferred && i < order.nCount; ++i) {
         if (deferred[i]) walk(i, true);
     }
-    // (Now every layout of the order has been walked.)
+    // (With none taken, every layout of the order has now been walked.)
     for (size_t i = 0; !pTaken && bStopped && i < order.nCount; ++i) {
         if (attempts(i).bStoppedAtUnknown) walk(i, false);
     }

@@ -475,7 +475,8 @@ TEST(ItemReader, WideRowsReadAsNarrowOnes) {
     ItemInputs inputs = Ring();
     inputs.pAttributes = list.Head();
     const PackResult packed = Pack(inputs, 12);
-    for (const std::vector<PropertyDef>* pCatalogue : {&wide, static_cast<const std::vector<PropertyDef>*>(&withNarrow)}) {
+    const std::vector<PropertyDef>& narrowToo = withNarrow;
+    for (const std::vector<PropertyDef>* pCatalogue : {&wide, &narrowToo}) {
         const ItemRead read = ReadItemRecord(Bytes(packed), *pCatalogue);
         ASSERT_TRUE(read.Ok()) << *read.error;
         ASSERT_EQ(read.attributes.size(), 5u);
