@@ -50,10 +50,6 @@ public:
     /// cannot give (a list value no entry writes, a typed value its range
     /// clamps); only then does WindowGivesBits need asking.
     bool MayRefuseBits(uint32_t nId) const { return m_pTable->bMayRefuse[nId & 0x1FFu]; }
-    /// MayRefuseBits for every identifier.
-    const std::array<bool, 512>& MayRefuse() const { return m_pTable->bMayRefuse; }
-    /// WidthOf for every identifier.
-    const std::array<uint16_t, 512>& Widths() const { return m_pTable->nWidth; }
     /// The smallest WidthOf of an identifier with a row (past any record
     /// when there is none).
     uint32_t NarrowestWidth() const { return m_pTable->nNarrowest; }

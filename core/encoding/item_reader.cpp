@@ -458,7 +458,7 @@ public:
         if (MostGatedBits() + kAttributeIdBits > m_nEndBits - nCursor) return false;
         SkipGroups<kFirstGated>(state, nCursor, std::make_index_sequence<kAttributeGroup - kFirstGated>());
         const uint32_t nId = Bits(nCursor, kAttributeIdBits);
-        return nId != kEndMarkerValue && m_index.Widths()[nId] == 0;
+        return nId != kEndMarkerValue && m_index.WidthOf(nId) == 0;
     }
 
 private:
@@ -597,8 +597,6 @@ private:
     // through UsualAttributes; this loop reads the others, the end marker
     // and the end of the record (and, with kDetails, every attribute).
     bool Attributes(WalkState& walk, const FieldDef& field, Attempt& attempt) {
-        const bool* pMayRefuse = m_index.MayRefuse().data();
-        const uint16_t* pWidths = m_index.Widths().data();
         const uint32_t nEndBits = m_nEndBits;
         AttributePlace* pOut = attempt.pPlaces ? attempt.pPlaces->Data() : nullptr;
         uint32_t nCursor = walk.nCursor;
@@ -622,7 +620,7 @@ private:
             }
             // Any other attribute, the end marker, or the end of the record.
             const uint32_t nId = Bits(nCursor, kAttributeIdBits);
-            uint32_t nWidth = pWidths[nId];
+            uint32_t nWidth = m_index.WidthOf(nId);
             if (kAttributeIdBits > nEndBits - nCursor) {
                 stop();
                 return Fail(walk, attempt, [] { return std::string("the record ends before its end marker"); });
@@ -665,7 +663,7 @@ private:
                 }
                 // Most rows take every pattern of their bits; the others
                 // are asked whether the window gives these.
-                if (pOut && pMayRefuse[nId]) [[unlikely]] {
+                if (pOut && m_index.MayRefuseBits(nId)) [[unlikely]] {
                     bMatched = m_index.GivesBits(m_bytes, nCursor, nId);
                     nRefused += bMatched ? 0 : 1;
                 }
@@ -710,7 +708,7 @@ private:
                 spans.push_back(FieldSpan{field.szName, static_cast<int32_t>(nIndex), nCursor, nWidth, nId, &field});
             }
             nCursor += nWidth;
-            if (!bMatched && pWidths[nId] == 0) {
+            if (!bMatched && m_index.WidthOf(nId) == 0) {
                 // The rest was taken as one attribute.
                 ++nIndex;
                 stop();
@@ -786,14 +784,8 @@ private:
     // The `nWidth` bits (at most 32) from bit `nBit` on, at most the
     // record's end: a whole word loads there.
     RELICSMITH_ALWAYS_INLINE uint32_t Bits(uint32_t nBit, uint32_t nWidth) const {
-        if constexpr (std::endian::native == std::endian::little) {
-            uint64_t nWord = 0;
-            std::memcpy(&nWord, m_bytes.data() + nBit / 8, 8);
-            nWord >>= nBit % 8;
-            return static_cast<uint32_t>(nWidth >= 32 ? nWord & 0xFFFFFFFFu : nWord & ((uint64_t{1} << nWidth) - 1));
-        } else {
-            return LoadStreamBits(m_bytes, nBit, nWidth);
-        }
+        const uint64_t nWord = LoadWordAt(m_bytes.data() + nBit / 8) >> (nBit % 8);
+        return static_cast<uint32_t>(nWidth >= 32 ? nWord & 0xFFFFFFFFu : nWord & ((uint64_t{1} << nWidth) - 1));
     }
 
     std::span<const uint8_t> m_bytes;
